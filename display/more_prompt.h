@@ -1,0 +1,3 @@
+#pragma once
+// "Press (Enter) to continue:" and wait for the answer.
+void press_enter();

@@ -1,0 +1,42 @@
+// Line-oriented files through the door's own text driver (CR LF lines, a
+// 128-byte buffer, appending over a trailing Ctrl-Z).
+//
+// An operation that fails is a run-time I/O error: it ends the program
+// through the fatal road with "Runtime error: " and the I/O result code. The
+// text_try_ forms return that code instead (0 is success).
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class text_mode : std::uint8_t { closed, input, output };
+
+inline constexpr std::size_t text_buffer_size = 128;
+
+struct text_file {
+    int handle = -1;                // DOS handle, -1 while closed
+    text_mode mode = text_mode::closed;
+    std::array<std::uint8_t, text_buffer_size> buffer{};
+    std::uint16_t position = 0;     // next character in buffer
+    std::uint16_t end = 0;          // end of valid data in buffer
+    std::string name;               // at most 80 characters
+};
+
+void assign_file(text_file& file, std::string_view name);
+void text_reset(text_file& file);     // open for reading
+void text_rewrite(text_file& file);   // create or truncate, open for writing
+void text_append(text_file& file);    // open for writing at the end
+int text_try_reset(text_file& file);
+int text_try_rewrite(text_file& file);
+int text_try_append(text_file& file);
+bool text_eof(text_file& file);
+void text_read_line(text_file& file, std::string& destination, std::size_t capacity);
+void text_write(text_file& file, std::string_view text);
+void text_write_line(text_file& file, std::string_view text);   // text + CR LF
+void text_close(text_file& file);
+// Flushes, syncs to disk and closes a file opened by text_rewrite, then puts it
+// in place of final_name in one rename: readers see the old file or the new
+// one, never half of one.
+void text_close_replacing(text_file& file, std::string_view final_name);

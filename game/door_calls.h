@@ -1,0 +1,17 @@
+// Everything the game uses of the door toolkit, and nothing else.
+#pragma once
+#include "bbs/door_state.h"        // door: call_dropped, exit_reason, door_name, config_file_name
+#include "bbs/pcboard_records.h"   // pcb: user_record, graphics_mode
+#include "bbs/shutdown.h"          // door_exit
+#include "bbs/startup.h"           // door_startup
+#include "bbs/time_limits.h"       // show_time
+#include "console/local_screen.h"  // local_clear
+#include "display/colour_codes.h"  // clear_screen
+#include "display/display_files.h" // show_display_file
+#include "display/more_prompt.h"   // press_enter
+#include "display/output.h"        // display_text, display_line, new_line
+#include "dosio/file_layer.h"      // dos_exists
+#include "dosio/text_file.h"       // assign_file and the text operations
+#include "dosio/text_utils.h"      // int_to_text, pad_right, pad_left, date_text, time_text
+#include "dosio/waits.h"           // delay_ms
+#include "input/line_input.h"      // read_command, next_command_word, input.command_*

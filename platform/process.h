@@ -1,0 +1,14 @@
+// Process-wide services: exit, signals.
+#pragma once
+#include <cstdint>
+
+// The one way out of the program. The test fake throws fake_exit{code}.
+[[noreturn]] void process_exit(int code);
+
+// Ctrl-C and Ctrl-\ at the console do nothing; SIGPIPE never kills us.
+void process_ignore_interrupts();
+
+// SIGHUP and SIGTERM call on_hangup (from the signal handler: it may only set
+// flags). Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) call
+// on_fault with the signal number, then the process dies.
+void process_on_signals(void (*on_hangup)(), void (*on_fault)(int signal_number));

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Installs what the tests need, builds, and runs every test: the unit tests,
+# the platform tests and the end-to-end tests, then the unit and platform
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -e
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOOR_SANITIZE=ON -DDOOR_BENCH=OFF
+cmake --build build-asan -j "$jobs" --target unit_tests linux_tests
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|linux'

@@ -1,0 +1,13 @@
+#include "tests/support/reset.h"
+
+void reset_all() {
+    reset_fakes();
+    reset_console_modules();
+    reset_dosio_modules();
+    reset_bbs_modules();
+    reset_display_modules();
+    reset_comm_modules();
+    reset_input_modules();
+    reset_fileareas_modules();
+    reset_game_modules();
+}

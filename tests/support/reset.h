@@ -1,0 +1,15 @@
+#pragma once
+// Puts every module and every fake back to its start-up state. Every test
+// begins with it.
+void reset_all();
+
+// One per subsystem, each in its own reset_<subsystem>.cpp, in start-up order.
+void reset_fakes();
+void reset_console_modules();
+void reset_dosio_modules();
+void reset_bbs_modules();
+void reset_display_modules();
+void reset_comm_modules();
+void reset_input_modules();
+void reset_fileareas_modules();
+void reset_game_modules();

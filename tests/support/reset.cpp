@@ -6,6 +6,7 @@ void reset_all() {
     reset_dosio_modules();
     reset_bbs_modules();
     reset_display_modules();
+    reset_display_files_modules();
     reset_comm_modules();
     reset_input_modules();
     reset_fileareas_modules();

@@ -9,6 +9,7 @@ void reset_console_modules();
 void reset_dosio_modules();
 void reset_bbs_modules();
 void reset_display_modules();
+void reset_display_files_modules();
 void reset_comm_modules();
 void reset_input_modules();
 void reset_fileareas_modules();

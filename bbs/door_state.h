@@ -1,7 +1,10 @@
 // The door's run-wide flags and names: what the command line, PCBOARD.SYS and
 // the game set, and what every subsystem reads.
 #pragma once
+#include <csignal>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct door_state {
     std::string config_file_name;   // parameter 1, at most 50 characters
@@ -15,11 +18,33 @@ struct door_state {
     std::string start_dir;          // current directory at start, at most 50 characters
     std::string door_dir;
     std::string door_name = "Orvane";   // at most 20 characters; the game sets its own
-    std::string connect_text;
-    std::string user_name;
-    std::string first_name;
-    std::string comspec;
+    std::string connect_text;       // at most 8: connect speed, trailing blanks removed
+    std::string user_name;          // at most 30
+    std::string first_name;         // at most 20
+    std::string language_ext;       // at most 4
+    std::string comspec;            // at most 50
+    std::int16_t security_level = 0;
+    std::int16_t current_conference = 0;
+
+    std::vector<std::string> args;  // the command-line parameters, program name not included
+
+    // PCBoard's files and the door's own, built at start-up.
+    std::string kit_version;        // written into every error-file entry
+    std::string door_bat_path;
+    std::string pcbsys_path;
+    std::string scratch_file_name;  // $SCRATCH$
+    std::string mail_file_name;     // $MAIL$
+    std::string door_res_path;      // $R$
+    std::string trace_file_name;    // at most 50
 };
 
 inline door_state door;
 inline void door_state_reset() { door = {}; }
+
+// Set from the SIGHUP/SIGTERM handler, which may do nothing else. The door
+// turns it into call_dropped at its next wait or output (notice_hangup).
+inline volatile std::sig_atomic_t door_hangup_signal = 0;
+
+// When the host has hung up (a signal came), sets door.call_dropped. Cheap:
+// waits and output call it every time. Returns door.call_dropped.
+bool notice_hangup();

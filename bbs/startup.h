@@ -1,5 +1,16 @@
 #pragma once
+#include "bbs/door_environment.h"
+
+// The unit initialisations, in their fixed order, before the game's code:
+// local console, trace setting and retry count, door environment,
+// display-file header buffer, door core (trace off, serial queues empty).
+void door_units_init(int argc, char** argv);
+
 // Runs first: on return the caller's PCBoard data and USERS record are
 // loaded, output reaches caller and console, and door.call_dropped tells
 // whether the caller is still there. A start-up failure ends the program.
 void door_startup();
+
+// Steps of door_startup.
+void local_setup();           // LOCAL: record 1, 120 minutes, PCBOARD.SYS never read
+void choose_comm_driver();    // remote: line 1 of the configuration file picks the driver

@@ -1,3 +1,29 @@
+// The caller's time: minutes used and left against PCBoard's limit and the
+// next event, warnings, and the cut-off.
 #pragma once
+#include <cstdint>
+
+struct time_limits_state {
+    std::int16_t last_warned_minutes = 99;
+    bool announce_reduction = true;
+    bool exceeded_busy = false;
+    bool credit_busy = false;
+};
+inline time_limits_state time_limits;
+inline void time_limits_reset() { time_limits = {}; }
+
+std::int16_t minutes_used();
+// May be negative; stored in PCBOARD.SYS offset 109 so PCBoard and macros see it.
+std::int16_t minutes_left();
+// 9999 when no event is scheduled; 0 event_margin minutes before the event.
+std::int16_t minutes_until_event();
+// Cuts the time for the event (announced once); first: start-up form,
+// otherwise true when the event's own time has come.
+bool check_time_limits(bool first);
+// Ends the call when no time is left (modes '-' and 'N', not during chat).
+void check_time_exceeded();
 // Minutes used (when with_used) and left, in colour, with no line end.
 void show_time(bool with_used);
+void add_credit(std::int32_t seconds);
+std::uint16_t kbytes_left();
+void check_disconnect_warning();

@@ -1,3 +1,38 @@
+// Colour as ANSI SGR sequences: @X codes, the colour table, clear screen.
 #pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+inline constexpr std::size_t colour_capacity = 30;   // current_colour is cut here
+
+struct colour_state {
+    bool ansi_enabled = false;      // the caller takes ANSI colour (graphics mode "Y")
+    std::string current_colour;     // at most 30: the last sequence built; empty with colour off
+    // SGR parameters of $DEFAULT$ (entry 0, set from PCBOARD.DAT) and of
+    // $RED$ ... $GRAY$ (entries 1..8), at most 12 characters each.
+    std::array<std::string, 9> colour_table = {
+        "0", "0;1;31", "0;1;32", "0;1;33", "0;1;34", "0;1;35", "0;1;36", "0;1;37", "0"};
+};
+
+inline colour_state colour;
+inline void colour_reset() { colour = {}; }
+
+// ESC "[" params "m" into current_colour when ansi_enabled, else empty;
+// returns current_colour.
+std::string colour_sequence(std::string_view params);
+// colour_sequence of colour_table[entry] (0..8; any other entry gives "").
+std::string table_colour(int entry);
+// Entry 0 from PCBOARD.DAT's default colour: intensity ";" colour, where an
+// intensity of "1" is widened to "0;1".
+void set_default_colour(std::string_view intensity, std::string_view colour_code);
+// Sends table_colour(0) with emit_text.
+void default_colour();
+// One "@X" b f code (only code[2] and code[3] are read; a shorter code is
+// invalid). @X00 saves the console's attribute and gives "", @XFF gives the
+// saved attribute's colour, an invalid code gives "".
+std::string atx_to_ansi(std::string_view code);
 // ESC "[2J" to caller and console, whatever the caller's colour setting.
 void clear_screen();
+// ESC "[K", whatever the colour setting.
+void clear_to_eol();

@@ -1,5 +1,35 @@
+// Display files: the caller's variant of a screen file, shown with paging;
+// help files with topics; the prompt-answer translator.
 #pragma once
+#include <cstdint>
 #include <string_view>
+
+// How display_file treats the lines of a file.
+inline constexpr int display_mode_ordinary = 1;   // a line end after each line
+inline constexpr int display_mode_logoff = 2;     // leading ";" blanked, lines through display_text
+inline constexpr int display_mode_help = 4;       // topics and subtopics
+
+// The file-area check a DISP request must pass; the file-area module sets it
+// at start-up. While it is unset every DISP request is refused: a board whose
+// download rules cannot be read lets nothing through.
+inline bool (*disp_request_check)(std::string_view path) = nullptr;
+
+// Shows the variant of the display file `name` (base name, up to 50
+// characters, with or without a directory) that suits the caller: ANSI ("G"),
+// language and security-level variants. Nothing happens for an empty name,
+// when output is already stopped, or when no variant exists.
+void display_file(std::string_view name, int mode);
 // The display file of that name in its ordinary mode, the caller's variant of
 // it; a missing file shows nothing.
 void show_display_file(std::string_view name);
+// The help file of that name; a topic typed after the request (left in
+// command_buffer) is looked up first.
+void show_help_file(std::string_view name);
+// Takes the caller's first word from command_buffer, translates it through
+// the table file (table name plus language, or the table name) and puts it
+// back in front of command_buffer. A translation "DISP-<file> rest" shows the
+// file and leaves "rest".
+void xlat(std::string_view table_name);
+// Shows the file when it exists and the file-area check allows it; otherwise
+// "Rejected DISP request: " and the name, shown and logged.
+void disp_request(std::string_view file_name);

@@ -22,6 +22,10 @@ struct text_file {
     std::uint16_t position = 0;     // next character in buffer
     std::uint16_t end = 0;          // end of valid data in buffer
     std::string name;               // at most 80 characters
+    // A larger buffer lent by the caller (the buffered reader's 8704 bytes);
+    // nullptr: the record's own 128 bytes.
+    std::uint8_t* lent_buffer = nullptr;
+    std::uint16_t buffer_size = text_buffer_size;
 };
 
 void assign_file(text_file& file, std::string_view name);
@@ -36,6 +40,12 @@ void text_read_line(text_file& file, std::string& destination, std::size_t capac
 void text_write(text_file& file, std::string_view text);
 void text_write_line(text_file& file, std::string_view text);   // text + CR LF
 void text_close(text_file& file);
+// The operations' I/O result codes when they end the program.
+inline constexpr int io_disk_write_error = 101;
+inline constexpr int io_file_not_open = 103;
+inline constexpr int io_not_open_for_input = 104;
+inline constexpr int io_not_open_for_output = 105;
+inline constexpr int io_reported_failure = 65535;
 // Flushes, syncs to disk and closes a file opened by text_rewrite, then puts it
 // in place of final_name in one rename: readers see the old file or the new
 // one, never half of one.

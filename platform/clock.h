@@ -23,5 +23,11 @@ void wait_watch(int fd, short events);
 
 // Blocks until a watched descriptor is ready or clock_ms() reaches
 // deadline_ms. Returns the number of ready descriptors (0 at the deadline).
-// Never spins: an idle door costs no CPU.
+// Never spins: an idle door costs no CPU. A deadline already passed makes it
+// a poll that does not block.
 int platform_wait(std::uint32_t deadline_ms);
+
+// Blocks until clock_ms() reaches deadline_ms, watching nothing: the waits use
+// it to pause for one clock step when a watched descriptor stays ready without
+// anybody reading it, so that such a descriptor cannot make a wait spin.
+void platform_sleep(std::uint32_t deadline_ms);

@@ -4,4 +4,5 @@
 #include <string>
 #include <string_view>
 
+// The variable's value; nullopt when it is not set.
 std::optional<std::string> env_get(std::string_view name);

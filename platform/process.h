@@ -1,4 +1,4 @@
-// Process-wide services: exit, signals.
+// Process-wide services: exit, signals, memory.
 #pragma once
 #include <cstdint>
 
@@ -12,3 +12,7 @@ void process_ignore_interrupts();
 // flags). Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) call
 // on_fault with the signal number, then the process dies.
 void process_on_signals(void (*on_hangup)(), void (*on_fault)(int signal_number));
+
+// Bytes of memory the system could still give us (MemAvailable), capped to
+// 32 bits.
+std::uint32_t process_memory_available();

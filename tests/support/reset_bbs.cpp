@@ -1,9 +1,16 @@
 #include "tests/support/reset.h"
 
 #include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
+#include "bbs/shutdown.h"
+#include "bbs/time_limits.h"
 
 void reset_bbs_modules() {
     door_state_reset();
+    door_hangup_signal = 0;
     pcboard_records_reset();
+    pcbdat_reset();
+    time_limits_reset();
+    shutdown_reset();
 }

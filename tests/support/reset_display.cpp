@@ -1,7 +1,11 @@
 #include "tests/support/reset.h"
 
+#include "display/colour_codes.h"
+#include "display/message_params.h"
 #include "display/output.h"
 
 void reset_display_modules() {
     output_reset();
+    colour_reset();
+    message_params_reset();
 }

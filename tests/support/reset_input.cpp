@@ -1,7 +1,9 @@
 #include "tests/support/reset.h"
 
+#include "input/key_input.h"
 #include "input/line_input.h"
 
 void reset_input_modules() {
+    key_input_reset();
     input_reset();
 }

@@ -1,0 +1,9 @@
+// The door's records and file names, set up before the game's code runs.
+#pragma once
+
+// Clears the door's records, takes the command line (argv[0] is the program),
+// builds PCBoard's file names and reads COMSPEC.
+void door_environment_init(int argc, char** argv);
+// The door's own file names: scratch and mail ($SCRATCH$, $MAIL$), $DOOR.RES
+// and the trace file. After the status line is up.
+void set_door_files();

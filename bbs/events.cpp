@@ -1,0 +1,4 @@
+#include "bbs/events.h"
+
+void start_event() {}
+void request_pcboard_end() {}

@@ -1,0 +1,3 @@
+#include "bbs/pcboard_dat.h"
+
+void read_pcboard_dat() {}

@@ -1,0 +1,150 @@
+#include "bbs/time_limits.h"
+
+#include <string>
+#include <string_view>
+
+#include "bbs/caller_log.h"
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_sys.h"
+#include "bbs/record_fields.h"
+#include "bbs/user_record.h"
+#include "display/message_params.h"
+#include "display/output.h"
+#include "input/key_input.h"
+#include "input/line_input.h"
+#include "platform/clock.h"
+
+namespace {
+
+// 16-bit arithmetic throughout, as PCBoard keeps these fields.
+std::int16_t word(int value) { return static_cast<std::int16_t>(value); }
+
+std::int16_t minute_of_day() {
+    wall_time now = clock_now();
+    return word(now.hour * 60 + now.minute);
+}
+
+// A time of day earlier than the logon minute is after midnight.
+std::int16_t minute_since_logon_day(std::int16_t minute) {
+    if (minute < pcbsys_logon_minute()) return word(minute + 1440);
+    return minute;
+}
+
+// Leading decimal digits of two characters; anything else reads as 0.
+int two_digits(std::string_view text, std::size_t from) {
+    int value = 0;
+    for (std::size_t i = from; i < from + 2 && i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return 0;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// Little-endian 8-byte BASIC double (byte 7 exponent with bias 129 for a
+// mantissa 0.1xxx, bit 7 of byte 6 the sign) to a 32-bit integer, truncated.
+std::int32_t basic_double_to_long(const std::array<std::uint8_t, 8>& bytes) {
+    int exponent = bytes[7];
+    if (exponent == 0) return 0;
+    bool negative = (bytes[6] & 0x80) != 0;
+    // Mantissa with the hidden bit: 56 bits, value = mantissa / 2^56 * 2^(exponent - 128).
+    std::uint64_t mantissa = 0x80 | (bytes[6] & 0x7F);
+    for (int i = 5; i >= 0; --i) mantissa = (mantissa << 8) | bytes[i];
+    int shift = exponent - 128 - 56;
+    long double value = static_cast<long double>(mantissa);
+    for (; shift > 0; --shift) value *= 2;
+    for (; shift < 0; ++shift) value /= 2;
+    if (value > 2147483647.0L) value = 2147483647.0L;
+    auto whole = static_cast<std::int32_t>(value);
+    return negative ? -whole : whole;
+}
+
+}  // namespace
+
+std::int16_t minutes_used() {
+    return word(minute_since_logon_day(minute_of_day()) - pcbsys_logon_minute());
+}
+
+std::int16_t minutes_left() {
+    std::int16_t left = word(pcbsys_time_allowed() - minutes_used() + pcbsys_time_adjustment() +
+                             pcbsys_credit_minutes() + pcbsys_added_minutes());
+    set_pcbsys_int(pcbsys_field::minutes_left, left);
+    return left;
+}
+
+std::int16_t minutes_until_event() {
+    if (!pcbdat.event_active) return 9999;
+    std::int16_t event = word(two_digits(pcbdat.event_time, 0) * 60 + two_digits(pcbdat.event_time, 3));
+    if (event < pcbsys_logon_minute()) event = word(event + 1440);
+    std::int16_t now = minute_since_logon_day(minute_of_day());
+    return word(event - (now + pcbdat.event_margin));
+}
+
+bool check_time_limits(bool first) {
+    if (!pcbdat.event_active) return false;
+    if (!pcbdat.event_no_cut && minutes_left() > minutes_until_event()) {
+        if (time_limits.announce_reduction) {
+            message_params.param5_word = static_cast<std::uint16_t>(minutes_until_event());
+            display_line("$WHITE$Time limit reduced from ($TIME$) because an event is scheduled in $5W$ minutes.");
+            time_limits.announce_reduction = false;
+        }
+        std::int16_t left = pcbsys_int(pcbsys_field::minutes_left);
+        set_pcbsys_int(pcbsys_field::time_adjustment,
+                       word(pcbsys_time_adjustment() + minutes_until_event() - left));
+    }
+    if (first) return minutes_left() >= minutes_until_event();
+    return minutes_until_event() + pcbdat.event_margin < 1;
+}
+
+void check_time_exceeded() {
+    if (time_limits.exceeded_busy) return;
+    time_limits.exceeded_busy = true;
+    notice_hangup();
+    if ((door.exit_reason == '-' || door.exit_reason == 'N') && !key_input.chat_active &&
+        !door.call_dropped && minutes_left() <= 0) {
+        door.call_dropped = true;
+        new_line();
+        log_message("Time Limit Exceeded!", true);
+    }
+    time_limits.exceeded_busy = false;
+}
+
+void show_time(bool with_used) {
+    if (with_used)
+        display_text("$YELLOW$($GREEN$@TIMEUSED@ used, $RED$@TIMELEFT@ left$YELLOW$) ");
+    else
+        display_text("$YELLOW$($RED$@TIMELEFT@ left$YELLOW$) ");
+}
+
+void add_credit(std::int32_t seconds) {
+    if (time_limits.credit_busy) return;
+    time_limits.credit_busy = true;
+    std::int32_t minutes = seconds / 60;
+    set_pcbsys_credit_minutes(word(pcbsys_credit_minutes() + minutes));
+    if (minutes > 0) check_time_limits(true);
+    time_limits.credit_busy = false;
+}
+
+std::uint16_t kbytes_left() {
+    std::int32_t limit = pcbsys_download_limit();
+    std::int32_t used = basic_double_to_long(user_double(user_field::bytes_today));
+    if (limit == 32767) used = 0;
+    std::int32_t allowed = (limit + static_cast<std::int32_t>(user_extra_download_kb())) * 1024;
+    std::int32_t left = (allowed - used) / 1024;
+    if (left < 0) return 0;
+    if (left > 65535) return 65535;
+    return static_cast<std::uint16_t>(left);
+}
+
+void check_disconnect_warning() {
+    std::int16_t minutes = minutes_left();
+    if (minutes == time_limits.last_warned_minutes || door.exit_reason != '-') return;
+    time_limits.last_warned_minutes = minutes;
+    if (minutes >= 5) return;
+    erase_line(0);
+    message_params.param5_word = static_cast<std::uint16_t>(minutes < 0 ? 0 : minutes);
+    display_text("$RED$Warning: Automatic disconnect in ($5W$) minute");
+    plain_line(minutes == 1 ? "! " : "s! ");
+    beep();
+    request_redraw();
+}

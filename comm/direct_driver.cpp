@@ -1,0 +1,28 @@
+#include "comm/direct_driver.h"
+#include "comm/serial_port.h"
+#include "comm/serial_queues.h"
+#include "platform/serial_line.h"
+
+void direct_receive_byte(std::uint8_t byte) {
+    if (comm.output_held) {
+        // Any byte releases held output, XON included, and is not a key.
+        comm.output_held = false;
+        return;
+    }
+    if (byte == comm.xoff_char) {
+        comm.output_held = true;
+        return;
+    }
+    if (byte == cancel_key) {
+        cancel_output();
+        return;
+    }
+    if (byte == lost_key) return;   // 227 is the door's own "call lost" key
+    if (queue_full(comm.receive_queue)) return;
+    queue_push(comm.receive_queue, byte);
+}
+
+bool direct_may_send() {
+    if (comm.output_held) return false;
+    return comm.ignore_cts || serial_line_cts();
+}

@@ -1,0 +1,75 @@
+// The caller's serial line: one set of operations over two paths, the
+// queued "direct" path and the byte-at-a-time BIOS path. What an interrupt
+// handler did on a PC is the service step, com_service(): it reads what has
+// arrived, judges each byte (XOFF, Ctrl-K, 227) and writes what the line
+// will take, without blocking. It runs at every serial operation and, through
+// wait_service_hook, inside every wait.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr std::uint16_t serial_queue_size = 3000;
+inline constexpr std::uint16_t send_throttle_above = 2700;   // com_send waits first
+inline constexpr std::uint16_t throttle_down_to = 2400;      // com_throttle waits while above
+inline constexpr std::uint8_t xoff_key = 19;                 // Ctrl-S
+inline constexpr std::uint8_t cancel_key = 11;               // Ctrl-K
+inline constexpr std::uint8_t lost_key = 227;                // the door's key for a lost call
+
+// A ring of serial_queue_size bytes: `tail` is the next byte to take, `count`
+// the bytes held. (The head, the next free slot, is tail + count.)
+struct serial_queue {
+    std::array<std::uint8_t, serial_queue_size> bytes{};
+    std::uint16_t tail = 0;
+    std::uint16_t count = 0;
+};
+
+struct comm_state {
+    // Settings, filled by start-up before com_open.
+    std::uint8_t comm_port = 0;     // COM1..COM8; 0 = no port (forced when local_connect)
+    bool ignore_cts = false;        // send without waiting for CTS
+    bool strip_high_bit = false;    // graphics mode '7': received bytes cut to 7 bits (direct path)
+    std::uint8_t xoff_char = xoff_key;   // 19 from every send on; 255 while wait_key waits
+
+    // Set by com_open from door.bios_serial; com_close sets door.bios_serial again.
+    bool direct_path = false;
+    bool is_open = false;           // the line is open (a port was selected and opened)
+    std::uint16_t port_base = 65535;    // from COMBASE or the port table; kept for the record
+    std::uint8_t port_irq = 0;
+    std::string device;             // the line opened: COMDEV or /dev/ttyS{n-1}
+    std::string open_error;         // why the line could not be opened, for the log
+
+    serial_queue receive_queue;
+    serial_queue transmit_queue;
+    bool output_held = false;       // the caller sent xoff_char; the next byte releases
+    bool hung_up = false;           // the other side hung up: no carrier from now on
+    bool in_service = false;        // keeps the service step from running inside itself
+    int read_fd = -1;               // descriptors registered with the wait
+    int write_fd = -1;
+    short read_events = 0;          // what the wait watches on them now
+    short write_events = 0;
+};
+
+inline comm_state comm;
+void comm_reset();                  // forgets the state; does not touch the line
+
+// Opens the line that comm_port names (COMDEV, else /dev/ttyS{n-1}) on the path
+// door.bios_serial chooses. Without a usable line comm_port becomes 0 and the
+// door runs without a port.
+void com_open();
+// Drains the output (while the caller is there), restores the line, and sets
+// door.bios_serial. A second call does nothing.
+void com_close();
+void com_send(std::string_view text);
+bool com_char_ready();
+std::uint8_t com_get_char();        // waits for a byte; lost_key (227) once the carrier is gone
+bool carrier_present();
+void com_flush();                   // waits until all queued output is sent, or the carrier is gone
+void com_throttle();                // waits while more than 2400 bytes are queued, or until the carrier is gone
+void com_dtr_off();                 // on a socket: the caller is hung up
+void com_dtr_on();
+// Ctrl-K: empties both queues, sets output.line_count to 9000, empties
+// output.local_type_ahead and input.command_buffer.
+void cancel_output();
+void com_service();                 // the service step; never blocks

@@ -1,0 +1,3 @@
+#include "console/sysop_chat.h"
+
+void sysop_chat() {}

@@ -1,0 +1,3 @@
+#include "console/sysop_shell.h"
+
+void sysop_shell() {}

@@ -1,0 +1,114 @@
+#include "console/video_memory.h"
+
+#include <algorithm>
+
+#include "platform/terminal.h"
+
+namespace {
+
+screen_cell& cell_at(int x, int y) {
+    return video.cells[static_cast<std::size_t>((y - 1) * screen_columns + (x - 1))];
+}
+
+void mark_dirty(int y) {
+    video.dirty[static_cast<std::size_t>(y - 1)] = true;
+    video.any_dirty = true;
+}
+
+void blank_row(int y, int from_x) {
+    for (int x = from_x; x <= screen_columns; ++x) cell_at(x, y) = {' ', video.text_attr};
+    mark_dirty(y);
+}
+
+// One line up within the window; the new bottom line takes the current attribute.
+void scroll_window() {
+    auto first = video.cells.begin() + (video.window_top - 1) * screen_columns;
+    auto last = video.cells.begin() + video.window_bottom * screen_columns;
+    std::move(first + screen_columns, last, first);
+    for (int y = video.window_top; y < video.window_bottom; ++y) mark_dirty(y);
+    blank_row(video.window_bottom, 1);
+}
+
+void line_feed() {
+    if (video.cursor_y < video.window_bottom) ++video.cursor_y;
+    else scroll_window();
+}
+
+}  // namespace
+
+void video_reset() { video = {}; }
+
+void video_init(int rows) {
+    rows = std::clamp(rows, 3, 255);
+    video.rows = rows;
+    video.cells.assign(static_cast<std::size_t>(rows * screen_columns), screen_cell{' ', 0x07});
+    video.dirty.assign(static_cast<std::size_t>(rows), true);
+    video.any_dirty = true;
+    video.window_top = 1;
+    video.window_bottom = rows;
+    video.cursor_x = 1;
+    video.cursor_y = 1;
+}
+
+void video_set_window(int top, int bottom) {
+    top = std::clamp(top, 1, video.rows);
+    bottom = std::clamp(bottom, top, video.rows);
+    video.window_top = top;
+    video.window_bottom = bottom;
+    video.cursor_x = 1;
+    video.cursor_y = top;
+}
+
+void video_write(std::string_view text) {
+    // A window set before the screen shrank could leave the cursor outside.
+    video.cursor_y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
+    for (char c : text) {
+        auto byte = static_cast<std::uint8_t>(c);
+        switch (byte) {
+        case 13: video.cursor_x = 1; break;
+        case 10: line_feed(); break;
+        case 8:
+            if (video.cursor_x > 1) --video.cursor_x;
+            break;
+        case 7: terminal_beep(); break;
+        default:
+            cell_at(video.cursor_x, video.cursor_y) = {byte, video.text_attr};
+            mark_dirty(video.cursor_y);
+            if (++video.cursor_x > screen_columns) {
+                video.cursor_x = 1;
+                line_feed();
+            }
+        }
+    }
+}
+
+void video_gotoxy(int x, int y) {
+    int screen_y = video.window_top + y - 1;
+    if (x < 1 || x > screen_columns || y < 1 || screen_y > video.window_bottom) return;
+    video.cursor_x = x;
+    video.cursor_y = screen_y;
+}
+
+int video_where_x() { return video.cursor_x; }
+int video_where_y() { return video.cursor_y - video.window_top + 1; }
+
+void video_clear_window() {
+    for (int y = video.window_top; y <= video.window_bottom; ++y) blank_row(y, 1);
+    video.cursor_x = 1;
+    video.cursor_y = video.window_top;
+}
+
+void video_clear_eol() {
+    if (video.cursor_y >= 1 && video.cursor_y <= video.rows) blank_row(video.cursor_y, video.cursor_x);
+}
+
+screen_cell video_cell(int x, int y) {
+    if (x < 1 || x > screen_columns || y < 1 || y > video.rows) return {};
+    return cell_at(x, y);
+}
+
+std::string video_row_text(int y) {
+    std::string row;
+    for (int x = 1; x <= screen_columns; ++x) row += static_cast<char>(video_cell(x, y).ch);
+    return row;
+}

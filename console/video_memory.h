@@ -1,0 +1,49 @@
+// The local screen as PC text-mode video memory: rows x 80 cells of CP437
+// character and attribute, a text window, a cursor and the current attribute.
+// Coordinates are 1-based; the cursor is kept in screen rows and shown to
+// callers relative to the window, as the PC's console library did.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal.h"
+
+inline constexpr int screen_columns = 80;
+
+using screen_cell = terminal_cell;
+
+struct video_state {
+    int rows = 25;
+    std::vector<screen_cell> cells = std::vector<screen_cell>(25 * screen_columns);
+    std::vector<bool> dirty = std::vector<bool>(25, true);   // rows changed since the last paint
+    int window_top = 1;         // screen rows of the text window, columns 1..80
+    int window_bottom = 25;
+    int cursor_x = 1;           // screen column and row
+    int cursor_y = 1;
+    std::uint8_t text_attr = 0x07;
+    bool any_dirty = true;
+};
+
+inline video_state video;
+void video_reset();
+
+// A blank screen of that many rows (at least 3, at most 255).
+void video_init(int rows);
+// The text window: rows top..bottom (clipped to the screen), cursor to its top left.
+void video_set_window(int top, int bottom);
+// Plain text at the cursor in text_attr: CR, LF, BS and BEL act, every other
+// byte is a glyph; the cursor wraps at column 80 and the window scrolls.
+void video_write(std::string_view text);
+// Window-relative; a position outside the window leaves the cursor alone.
+void video_gotoxy(int x, int y);
+int video_where_x();
+int video_where_y();
+void video_clear_window();
+void video_clear_eol();
+
+// Screen coordinates, 1-based; out of range reads a blank cell.
+screen_cell video_cell(int x, int y);
+// The characters of a screen row, 80 bytes (for tests and dumps).
+std::string video_row_text(int y);

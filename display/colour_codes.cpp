@@ -1,0 +1,88 @@
+#include "display/colour_codes.h"
+
+#include <cstdint>
+
+#include "console/local_screen.h"
+#include "display/output.h"
+
+namespace {
+
+// SGR parameters by PC attribute nibble (bit 0 blue, 1 green, 2 red, 3 bright
+// for the foreground, blink for the background). Every sequence starts with
+// the reset "0", which already is light grey on black, so foreground 7 and
+// background 0 add nothing.
+constexpr std::string_view foreground_codes[16] = {
+    ";30", ";34", ";32", ";36", ";31", ";35", ";33", "",
+    ";1;30", ";1;34", ";1;32", ";1;36", ";1;31", ";1;35", ";1;33", ";1"};
+constexpr std::string_view background_codes[16] = {
+    "", ";44", ";42", ";46", ";41", ";45", ";43", ";47",
+    ";5", ";5;44", ";5;42", ";5;46", ";5;41", ";5;45", ";5;43", ";5;47"};
+
+// "0".."9" give 0..9, "A".."F" 10..15; lower-case letters land above 15 and
+// anything below "0" wraps far above, so both count as invalid.
+unsigned nibble_value(char c) {
+    unsigned value = static_cast<unsigned char>(c) - 48u;
+    if (value > 9) value -= 7;
+    return value;
+}
+
+}  // namespace
+
+std::string colour_sequence(std::string_view params) {
+    std::string& current = colour.current_colour;
+    current.clear();
+    if (colour.ansi_enabled) {
+        current.append("\x1b[").append(params).append("m");
+        if (current.size() > colour_capacity) current.resize(colour_capacity);
+    }
+    return current;
+}
+
+std::string table_colour(int entry) {
+    if (entry < 0 || entry >= static_cast<int>(colour.colour_table.size())) return {};
+    std::string result = colour_sequence(colour.colour_table[static_cast<std::size_t>(entry)]);
+    if (result.size() > 20) result.resize(20);
+    return result;
+}
+
+void set_default_colour(std::string_view intensity, std::string_view colour_code) {
+    std::string params(intensity == "1" ? std::string_view("0;1") : intensity);
+    params.append(";").append(colour_code);
+    if (params.size() > 12) params.resize(12);
+    colour.colour_table[0] = std::move(params);
+}
+
+void default_colour() {
+    emit_text(table_colour(0));
+}
+
+std::string atx_to_ansi(std::string_view code) {
+    if (code.size() < 4) return {};
+    unsigned background = nibble_value(code[2]);
+    unsigned foreground = nibble_value(code[3]);
+    if (background == 0 && foreground == 0) {
+        save_attr();
+        return {};
+    }
+    if (background == 15 && foreground == 15) {
+        std::uint8_t attr = console.saved_attr;
+        foreground = attr & 0x0F;
+        background = attr >> 4;
+    }
+    if (background > 15 || foreground > 15) return {};
+    char params[16] = "0";
+    std::size_t length = 1;
+    for (std::string_view part : {foreground_codes[foreground], background_codes[background]}) {
+        part.copy(params + length, part.size());
+        length += part.size();
+    }
+    return colour_sequence(std::string_view(params, length));
+}
+
+void clear_screen() {
+    emit_text("\x1b[2J");
+}
+
+void clear_to_eol() {
+    emit_text("\x1b[K");
+}

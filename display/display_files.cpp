@@ -1,0 +1,283 @@
+#include "display/display_files.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bbs/caller_log.h"
+#include "bbs/door_state.h"
+#include "display/colour_codes.h"
+#include "display/macros.h"
+#include "display/more_prompt.h"
+#include "display/output.h"
+#include "display/pending_calls_files.h"
+#include "dosio/file_layer.h"
+#include "dosio/memory.h"
+#include "input/line_input.h"
+
+namespace {
+
+constexpr std::size_t name_capacity = 50;
+constexpr std::size_t read_block_size = 4096;
+constexpr std::size_t piece_limit = 200;          // a longer line goes out in pieces of 201
+constexpr std::size_t help_topic_capacity = 40;
+constexpr char ctrl_z = 26;
+
+// The state of one display_file call; each call owns its own.
+struct display_reader {
+    std::int16_t handle = -1;
+    dos_block buffer;
+    std::size_t buffer_size = 0;
+    std::size_t filled = 0;
+    std::size_t position = 0;
+    std::string line;
+    std::int32_t line_number = 0;
+    bool macros_on = true;
+    int mode = display_mode_ordinary;
+    bool printing = true;
+    std::string help_topic;
+    bool ended = false;
+};
+
+// The security level as at least three digits: 5 gives "005", 110 "110".
+std::string security_text() {
+    std::string text = std::to_string(door.security_level);
+    while (text.size() < 3) text.insert(0, "0");
+    return text.substr(0, 4);
+}
+
+// The security-level form of path, or "" when its name does not take one:
+// the name (without directory and extension) must be longer than `min_length`
+// and its third character must be above '9', so "010MORE" is never changed.
+std::string security_variant(const std::string& path, std::size_t min_length) {
+    const std::size_t slash = path.find_last_of("\\/:");
+    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = path.find('.', name_start);
+    if (dot == std::string::npos) dot = path.size();
+    const std::size_t name_length = dot - name_start;
+    if (name_length <= min_length || static_cast<unsigned char>(path[name_start + 2]) <= '9')
+        return "";
+    std::string variant = path;
+    variant.replace(name_start, 3, security_text());
+    return variant;
+}
+
+// The caller's variant of a display file; "" when none exists.
+std::string choose_display_file(const std::string& base) {
+    const std::string& language = door.language_ext;
+    std::vector<std::string> suffixes;
+    if (colour.ansi_enabled) {
+        suffixes.push_back("G" + language);
+        suffixes.push_back("G");
+    }
+    suffixes.push_back(language);
+    suffixes.push_back("");
+    for (const std::string& suffix : suffixes) {
+        const std::string path = base + suffix;
+        const bool graphics = !suffix.empty() && suffix[0] == 'G';
+        const std::string variant = security_variant(path, graphics ? 4 : 3);
+        if (!variant.empty() && dos_exists(variant)) return variant;
+        if (dos_exists(path)) return path;
+    }
+    return "";
+}
+
+void rewind_file(display_reader& reader) {
+    dos_lseek(reader.handle, 0, 0);
+    reader.filled = 0;
+    reader.position = 0;
+    reader.line.clear();
+}
+
+// The help rules for one flushed line.
+void help_line(display_reader& reader) {
+    const std::string& line = reader.line;
+    if (!reader.printing) {
+        // Searching: the first topic line that begins with the topic shows.
+        if (!line.empty() && line[0] == ':' &&
+            line.compare(1, reader.help_topic.size(), reader.help_topic) == 0) {
+            reader.printing = true;
+            reader.help_topic = line.substr(1, help_topic_capacity);
+        }
+        return;
+    }
+    if (line.rfind("~~", 0) == 0) {
+        press_enter();
+        reader.help_topic.clear();
+        rewind_file(reader);
+    } else if (!line.empty() && line[0] == '~') {
+        std::string prompt = reader.help_topic.empty() ? std::string("Topic:")
+                                                       : "[" + reader.help_topic + "] Subtopic:";
+        ask_optional(prompt);
+        if (input.command_buffer.empty()) {
+            reader.ended = true;
+            return;
+        }
+        if (!reader.help_topic.empty()) reader.help_topic += ' ';
+        reader.help_topic += input.command_buffer;
+        reader.help_topic.resize(std::min(reader.help_topic.size(), help_topic_capacity));
+        input.command_buffer.clear();
+        reader.printing = false;
+        rewind_file(reader);
+    } else if (!line.empty() && line[0] == ':') {
+        return;   // a topic line is never shown
+    } else {
+        emit_text(line);
+    }
+    // A dropped call ends the file here: the prompts above answer at once
+    // then, and a file of one help line would otherwise go round for ever.
+    if (door.call_dropped) reader.ended = true;
+}
+
+void flush_line(display_reader& reader) {
+    std::string& line = reader.line;
+    if (reader.mode == display_mode_logoff) {
+        if (!line.empty() && line[0] == ';') line[0] = ' ';
+        display_text(line);
+        line.clear();
+        return;
+    }
+    if (reader.macros_on) expand_macros(line);
+    if (line == "$NOMACS$")
+        reader.macros_on = !reader.macros_on;
+    else if (line == "$HELPFILE$")
+        reader.mode = display_mode_help;
+    else if (reader.mode == display_mode_help)
+        help_line(reader);
+    else
+        emit_text(line);
+    // help_line may have rewound the file, which empties the line itself.
+    reader.line.clear();
+}
+
+// A More prompt inside a display file must not send the file's last colour
+// again, so the colour is forgotten before every check.
+bool file_more_check() {
+    colour.current_colour.clear();
+    return more_check();
+}
+
+void line_end(display_reader& reader) {
+    ++reader.line_number;
+    if (file_more_check()) {
+        reader.ended = true;
+        reader.line.clear();
+        return;
+    }
+    flush_line(reader);
+    if (reader.mode == display_mode_logoff || reader.printing) new_line();
+}
+
+// An @X code not yet complete at the end of the line; a piece is not cut
+// there, so the code is converted whole.
+bool ends_in_partial_code(const std::string& line) {
+    const std::size_t n = line.size();
+    if (line[n - 1] == '@') return true;
+    if (n >= 2 && line[n - 2] == '@' && line[n - 1] == 'X') return true;
+    return n >= 3 && line[n - 3] == '@' && line[n - 2] == 'X';
+}
+
+void append_char(display_reader& reader, char c) {
+    std::string& line = reader.line;
+    line += c;
+    const std::size_t n = line.size();
+    if (n > 3 && line[n - 4] == '@' && line[n - 3] == 'X') {
+        const std::string code = line.substr(n - 4);
+        line.resize(n - 4);
+        line += atx_to_ansi(code);
+    }
+    if (line.size() > piece_limit && !ends_in_partial_code(line)) {
+        if (file_more_check()) {
+            reader.ended = true;
+            line.clear();
+            return;
+        }
+        flush_line(reader);
+    }
+}
+
+void end_of_file(display_reader& reader) {
+    flush_line(reader);
+    if (reader.ended) return;
+    if (reader.mode == display_mode_help && !reader.printing) {
+        plain_line("Sorry, help topic not available.");
+        rewind_file(reader);
+        reader.help_topic.clear();
+        reader.printing = true;
+        return;
+    }
+    reader.ended = true;
+}
+
+void refill(display_reader& reader) {
+    reader.buffer.data[0] = ctrl_z;
+    const int got = dos_read(reader.handle, reader.buffer.data.get(),
+                             static_cast<std::uint16_t>(reader.buffer_size));
+    reader.filled = got > 0 ? static_cast<std::size_t>(got) : 1;
+    reader.position = 0;
+}
+
+void read_display_file(display_reader& reader) {
+    while (!reader.ended) {
+        if (reader.position >= reader.filled) refill(reader);
+        const char c = static_cast<char>(reader.buffer.data[reader.position++]);
+        if (c == '\r') continue;
+        if (c == '\n')
+            line_end(reader);
+        else if (c == ctrl_z)
+            end_of_file(reader);
+        else
+            append_char(reader, c);
+    }
+}
+
+// The read buffer: 4096 bytes, or a quarter of the largest free block when
+// memory is that short; 0 when there is none to take.
+std::size_t buffer_size() {
+    const std::uint32_t quarter = dos_largest_block() / 4;
+    return quarter < read_block_size ? quarter : read_block_size;
+}
+
+}  // namespace
+
+void display_file(std::string_view name, int mode) {
+    if (file_more_check() || name.empty()) return;
+    const std::string path = choose_display_file(std::string(name.substr(0, name_capacity)));
+    if (path.empty()) return;
+    display_reader reader;
+    reader.handle = dos_open(path, 0);
+    if (reader.handle < 0) return;
+    default_colour();
+    const std::size_t size = buffer_size();
+    if (size < 1) {
+        log_message("Can't allocate DISPLAY_FILE buffer!", true);
+        dos_close(reader.handle);
+        return;
+    }
+    reader.buffer_size = size;
+    dos_getmem(reader.buffer, static_cast<std::uint16_t>(size));
+    reader.line.reserve(text_capacity + 1);
+    reader.mode = mode;
+    if (mode == display_mode_help && !input.command_buffer.empty()) {
+        reader.help_topic = input.command_buffer.substr(0, help_topic_capacity);
+        reader.printing = false;
+    }
+    read_display_file(reader);
+    colour.current_colour.clear();
+    dos_close(reader.handle);
+    dos_freemem(reader.buffer);
+    draw_status(0);
+    if (output.line_count >= line_count_aborted) output.line_count = 1;
+}
+
+void show_display_file(std::string_view name) { display_file(name, display_mode_ordinary); }
+
+void show_help_file(std::string_view name) { display_file(name, display_mode_help); }
+
+void disp_request(std::string_view file_name) {
+    const std::string name(file_name.substr(0, name_capacity));
+    if (dos_exists(name) && disp_request_check && disp_request_check(name))
+        show_display_file(name);
+    else
+        log_message("Rejected DISP request: " + name, true);
+}

@@ -1,0 +1,145 @@
+#include "display/macro_values.h"
+
+#include <span>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys.h"
+#include "bbs/record_fields.h"
+#include "bbs/time_limits.h"
+#include "bbs/user_record.h"
+#include "comm/serial_port.h"
+#include "display/colour_codes.h"
+#include "display/message_params.h"
+#include "dosio/text_utils.h"
+
+namespace {
+
+constexpr std::int16_t unlimited_kbytes = 32767;
+
+std::string pcbsys_trimmed(std::size_t offset, std::size_t width) {
+    std::string text = field_raw(pcb.pcbsys_record, offset, width);
+    trim_right(text);
+    return text;
+}
+
+std::string user_trimmed(std::size_t offset, std::size_t width) {
+    std::string text = field_raw(pcb.user_record, offset, width);
+    trim_right(text);
+    return text;
+}
+
+// A BASIC double of bytes as whole kilobytes with "k", grouped.
+std::string user_kbytes(std::size_t offset) {
+    std::span<const std::uint8_t, 8> bytes(pcb.user_record.data() + offset, 8);
+    return group_thousands(long_to_text(mbf_double_to_long(bytes) / 1024) + "k");
+}
+
+// YYMMDD as MM-DD-YY; the dashes stay in place whatever the field holds.
+std::string user_date(std::size_t offset) {
+    std::string yymmdd = field_raw(pcb.user_record, offset, 6);
+    return yymmdd.substr(2, 2) + "-" + yymmdd.substr(4, 2) + "-" + yymmdd.substr(0, 2);
+}
+
+std::string grouped_int(std::int16_t value) { return group_thousands(int_to_text(value)); }
+std::string grouped_word(std::uint16_t value) { return group_thousands(word_to_text(value)); }
+
+// PCBOARD.DAT's texts exist only once the file has been read.
+std::optional<std::string> pcbdat_text(const std::string& text) {
+    if (!pcbdat.loaded) return std::nullopt;
+    std::string trimmed = text;
+    trim_right(trimmed);
+    return trimmed;
+}
+
+std::string download_limit_text(std::int16_t limit, std::uint16_t kbytes) {
+    if (limit == unlimited_kbytes) return "Unlimited";
+    return group_thousands(word_to_text(kbytes) + "k");
+}
+
+std::optional<std::string> caller_value(macro m) {
+    switch (m) {
+    case macro::connect_speed:
+    case macro::bps: return pcbsys_trimmed(pcbsys_field::connect_speed, 5);
+    case macro::port_speed: return pcbsys_trimmed(pcbsys_field::port_speed, 5);
+    case macro::port_number: return grouped_word(comm.comm_port);
+    case macro::door_res: return door.door_res_path;
+    case macro::door_name_file: return "@" + door.pcb_dir + "\\$DOOR.NAM";
+    case macro::first_name:
+    case macro::first: return door.first_name;
+    case macro::scratch: return door.scratch_file_name;
+    case macro::mail: return door.mail_file_name;
+    case macro::sysop: return pcbdat_text(pcbdat.sysop_name);
+    case macro::name:
+    case macro::user: return door.user_name;
+    case macro::conf: return grouped_word(pcb.user_record[user_field::conference_shown]);
+    case macro::time:
+    case macro::time_left: return grouped_int(field_i16(pcb.pcbsys_record, pcbsys_field::minutes_left));
+    case macro::node: return pcbdat_text(pcbdat.node_text);
+    case macro::conf_number: return grouped_int(door.current_conference);
+    case macro::board_name: return pcbdat_text(pcbdat.board_name);
+    case macro::event: return pcbdat_text(pcbdat.event_time);
+    case macro::play: return door.door_dir;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<std::string> record_value(macro m) {
+    std::int16_t limit = field_i16(pcb.pcbsys_record, pcbsys_field::download_limit);
+    switch (m) {
+    case macro::byte_limit: return download_limit_text(limit, static_cast<std::uint16_t>(limit));
+    case macro::bytes_left: return download_limit_text(limit, kbytes_left());
+    case macro::city: return user_trimmed(user_field::city, 24);
+    case macro::data_phone: return user_trimmed(user_field::data_phone, 13);
+    case macro::home_phone: return user_trimmed(user_field::home_phone, 13);
+    case macro::day_bytes: return user_kbytes(user_field::bytes_today);
+    case macro::dl_bytes: return user_kbytes(user_field::total_downloaded);
+    case macro::up_bytes: return user_kbytes(user_field::total_uploaded);
+    case macro::dl_files: return grouped_word(field_u16(pcb.user_record, user_field::downloads));
+    case macro::up_files: return grouped_word(field_u16(pcb.user_record, user_field::uploads));
+    case macro::num_times_on: return grouped_word(field_u16(pcb.user_record, user_field::times_on));
+    case macro::exp_date: return user_date(user_field::expiry_date);
+    case macro::last_date_on: return user_date(user_field::date_last_on);
+    case macro::last_time_on: return field_raw(pcb.user_record, user_field::time_last_on, 5);
+    case macro::security: return grouped_int(door.security_level);
+    case macro::time_limit: return grouped_int(field_i16(pcb.pcbsys_record, pcbsys_field::time_allowed));
+    case macro::time_used: return grouped_int(minutes_used());
+    default: return std::nullopt;
+    }
+}
+
+std::optional<std::string> fixed_value(macro m) {
+    const message_params_state& p = message_params;
+    switch (m) {
+    case macro::param2: return p.param2_text;
+    case macro::param3: return p.param3_text;
+    case macro::param4: return p.param4_text;
+    case macro::param5: return grouped_word(p.param5_word);
+    case macro::param6: return grouped_word(p.param6_word);
+    case macro::param7: return group_thousands(long_to_text(p.param7_long));
+    case macro::param8: return group_thousands(mbf_single_to_text(p.param8_single));
+    // No conference names and no message base are known to the door.
+    case macro::in_conf: return "";
+    case macro::num_calls: return "-1";
+    case macro::last_msg_no:
+    case macro::msg_count: return "0";
+    case macro::yes: return "YES";
+    case macro::no: return "NO";
+    case macro::sys_date: return date_text();
+    case macro::sys_time: return time_text();
+    case macro::default_colour: return table_colour(0);
+    default: break;
+    }
+    if (m >= macro::red && m <= macro::gray)
+        return table_colour(static_cast<int>(m) - static_cast<int>(macro::red) + 1);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> macro_value(macro m) {
+    if (auto value = fixed_value(m)) return value;
+    if (auto value = caller_value(m)) return value;
+    return record_value(m);
+}

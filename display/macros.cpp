@@ -1,0 +1,153 @@
+#include "display/macros.h"
+
+#include <cstring>
+
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys.h"
+#include "display/colour_codes.h"
+#include "display/macro_values.h"
+#include "display/more_prompt.h"
+#include "display/output.h"
+#include "display/pending_calls.h"
+#include "dosio/text_utils.h"
+
+namespace {
+
+constexpr int restart_limit = 20;          // passes over the table per text
+constexpr std::size_t replace_limit = 10;  // occurrences of one name per replacement
+constexpr std::size_t value_capacity = 128;
+constexpr std::size_t last_restarting = static_cast<std::size_t>(macro::bps);
+constexpr std::size_t first_restarting = static_cast<std::size_t>(macro::param5);
+
+void replace_value(std::string& work, std::string_view name, std::string_view value) {
+    replace_text(work, name, value.substr(0, value_capacity));
+}
+
+// The name stands for a control sequence (@CLS@, $CLREOL$): its first ten
+// occurrences become the sequence, up to ten more vanish.
+void replace_control(std::string& work, std::string_view name, std::string_view sequence) {
+    replace_text(work, name, sequence);
+    replace_text(work, name, "");
+}
+
+// "@X" b f codes, the first one first, each exact code replaced wherever it
+// stands. A code cut short by the end of the text is invalid and vanishes.
+// The loop ends: a colour result starts with ESC and ends with "m", so it
+// never forms a new "@X" with its neighbours, and an empty result shortens
+// the text.
+void expand_colour_codes(std::string& work) {
+    std::size_t at;
+    while ((at = work.find("@X")) != std::string::npos) {
+        std::string code = work.substr(at, 4);
+        replace_text(work, code, code.size() < 4 ? std::string() : atx_to_ansi(code));
+    }
+}
+
+// Only conference 0, the main board, exists, and every caller belongs to it.
+bool member_of_conference(std::int32_t number) {
+    return number == 0;
+}
+
+// "$IFMEMBER-" digits and one closing character: the digits and that
+// character go, and the name becomes "YES" or "NO ". Only the occurrence
+// whose digits were taken is answered; the others come on later passes.
+// A conference beyond the highest one answers "NO ": left in the text, the
+// name would eat the characters after it on every pass.
+void expand_ifmember(std::string& work, std::size_t at) {
+    std::size_t after = at + macro_name(macro::ifmember).size();
+    std::int32_t number = 0;
+    while (after < work.size() && work[after] >= '0' && work[after] <= '9') {
+        if (number < 100000) number = number * 10 + (work[after] - '0');
+        work.erase(after, 1);
+    }
+    if (after < work.size()) work.erase(after, 1);
+    bool in_range = number >= 0 && number <= pcbdat.area_count;
+    bool member = in_range && member_of_conference(number);
+    work.replace(at, macro_name(macro::ifmember).size(), member ? "YES" : "NO ");
+    if (work.size() > text_capacity) work.resize(text_capacity);
+}
+
+void expand_one(std::string& work, macro m, std::size_t at) {
+    std::string_view name = macro_name(m);
+    switch (m) {
+    case macro::disp: return;   // recognised and left as it stands
+    case macro::cls:
+        replace_control(work, name, "\x1b[2J\f");
+        output.line_count = 1;
+        return;
+    case macro::clreol: replace_control(work, name, "\x1b[K"); return;
+    case macro::nonstop: output.line_count = line_count_non_stop; break;
+    case macro::more: force_more(); break;
+    case macro::wait: press_enter(); break;
+    case macro::beep: beep(); break;
+    case macro::ifmember: expand_ifmember(work, at); return;
+    case macro::atx: expand_colour_codes(work); return;
+    default:
+        if (auto value = macro_value(m)) replace_value(work, name, *value);
+        return;
+    }
+    // An action is taken once; up to ten occurrences of its name vanish.
+    replace_text(work, name, "");
+}
+
+// $2$, $3$ and $4$ in one scan from the left: a value is never searched
+// again, so names and @X codes inside a parameter show as they are, and a
+// value that holds its own name is put in once.
+void expand_parameters(std::string& work) {
+    const std::string* values[3] = {&message_params.param2_text, &message_params.param3_text,
+                                    &message_params.param4_text};
+    std::size_t replaced[3] = {0, 0, 0};
+    std::size_t at = 0;
+    while ((at = work.find('$', at)) != std::string::npos) {
+        int which = -1;
+        if (at + 2 < work.size() && work[at + 2] == '$' && work[at + 1] >= '2' && work[at + 1] <= '4')
+            which = work[at + 1] - '2';
+        if (which < 0 || replaced[which] == replace_limit) {
+            ++at;
+            continue;
+        }
+        ++replaced[which];
+        std::string_view value = std::string_view(*values[which]).substr(0, value_capacity);
+        work.replace(at, 3, value);
+        at += value.size();
+        if (work.size() > text_capacity) work.resize(text_capacity);
+    }
+}
+
+bool has_macro_marks(const std::string& text) {
+    return std::memchr(text.data(), '$', text.size()) != nullptr ||
+           std::memchr(text.data(), '@', text.size()) != nullptr;
+}
+
+// With the trace on, a text in braces for a caller with a language set is
+// kept as it stands.
+bool kept_for_trace(const std::string& text) {
+    return pending_trace_on() && pcb.pcbsys_record[pcbsys_field::language] != ' ' &&
+           !text.empty() && text.front() == '{';
+}
+
+}  // namespace
+
+void expand_macros(std::string& text) {
+    if (!has_macro_marks(text) || kept_for_trace(text)) return;
+    // Our own working copy: a pause shown by @WAIT@ expands texts of its own.
+    std::string work;
+    work.reserve(text_capacity * 2);
+    work.assign(text, 0, text_capacity);
+
+    int restarts = 1;
+    for (std::size_t index = first_restarting; index <= last_restarting; ++index) {
+        std::size_t at = work.find(macro_names[index]);
+        if (at == std::string::npos) continue;
+        expand_one(work, static_cast<macro>(index), at);
+        if (index > first_restarting && restarts < restart_limit) {
+            ++restarts;
+            index = first_restarting - 1;   // the loop's ++ makes it the first again
+        }
+    }
+    if (std::size_t at = work.find(macro_name(macro::disp)); at != std::string::npos)
+        expand_one(work, macro::disp, at);
+    expand_parameters(work);
+    text = std::move(work);
+}

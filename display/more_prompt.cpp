@@ -1,0 +1,139 @@
+#include "display/more_prompt.h"
+
+#include <cstdint>
+#include <string>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_records.h"
+#include "bbs/time_limits.h"
+#include "console/local_screen.h"
+#include "display/colour_codes.h"
+#include "display/display_files.h"
+#include "display/output.h"
+#include "display/pending_calls_files.h"
+#include "input/line_input.h"
+
+namespace {
+
+constexpr std::size_t prompt_capacity = 80;
+constexpr int more_error_limit = 20;
+constexpr std::size_t user_expert_offset = 98;   // 'Y': expert mode
+constexpr std::size_t user_page_offset = 110;    // 8-bit page length in lines
+
+int page_length() { return pcb.user_record[user_page_offset]; }
+bool caller_is_expert() { return pcb.user_record[user_expert_offset] == 'Y'; }
+
+// Full-screen ANSI output that places the cursor keeps the count in step
+// with the real screen: the row the cursor is on is the lines used.
+void follow_placed_cursor() {
+    if (!console.cursor_placed) return;
+    const int row = where_y();
+    if (row > 1 && row < console.status_row && output.line_count > 1 && output.line_count < 100)
+        output.line_count = static_cast<std::int16_t>(row + 1);
+}
+
+bool begins_with(const std::string& word, char c) { return !word.empty() && word[0] == c; }
+
+// One showing of the More prompt and what the answer does. Returns true to
+// stop (the loop is left), false to go on; `again` asks once more.
+struct more_answer { bool stop = false; bool again = false; };
+
+more_answer ask_more_once(std::string& saved_buffer) {
+    count_input_error(more_error_limit);
+    output.line_count = 1;
+    if (door.exit_reason != 'K') show_time(false);
+    pause_prompt("More:", "(Enter) or (Y)es, (N)o, (NS)non-stop? ");
+    output.line_count = 1;
+    next_command_word();
+    std::string word = input.command_word;
+    if (word.empty() || word[0] == 'Y') return {};
+    if (!begins_with(word, 'N') && !begins_with(word, 'F') && !begins_with(word, '?')) {
+        // A command typed here stops the listing and runs next.
+        unget_command_word();
+        word = "NO";
+    }
+    if (begins_with(word, 'N') || door.call_dropped) {
+        if (word.size() > 1 && word[1] == 'S') {
+            output.line_count = line_count_non_stop;
+            return {};
+        }
+        if (!input.command_buffer.empty()) saved_buffer = input.command_buffer;
+        output.line_count = line_count_stopped;
+        return {true, false};
+    }
+    if (word == "?") show_help_file("ORVMORE");
+    if (begins_with(word, 'F')) input.command_buffer.clear();
+    return {false, true};
+}
+
+bool show_more_prompt() {
+    std::string saved_buffer = input.command_buffer;
+    const std::string saved_word = input.command_word;
+    const std::string saved_colour = colour.current_colour;
+    // FIXME: save and restore input_error_count around the prompt once the
+    // fatal module's header exposes it; count_input_error(0) resets it.
+    count_input_error(0);
+    more_answer answer;
+    do {
+        answer = ask_more_once(saved_buffer);
+    } while (answer.again);
+    count_input_error(0);
+    input.command_buffer = saved_buffer;
+    input.command_word = saved_word;
+    colour.current_colour = saved_colour;
+    emit_text(colour.current_colour);
+    console.cursor_placed = false;
+    return answer.stop;
+}
+
+std::string_view cut_prompt(std::string_view text) { return text.substr(0, prompt_capacity); }
+
+}  // namespace
+
+bool more_check() {
+    check_time_exceeded();
+    if (door.call_dropped || output.line_count >= line_count_stopped) return true;
+    follow_placed_cursor();
+    if (door.pause_disabled || page_length() <= 5 || output.line_count <= page_length()) return false;
+    return show_more_prompt();
+}
+
+void show_prompt(std::string_view prompt, std::string_view options) {
+    std::string text = "$YELLOW$";
+    text += cut_prompt(prompt);
+    text += " $GREEN$";
+    text += cut_prompt(options);
+    display_text(text);
+}
+
+void pause_prompt(std::string_view prompt, std::string_view options) {
+    show_prompt(prompt, options);
+    read_command_line(1);
+    xlat("ORVXMORE");
+    output.line_count = 1;
+}
+
+void press_enter() {
+    new_line();
+    input.command_word.clear();
+    input.command_buffer.clear();
+    pause_prompt("Press (Enter) to continue:", "");
+}
+
+void force_more() {
+    console.cursor_placed = false;
+    output.line_count = static_cast<std::int16_t>(page_length() + 1);
+}
+
+void pause_unless_expert() {
+    if (!caller_is_expert() && output.line_count > 1 && output.line_count < line_count_stopped &&
+        !door.pause_disabled)
+        press_enter();
+}
+
+void ask_line(std::string_view prompt, std::string_view options) {
+    show_prompt(prompt, options);
+    read_command_line(0);
+}
+
+void ask_optional(std::string_view prompt) { ask_line(prompt, "(Enter)=none? "); }

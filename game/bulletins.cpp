@@ -1,0 +1,114 @@
+#include "game/bulletins.h"
+
+#include "game/door_calls.h"
+#include "game/game_flow.h"
+#include "game/game_text.h"
+#include "game/score_file.h"
+
+namespace {
+
+struct bulletin_style {
+    std::string_view first_line;    // empty: none
+    std::string_view title_prefix;
+    std::string_view date_prefix;
+    std::string_view header_prefix;
+    std::string_view rule_colour;
+    std::string_view name_colour;
+    std::string_view score_colour;
+};
+
+constexpr bulletin_style styles[] = {
+    {"", " ", " ", "  ", "", "", ""},
+    {"\x1b[2J", " \x1b[1;33;40m", " \x1b[1;37;40m", "  \x1b[1;33;40m", "\x1b[0;34;40m", "\x1b[1;37;40m",
+     "\x1b[1;33;40m"},
+    {"@CLS@", " @X0E", " @X0F", "  @X0E", "@X01", "@X0F", "@X0E"},
+};
+
+constexpr int name_field = 18;
+
+const bulletin_style& style_of(bulletin_kind kind) { return styles[static_cast<int>(kind)]; }
+
+std::string rule() { return std::string(78, static_cast<char>(196)); }
+
+std::string title_text() { return center_text(std::string(game_name) + " Top Players!", 78); }
+
+std::string date_line_text() { return center_text("Last Updated On " + date_text() + " At " + time_text(), 78); }
+
+std::string header_text() { return pad_right("NAME", 18) + pad_right("SCORE", 20) + pad_right("NAME", 18) + "Score"; }
+
+// The name cut or padded to its field, the blanks at its end turned into a
+// dot leader. The leader stays inside the field: a name of blanks only is
+// all dots instead of running on into what stands before it.
+std::string dotted_name(std::string_view name) {
+    std::string field = pad_right(name, name_field);
+    for (auto at = field.size(); at > 0 && field[at - 1] == ' '; --at) field[at - 1] = '.';
+    return field;
+}
+
+std::string score_text(std::int32_t score) { return int_to_text(static_cast<std::int16_t>(score)); }
+
+std::string table_row(const bulletin_style& style, std::size_t left, std::size_t right) {
+    const score_entry& a = game.score_table[left];
+    const score_entry& b = game.score_table[right];
+    return "  " + std::string(style.name_colour) + dotted_name(a.name) + std::string(style.score_colour) +
+           pad_right(score_text(a.score), 20) + std::string(style.name_colour) + dotted_name(b.name) +
+           std::string(style.score_colour) + score_text(b.score);
+}
+
+bool switched_off(std::string_view path) { return upper_text(path) == "NONE"; }
+
+std::string temporary_name(std::string_view path) { return std::string(path) + ".$$$"; }
+
+void write_bulletin_file(std::string_view path, bulletin_kind kind) {
+    text_file file;
+    assign_file(file, temporary_name(path));
+    text_rewrite(file);
+    for (const std::string& line : bulletin_lines(kind)) text_write_line(file, line);
+    text_close_replacing(file, path);
+}
+
+}  // namespace
+
+std::vector<std::string> bulletin_lines(bulletin_kind kind) {
+    const bulletin_style& style = style_of(kind);
+    std::vector<std::string> lines;
+    if (!style.first_line.empty()) lines.emplace_back(style.first_line);
+    lines.push_back(std::string(style.title_prefix) + title_text());
+    lines.push_back(std::string(style.date_prefix) + date_line_text());
+    lines.emplace_back(" ");
+    lines.push_back(std::string(style.header_prefix) + header_text());
+    lines.push_back(" " + std::string(style.rule_colour) + rule());
+    for (std::size_t k = score_slots; k > score_slots / 2; --k) lines.push_back(table_row(style, k, k - 10));
+    lines.push_back(" " + std::string(style.rule_colour) + rule());
+    return lines;
+}
+
+void show_bulletin(std::string_view path) {
+    if (switched_off(path)) return;
+    const bulletin_style& style = style_of(bulletin_kind::atx);
+    clear_game_screen();
+    display_line(" @X0E" + title_text());
+    display_line(" @X0F" + date_line_text());
+    display_line("  @X0E" + header_text());
+    new_line();
+    display_line(" @X01" + rule());
+    for (std::size_t k = score_slots; k > score_slots / 2; --k) display_line(table_row(style, k, k - 10));
+    display_line(" @X01" + rule());
+    press_enter();
+}
+
+void write_bulletin(std::string_view path, bulletin_kind kind, bool show) {
+    if (switched_off(path)) return;
+    write_bulletin_file(path, kind);
+    if (show) show_bulletin(path);
+}
+
+void record_win(std::int16_t margin) {
+    const int lock = lock_scores(score_file_name);
+    record_score(score_file_name, margin);
+    write_bulletin(game.bulletin_paths[0], bulletin_kind::plain, false);
+    write_bulletin(game.bulletin_paths[1], bulletin_kind::ansi, false);
+    write_bulletin(game.bulletin_paths[2], bulletin_kind::atx, false);
+    unlock_scores(lock);
+    show_bulletin(game.bulletin_paths[2]);
+}

@@ -1,0 +1,20 @@
+// The three top-players bulletins (plain, ANSI, @X codes) listing the twenty
+// slots of game.score_table, left column slots 20..11, right column 10..1.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game_state.h"
+
+// The file's lines for one kind, CR LF left to the writer.
+std::vector<std::string> bulletin_lines(bulletin_kind kind);
+// Writes the bulletin (replacing the old one in one rename) unless the path
+// reads NONE in any case; when show, also lists the table to the caller and
+// waits for Enter.
+void write_bulletin(std::string_view path, bulletin_kind kind, bool show);
+// The listing on the caller's screen, then press_enter; nothing for NONE.
+void show_bulletin(std::string_view path);
+// A win: the margin into the score file and all three bulletins under the
+// score lock, then the @X-code bulletin shown once the lock is let go.
+void record_win(std::int16_t margin);

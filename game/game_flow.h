@@ -1,0 +1,20 @@
+// One visit to the game: configuration, title, instructions, ten rounds, the
+// outcome, and the way back to the BBS.
+#pragma once
+
+// The game's part of the program entry, from door_startup to return_to_bbs.
+// The unit initialisations come before it (main); it never returns.
+[[noreturn]] void run_halvoric();
+
+// Line 3 of the configuration file is the BBS name, lines 6 to 8 the three
+// bulletin paths; missing lines leave empty values.
+void read_game_config();
+// Ten rounds and the outcome. A winner's margin enters the top scores and the
+// bulletins; a loser (a tie included) is marked to be logged off.
+void play_game();
+void show_win();
+void show_loss();
+// The return message, then the toolkit's shutdown; never returns.
+[[noreturn]] void return_to_bbs();
+// ESC[2J for an ANSI caller; otherwise only the local caller window.
+void clear_game_screen();

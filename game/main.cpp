@@ -1,0 +1,9 @@
+// The door program: the toolkit's units start in their fixed order, then the
+// game runs and hands the caller back to the BBS (it never returns).
+#include "game/door_calls.h"
+#include "game/game_flow.h"
+
+int main(int argc, char** argv) {
+    door_units_init(argc, argv);
+    run_halvoric();
+}

@@ -1,0 +1,152 @@
+#include "game/score_file.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/door_calls.h"
+#include "game/game_state.h"
+
+namespace {
+
+constexpr std::size_t name_capacity = 255;
+constexpr std::size_t user_name_length = 25;
+// The text driver's code for a line that should hold a number and does not.
+constexpr int invalid_number_code = 106;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string caller_name() {
+    return std::string(reinterpret_cast<const char*>(pcb.user_record.data()), user_name_length);
+}
+
+void put_filler(std::size_t from) {
+    for (std::size_t slot = from; slot <= score_slots; ++slot)
+        game.score_table[slot] = score_entry{std::string(empty_filler_name), 0};
+}
+
+enum class number_read { ok, end_of_file };
+
+// Skips blanks and line ends up to the number, then the rest of its line. A
+// word that is not a whole number is a run-time I/O error; so is a number
+// too large for a 32-bit score.
+number_read read_score(text_file& file, std::int32_t& score) {
+    std::string line;
+    std::size_t at = 0;
+    for (;;) {
+        if (text_eof(file)) return number_read::end_of_file;
+        text_read_line(file, line, name_capacity);
+        at = 0;
+        while (at < line.size() && is_blank(line[at])) ++at;
+        if (at < line.size()) break;
+    }
+    bool negative = false;
+    if (line[at] == '+' || line[at] == '-') negative = line[at++] == '-';
+    std::int64_t value = 0;
+    std::size_t digits = 0;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
+        value = value * 10 + (line[at++] - '0');
+        if (value > INT32_MAX) runtime_io_error(invalid_number_code);
+        ++digits;
+    }
+    if (digits == 0 || (at < line.size() && !is_blank(line[at]))) runtime_io_error(invalid_number_code);
+    // The sort's pivot and swap hold 16-bit scores: a hand-edited score
+    // beyond that range is held at its limit.
+    score = static_cast<std::int32_t>(std::clamp<std::int64_t>(negative ? -value : value, INT16_MIN, INT16_MAX));
+    return number_read::ok;
+}
+
+void load_scores(std::string_view file_name) {
+    game.score_count = 0;
+    if (dos_exists(file_name)) {
+        text_file file;
+        assign_file(file, file_name);
+        text_reset(file);
+        while (!text_eof(file) && game.score_count < static_cast<std::int16_t>(score_slots)) {
+            std::string name;
+            text_read_line(file, name, name_capacity);
+            std::int32_t score = 0;
+            if (read_score(file, score) == number_read::end_of_file) {
+                // Blank lines at the end of the file are no entry; a name
+                // whose score line is missing is a damaged file.
+                if (name.find_first_not_of(" \t") == std::string::npos) break;
+                runtime_io_error(invalid_number_code);
+            }
+            ++game.score_count;
+            game.score_table[static_cast<std::size_t>(game.score_count)] = score_entry{name, score};
+        }
+        text_close(file);
+    }
+    put_filler(static_cast<std::size_t>(game.score_count) + 1);
+}
+
+void save_scores(std::string_view file_name) {
+    text_file file;
+    assign_file(file, std::string(file_name) + ".$$$");
+    text_rewrite(file);
+    for (std::int16_t slot = game.score_count; slot >= 1; --slot) {
+        const score_entry& entry = game.score_table[static_cast<std::size_t>(slot)];
+        text_write_line(file, entry.name);
+        text_write_line(file, std::to_string(entry.score));
+    }
+    text_close_replacing(file, file_name);
+}
+
+void sort_range(int l, int r) {
+    auto score = [](int slot) { return game.score_table[static_cast<std::size_t>(slot)].score; };
+    const std::int16_t pivot = static_cast<std::int16_t>((score(l) + score(r)) / 2);
+    int i = l;
+    int j = r;
+    do {
+        while (score(i) < pivot) ++i;
+        while (pivot < score(j)) --j;
+        if (i <= j) {
+            swap_entries(i, j);
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+    if (l < j) sort_range(l, j);
+    if (i < r) sort_range(i, r);
+}
+
+}  // namespace
+
+int lock_scores(std::string_view file_name) {
+    const int handle = lock_file_acquire(file_name, score_lock_timeout_ms);
+    if (handle < 0)
+        report_error("The top-score file " + std::string(file_name) + " is held by another node");
+    return handle;
+}
+
+void unlock_scores(int handle) { lock_file_release(handle); }
+
+void record_score(std::string_view file_name, std::int16_t margin) {
+    load_scores(file_name);
+    if (game.score_count == static_cast<std::int16_t>(score_slots)) {
+        sort_scores(static_cast<int>(score_slots));
+        if (margin > game.score_table[1].score) game.score_table[1] = score_entry{caller_name(), margin};
+    } else {
+        ++game.score_count;
+        game.score_table[static_cast<std::size_t>(game.score_count)] = score_entry{caller_name(), margin};
+        put_filler(static_cast<std::size_t>(game.score_count) + 1);
+    }
+    sort_scores(game.score_count);
+    save_scores(file_name);
+}
+
+void sort_scores(int n) {
+    if (n >= 1) sort_range(1, n);
+}
+
+void swap_entries(int a, int b) {
+    score_entry& first = game.score_table[static_cast<std::size_t>(a)];
+    score_entry& second = game.score_table[static_cast<std::size_t>(b)];
+    if (first.score == second.score) return;
+    // The score passes through a 16-bit temporary, the name through a full string.
+    const std::int16_t score = static_cast<std::int16_t>(first.score);
+    std::string name = first.name;
+    first.score = second.score;
+    first.name = second.name;
+    second.score = score;
+    second.name = std::move(name);
+}

@@ -1,0 +1,25 @@
+// The top-score table: twenty slots in game.score_table, kept in the text
+// file HALVORIC.SCO as a name line and a score line per entry, best first.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// How long a node waits for another node that is updating the score file.
+inline constexpr std::uint32_t score_lock_timeout_ms = 15000;
+
+// Takes the score file for this node: every node of the board shares it, so
+// the read, the update and the writes that follow (the file and the
+// bulletins) happen under one lock. Ends the program through the fatal road
+// when another node holds it past the time-out.
+int lock_scores(std::string_view file_name);
+void unlock_scores(int handle);
+
+// Reads the file (at most 20 entries), adds the caller's 25-character USERS
+// name with the margin when it makes the table, sorts, and puts the file
+// back in one replace. Leaves game.score_table/score_count for the bulletins.
+void record_score(std::string_view file_name, std::int16_t margin);
+// The table's own quicksort over slots 1..n, ascending by score: the pivot is
+// the mean of the two end scores and equal scores are never exchanged.
+void sort_scores(int n);
+// Exchanges two slots unless their scores are equal.
+void swap_entries(int a, int b);

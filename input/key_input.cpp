@@ -1,0 +1,203 @@
+#include "input/key_input.h"
+
+#include <array>
+#include <optional>
+
+#include "bbs/caller_log.h"
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "bbs/time_limits.h"
+#include "comm/serial_port.h"
+#include "display/output.h"
+#include "dosio/waits.h"
+#include "input/key_wait.h"
+#include "input/pending_calls.h"
+#include "platform/clock.h"
+
+namespace {
+
+// Idle seconds of each minute at which the status line is redrawn (and, near
+// the limit, the caller is warned with a beep).
+constexpr std::array<std::int32_t, 4> status_seconds = {2, 30, 55, 58};
+constexpr std::int32_t idle_restart_above_seconds = 9999;
+constexpr std::int32_t warn_below_seconds = 90;
+constexpr std::uint16_t carrier_second_look_ms = 1000;
+
+bool is_status_second(std::int32_t second) {
+    for (std::int32_t s : status_seconds)
+        if (second % 60 == s) return true;
+    return false;
+}
+
+// The latest status second in (last, elapsed], or -1. Normally elapsed itself:
+// the wait wakes on those seconds; a late wake still does the work once.
+std::int32_t status_second_passed(std::int32_t last, std::int32_t elapsed) {
+    std::int32_t first = last + 1 > elapsed - 59 ? last + 1 : elapsed - 59;
+    for (std::int32_t s = elapsed; s >= first; --s)
+        if (is_status_second(s)) return s;
+    return -1;
+}
+
+// One character of the sysop's input file; nothing at its end or at Ctrl-Z.
+std::optional<std::uint8_t> input_file_char() {
+    text_file& file = key_input.input_file;
+    if (file.handle < 0 || file.mode != text_mode::input) return std::nullopt;
+    if (file.position >= file.end) {
+        int got = dos_read(file.handle, file.buffer.data(), static_cast<std::uint16_t>(file.buffer.size()));
+        if (got <= 0) return std::nullopt;
+        file.position = 0;
+        file.end = static_cast<std::uint16_t>(got);
+    }
+    std::uint8_t c = file.buffer[file.position];
+    if (c == 26) return std::nullopt;
+    ++file.position;
+    return c;
+}
+
+void close_input_file() {
+    if (key_input.input_file.mode != text_mode::closed) text_close(key_input.input_file);
+    key_input.input_from_file = false;
+}
+
+// A key from the local keyboard, read once local_key_pressed said so.
+std::uint8_t local_key() {
+    key_input.key_from_remote = false;
+    std::uint8_t key = local_read_key();
+    if (key == 0 && key_input.sysop_keys_enabled) {
+        read_sysop_key();
+        return key_none;
+    }
+    return key == key_lost ? key_none : key;
+}
+
+// The next moment anything in the idle loop falls due: a status second, the
+// idle limit, or the turn of the wall-clock minute (the time-limit check).
+std::uint32_t idle_deadline(std::uint32_t start_ms, std::int32_t elapsed, std::int32_t limit) {
+    std::int32_t next = elapsed + 1;
+    while (!is_status_second(next) && !(limit > 0 && next == limit)) ++next;
+    std::uint32_t deadline = start_ms + static_cast<std::uint32_t>(next) * 1000u;
+    std::uint32_t minute = clock_ms() + ms_to_next_minute();
+    return static_cast<std::int32_t>(minute - deadline) < 0 ? minute : deadline;
+}
+
+std::uint8_t wait_for_key() {
+    // Computed in 16 bits as the door always has: 546 minutes and more wrap
+    // negative, which means no limit.
+    const auto limit = static_cast<std::int16_t>(60 * pcbdat.keyboard_timeout_minutes);
+    std::uint32_t start_ms = clock_ms();
+    std::int32_t last = 0;
+    for (;;) {
+        check_time_exceeded();
+        notice_hangup();
+        if (door.call_dropped) return key_lost;
+        if (local_key_pressed()) return local_key();
+        if (output.line_count >= line_count_aborted) return key_abort;
+        if (!door.local_connect) {
+            key_input.key_from_remote = true;
+            if (!carrier_present()) {
+                check_carrier();
+                if (!carrier_present()) return key_lost;
+            }
+            if (com_char_ready()) {
+                std::uint8_t byte = com_get_char();
+                if (byte != key_lost) return byte;
+                continue;
+            }
+        }
+        // Idle time runs on the monotonic clock: midnight and clock changes
+        // neither fire the limit early nor hold it off.
+        std::uint32_t now = clock_ms();
+        auto elapsed = static_cast<std::int32_t>((now - start_ms) / 1000u);
+        if (elapsed > idle_restart_above_seconds) {
+            elapsed = 0;
+            start_ms = now;
+        }
+        if (elapsed == last) {
+            wait_for_input(idle_deadline(start_ms, elapsed, limit));
+            continue;
+        }
+        if (limit > 0 && elapsed >= limit) {
+            keyboard_timeout();
+            return key_lost;
+        }
+        if (std::int32_t second = status_second_passed(last, elapsed); second >= 0) {
+            draw_status(0);
+            if (elapsed >= 55 && key_input.chat_active) start_ms = now;   // chat never times out
+            if (limit > 0 && limit - second < warn_below_seconds) beep();
+        }
+        last = elapsed;
+    }
+}
+
+std::uint8_t next_key() {
+    if (!output.local_type_ahead.empty()) {
+        auto key = static_cast<std::uint8_t>(output.local_type_ahead.front());
+        output.local_type_ahead.erase(0, 1);
+        key_input.key_from_remote = false;
+        return key;
+    }
+    if (key_input.input_from_file) {
+        if (std::optional<std::uint8_t> c = input_file_char()) {
+            key_input.key_from_remote = false;
+            return *c;
+        }
+        close_input_file();
+    }
+    com_flush();
+    comm.xoff_char = 255;   // Ctrl-S is an ordinary key while the caller types
+    return wait_for_key();
+}
+
+}  // namespace
+
+std::uint8_t wait_key() {
+    const char remembered = key_input.activity_code;
+    std::uint8_t key = next_key();
+    set_activity(remembered);   // puts back a code a sysop function changed meanwhile
+    return key;
+}
+
+bool key_ready() {
+    if (local_key_pressed() || !output.local_type_ahead.empty()) return true;
+    if (door.local_connect) return false;
+    return com_char_ready() || !carrier_present();
+}
+
+std::uint8_t wait_key_timed(std::uint16_t timeout_ms) {
+    const std::uint32_t end_ms = clock_ms() + timeout_ms;
+    for (;;) {
+        if (key_ready()) return wait_key();
+        if (static_cast<std::int32_t>(end_ms - clock_ms()) <= 0) return key_none;
+        wait_for_input(end_ms);
+    }
+}
+
+void keyboard_timeout() {
+    new_line();
+    log_message("Keyboard Time Expired!", true);
+    door.call_dropped = true;
+}
+
+void check_carrier() {
+    // new_line calls back in here, and the message below sends new_line.
+    if (key_input.carrier_check_running) return;
+    if (door.local_connect || carrier_present()) return;
+    key_input.carrier_check_running = true;
+    if (!door.call_dropped && !key_input.shutdown_done) {
+        // A second look only decides whether the loss is reported: a carrier
+        // that went away and came back still ends the call.
+        delay_ms(carrier_second_look_ms);
+        if (!carrier_present() && (door.exit_reason == '-' || door.exit_reason == 'N')) {
+            new_line();
+            log_message("Carrier Lost ...", true);
+        }
+    }
+    door.call_dropped = true;
+    key_input.carrier_check_running = false;
+}
+
+void set_activity(char code) {
+    if (code == key_input.activity_code) return;
+    key_input.activity_code = code;
+    draw_status(0);
+}

@@ -1,0 +1,50 @@
+// Keys from every source, the idle time-out, the carrier watch, and the
+// end-of-call modem work.
+#pragma once
+#include <cstdint>
+
+#include "dosio/text_file.h"
+
+// Reserved key values: none of them is ever a typed character.
+inline constexpr std::uint8_t key_lost = 227;    // call over: carrier gone, idle, call_dropped
+inline constexpr std::uint8_t key_none = 255;    // nothing usable (a sysop key ran, time ran out)
+inline constexpr std::uint8_t key_abort = 11;    // output cancelled or the prompt must be redrawn
+
+struct key_input_state {
+    bool input_from_file = false;   // keys come from input_file (Alt-I switches it)
+    text_file input_file;           // opened for reading by the sysop's Alt-I
+    bool key_from_remote = false;   // the last key came from the caller
+    bool sysop_keys_enabled = true; // a local extended key goes to the sysop key handler
+    char activity_code = '0';       // shown on the status line
+    bool chat_active = false;       // sysop chat is running
+    bool shutdown_done = false;     // shutdown has closed the call: carrier loss goes unreported
+    bool carrier_check_running = false;   // check_carrier's re-entry guard
+};
+
+inline key_input_state key_input;
+inline void key_input_reset() { key_input = {}; }
+
+// The next key from local type-ahead, the input file, the local keyboard or
+// the caller. Blocks (in the platform wait, never spinning) until a key,
+// key_none, key_abort or key_lost; meanwhile runs the time-limit check,
+// watches the carrier, counts idle time and redraws the status line.
+std::uint8_t wait_key();
+// A key is waiting locally or (unless the caller is local) from the caller,
+// or the carrier is gone. The input file is not looked at.
+bool key_ready();
+// wait_key once key_ready turns true within `timeout_ms`; key_none when it does not.
+std::uint8_t wait_key_timed(std::uint16_t timeout_ms);
+
+// Ends the call for idleness: "Keyboard Time Expired!" shown and logged.
+void keyboard_timeout();
+// Ends the call when the carrier is gone. Safe to call from inside itself.
+void check_carrier();
+// Stores the status-line activity code; redraws the status line when it changed.
+void set_activity(char code);
+
+// Hangs up: output drained, a pause, DTR lowered (and left low).
+void drop_line();
+// Takes the modem off-hook with the configured command, at most six tries.
+void modem_off_hook();
+// One reply line from the modem into input.command_buffer ("?" after 5 s).
+void read_modem_reply();

@@ -1,0 +1,19 @@
+#include "input/key_wait.h"
+
+#include "comm/serial_port.h"
+#include "platform/clock.h"
+
+void wait_for_input(std::uint32_t deadline_ms) {
+    if (static_cast<std::int32_t>(deadline_ms - clock_ms()) > 0) platform_wait(deadline_ms);
+    // FIXME: use the wait service hook of dosio/waits.h once it is there.
+    com_service();
+}
+
+std::uint32_t ms_to_next_minute() {
+    wall_time now = clock_now();
+    std::uint32_t second = now.second > 59 ? 59u : now.second;   // a leap second counts as 59
+    std::uint32_t hundredths = now.hundredths > 99 ? 99u : now.hundredths;
+    std::uint32_t ms = (59u - second) * 1000u + (100u - hundredths) * 10u;
+    // A few ms past the turn, so the minute has surely changed when we look.
+    return ms + 5u;
+}

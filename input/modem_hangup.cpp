@@ -1,0 +1,101 @@
+// The end of a call on the modem: hanging up and taking the modem off-hook.
+#include <string>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_sys.h"
+#include "comm/serial_port.h"
+#include "dosio/waits.h"
+#include "input/key_input.h"
+#include "input/key_wait.h"
+#include "input/line_input.h"
+#include "input/pending_calls.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr std::uint32_t reply_wait_ms = 5000;
+constexpr int off_hook_tries = 6;
+// A modem (or a line) that keeps talking must not hold the node forever:
+// each reply loop reads at most this many lines.
+constexpr int reply_lines_max = 20;
+
+bool reply_starts_with(char c) {
+    return !input.command_buffer.empty() && input.command_buffer.front() == c;
+}
+
+// Reads reply lines until the modem has been quiet for a whole reply wait.
+void read_until_quiet() {
+    for (int lines = 0; lines < reply_lines_max; ++lines) {
+        read_modem_reply();
+        if (reply_starts_with('?')) return;
+    }
+}
+
+// Reads past the modem's echo of the command (lines beginning with 'A').
+void read_past_echo() {
+    read_modem_reply();
+    for (int lines = 1; lines < reply_lines_max && reply_starts_with('A'); ++lines)
+        read_modem_reply();
+}
+
+}  // namespace
+
+void drop_line() {
+    com_flush();
+    // A modem that runs the line at another speed than the connection needs
+    // longer to send out what it has buffered.
+    bool speeds_differ = !door.local_connect &&
+                         pcbsys_text(pcbsys_field::port_speed, 5) !=
+                             pcbsys_text(pcbsys_field::connect_speed, 5);
+    delay_ms(speeds_differ ? 5000 : 500);
+    com_dtr_off();
+    delay_ms(500);
+}
+
+void modem_off_hook() {
+    if (comm.comm_port == 0 || !comm.is_open || door.local_connect) return;
+    local_write("Going Off-Hook ...");
+    com_dtr_on();
+    for (int tries = 1;; ++tries) {
+        if (com_char_ready()) read_modem_reply();
+        if (carrier_present()) {
+            com_dtr_off();
+            delay_ms(500);
+            com_dtr_on();
+            delay_ms(200);
+        }
+        com_send("\r");
+        read_until_quiet();
+        com_send(pcbdat.off_hook_command + "\r");
+        read_past_echo();
+        local_write(input.command_buffer + " ");
+        if (input.command_buffer == "OK" || reply_starts_with('?') || tries >= off_hook_tries) break;
+    }
+    local_write("\r\n");
+}
+
+void read_modem_reply() {
+    com_flush();
+    input.command_buffer.clear();
+    input.command_word.clear();   // the line is gathered here
+    const std::uint32_t start_ms = clock_ms();
+    for (;;) {
+        if (com_char_ready()) {
+            std::uint8_t byte = com_get_char();
+            if (byte >= 32 && byte <= 126) {
+                if (input.command_word.size() < command_buffer_capacity) input.command_word += static_cast<char>(byte);
+            } else if (byte == '\n' && input.command_word.size() >= 2) {
+                input.command_buffer = input.command_word;
+                input.command_word.clear();
+                return;
+            }
+            continue;
+        }
+        if (clock_ms() - start_ms >= reply_wait_ms) {
+            input.command_buffer = "?";
+            return;
+        }
+        wait_for_input(start_ms + reply_wait_ms);
+    }
+}

@@ -1,0 +1,90 @@
+// Time and waiting on Linux: CLOCK_MONOTONIC, localtime, poll().
+#include "platform/clock.h"
+
+#include <poll.h>
+#include <sys/time.h>
+#include <time.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+struct watch_state {
+    std::vector<pollfd> fds;
+};
+watch_state watches;
+
+// Milliseconds from now until the deadline, 0 when it has passed (the
+// difference is taken in 32 bits, so the clock's wrap does no harm).
+int ms_until(std::uint32_t deadline_ms) {
+    auto remaining = static_cast<std::int32_t>(deadline_ms - clock_ms());
+    return remaining > 0 ? remaining : 0;
+}
+
+}  // namespace
+
+std::uint32_t clock_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+              static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<std::uint32_t>(ms);
+}
+
+wall_time clock_now() {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    time_t seconds = now.tv_sec;
+    tm local{};
+    localtime_r(&seconds, &local);
+    wall_time w;
+    w.year = static_cast<std::int16_t>(local.tm_year + 1900);
+    w.month = static_cast<std::uint8_t>(local.tm_mon + 1);
+    w.day = static_cast<std::uint8_t>(local.tm_mday);
+    w.weekday = static_cast<std::uint8_t>(local.tm_wday);
+    w.hour = static_cast<std::uint8_t>(local.tm_hour);
+    w.minute = static_cast<std::uint8_t>(local.tm_min);
+    w.second = static_cast<std::uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+    w.hundredths = static_cast<std::uint8_t>(now.tv_usec / 10000);
+    return w;
+}
+
+void wait_watch(int fd, short events) {
+    for (auto it = watches.fds.begin(); it != watches.fds.end(); ++it) {
+        if (it->fd == fd) {
+            if (events == 0) {
+                watches.fds.erase(it);
+            } else {
+                it->events = events;
+            }
+            return;
+        }
+    }
+    if (events != 0) watches.fds.push_back(pollfd{fd, events, 0});
+}
+
+int platform_wait(std::uint32_t deadline_ms) {
+    for (;;) {
+        int timeout = ms_until(deadline_ms);
+        int ready = poll(watches.fds.data(), watches.fds.size(), timeout);
+        if (ready >= 0) {
+            // poll's timeout is rounded to the kernel's tick; wait out the rest
+            // rather than come back a little early.
+            if (ready == 0 && ms_until(deadline_ms) > 0) continue;
+            return ready;
+        }
+        if (errno != EINTR) return 0;
+        // A signal (SIGHUP from the host) ends the wait so the caller can look
+        // at the flags the handler set.
+        return 0;
+    }
+}
+
+void platform_sleep(std::uint32_t deadline_ms) {
+    for (;;) {
+        int timeout = ms_until(deadline_ms);
+        if (timeout == 0) return;
+        if (poll(nullptr, 0, timeout) < 0 && errno == EINTR) return;
+    }
+}

@@ -1,0 +1,77 @@
+// Exit, signals and memory on Linux.
+#include "platform/process.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct signal_hooks {
+    void (*on_hangup)() = nullptr;
+    void (*on_fault)(int) = nullptr;
+};
+signal_hooks hooks;
+
+void hangup_handler(int) {
+    if (hooks.on_hangup != nullptr) hooks.on_hangup();
+}
+
+// SA_RESETHAND puts the default action back before this runs, so raising the
+// signal again after the hook ends the process as the signal would have.
+void fault_handler(int signal_number) {
+    if (hooks.on_fault != nullptr) hooks.on_fault(signal_number);
+    raise(signal_number);
+}
+
+void install(int signal_number, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+void process_exit(int code) {
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+void process_ignore_interrupts() {
+    install(SIGINT, SIG_IGN, 0);
+    install(SIGQUIT, SIG_IGN, 0);
+    install(SIGPIPE, SIG_IGN, 0);
+}
+
+void process_on_signals(void (*on_hangup)(), void (*on_fault)(int signal_number)) {
+    hooks.on_hangup = on_hangup;
+    hooks.on_fault = on_fault;
+    // No SA_RESTART: a blocked poll() returns, so the door notices the hang-up
+    // at once instead of at the end of its wait.
+    install(SIGHUP, hangup_handler, 0);
+    install(SIGTERM, hangup_handler, 0);
+    for (int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        install(fatal, fault_handler, SA_RESETHAND | SA_NODEFER);
+    }
+}
+
+std::uint32_t process_memory_available() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kilobytes = 0;
+    std::string unit;
+    while (meminfo >> key >> kilobytes >> unit) {
+        if (key == "MemAvailable:") {
+            std::uint64_t bytes = kilobytes * 1024u;
+            return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes);
+        }
+    }
+    // Without the figure, say what a door could reasonably ask for.
+    return 0x7FFFFFFFu;
+}

@@ -1,0 +1,74 @@
+#include "tests/fakes/fake_terminal.h"
+
+#include <deque>
+
+#if __has_include("tests/fakes/fake_clock.h")
+#include "tests/fakes/fake_clock.h"
+#define FAKE_TERMINAL_WATCH 1
+#endif
+
+namespace {
+
+struct fake_terminal_state {
+    terminal_mode available = terminal_mode::direct;
+    int rows = 25;
+    terminal_mode current = terminal_mode::off;
+    std::deque<std::uint8_t> keys;
+    fake_terminal_record record;
+};
+
+fake_terminal_state fake;
+
+}  // namespace
+
+void fake_terminal_reset() {
+    fake = {};
+#ifdef FAKE_TERMINAL_WATCH
+    fake_wait_watch(fake_terminal_has_key);
+#endif
+}
+
+void fake_terminal_set(terminal_mode mode, int rows) {
+    fake.available = mode;
+    fake.rows = rows;
+}
+
+void fake_terminal_keys(std::initializer_list<std::uint8_t> keys) {
+    fake.keys.insert(fake.keys.end(), keys.begin(), keys.end());
+}
+
+void fake_terminal_keys(std::string_view keys) {
+    for (char c : keys) fake.keys.push_back(static_cast<std::uint8_t>(c));
+}
+
+bool fake_terminal_has_key() { return !fake.keys.empty(); }
+std::size_t fake_terminal_keys_left() { return fake.keys.size(); }
+const fake_terminal_record& fake_terminal() { return fake.record; }
+
+terminal_mode terminal_open(terminal_mode wanted, bool caller_on_stdio) {
+    ++fake.record.opens;
+    fake.record.caller_on_stdio = caller_on_stdio;
+    if (fake.available == terminal_mode::off || wanted == terminal_mode::off) fake.current = terminal_mode::off;
+    else fake.current = wanted;
+    return fake.current;
+}
+
+void terminal_close() { fake.current = terminal_mode::off; }
+terminal_mode terminal_current_mode() { return fake.current; }
+int terminal_rows() { return fake.rows; }
+int terminal_fd() { return -1; }
+void terminal_paint_row(int, std::span<const terminal_cell>) {}
+void terminal_show(int, int) { ++fake.record.paints; }
+void terminal_stream(std::string_view text) { fake.record.streamed += text; }
+void terminal_beep() { ++fake.record.beeps; }
+bool terminal_key_waiting() { return !fake.keys.empty(); }
+
+std::uint8_t terminal_read_key() {
+    if (fake.keys.empty()) return 255;
+    std::uint8_t key = fake.keys.front();
+    fake.keys.pop_front();
+    return key;
+}
+
+void terminal_suspend() { ++fake.record.suspends; }
+void terminal_resume() { ++fake.record.resumes; }

@@ -1,0 +1,47 @@
+#include "game/random_draws.h"
+
+#include <gtest/gtest.h>
+
+#include "game/game_state.h"
+#include "tests/support/reset.h"
+
+// Seeds below were worked out by hand from seed' = seed * 134775813 + 1 mod
+// 2^32; the ones named "gives N" make the next high word N.
+namespace {
+constexpr std::uint32_t gives_0 = 0x26b05733;
+constexpr std::uint32_t gives_5 = 0x72b15733;
+constexpr std::uint32_t gives_9 = 0x15e55733;
+constexpr std::uint32_t gives_10 = 0xbeb25733;
+constexpr std::uint32_t gives_11 = 0x677f5733;
+}  // namespace
+
+TEST(RandomDraws, SequenceIsTheLinearCongruentialOne) {
+    reset_all();
+    game.seed = 0x12345678;
+    const std::uint32_t seeds[] = {0xcb5b9059, 0x79ffb5be, 0xd9a484b7, 0xf25cf394};
+    const std::uint16_t high_mod_1000[] = {52059 % 1000, 31231 % 1000, 55716 % 1000, 62044 % 1000};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(random_below(1000), high_mod_1000[k]);
+        EXPECT_EQ(game.seed, seeds[k]);
+    }
+    game.seed = 0;
+    EXPECT_EQ(random_below(7), 0);        // seed 1: high word 0
+    EXPECT_EQ(random_below(0), 0);        // n = 0 still moves the seed
+    EXPECT_EQ(game.seed, 0x08088406u);
+}
+
+TEST(RandomDraws, RollCappedFoldsTheTopDrawsIntoTheLimit) {
+    reset_all();
+    struct {
+        std::uint32_t seed;
+        std::int16_t limit, base, want;
+    } cases[] = {
+        {gives_0, 12, 2, 2},   {gives_9, 12, 2, 11},  {gives_10, 12, 2, 12}, {gives_11, 12, 2, 12},
+        {gives_0, 6, 1, 1},    {gives_5, 6, 1, 6},    {gives_11, 6, 1, 6},   // 11 mod 6 = 5
+        {gives_0, 100, 1, 1},  {gives_9, 100, 1, 10},
+    };
+    for (const auto& c : cases) {
+        game.seed = c.seed;
+        EXPECT_EQ(roll_capped(c.limit, c.base), c.want) << std::hex << c.seed;
+    }
+}

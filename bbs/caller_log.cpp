@@ -1,5 +1,70 @@
 #include "bbs/caller_log.h"
 
-void log_message(std::string_view, bool) {}
-void log_line(std::string_view) {}
-void printer_line(std::string_view) {}
+#include <string>
+
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_sys.h"
+#include "bbs/pending_calls.h"
+#include "display/macros.h"
+#include "display/output.h"
+#include "dosio/text_utils.h"
+#include "platform/env.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int caller_log_width = 62;
+
+// An existing file opened so that each write lands at its end; -1 when it
+// cannot be opened.
+int open_for_append(std::string_view name) {
+    if (files_open_append) return files_open_append(name);
+    int fd = files_open(name, 1);
+    if (fd >= 0 && files_seek(fd, 0, 2) < 0) {
+        files_close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What the printer service answered: the characters taken, or all of them.
+bool print_all(std::string_view text) {
+    auto device = env_get("PRNDEV");
+    if (!device || device->empty()) return false;
+    int fd = open_for_append(*device);
+    if (fd < 0) fd = files_create(*device);
+    if (fd < 0) return false;
+    std::int32_t wrote = files_write(fd, text.data(), static_cast<std::uint32_t>(text.size()));
+    files_close(fd);
+    return wrote == static_cast<std::int32_t>(text.size());
+}
+
+}  // namespace
+
+void log_message(std::string_view text, bool show) {
+    std::string message = cut_text(text, 128);
+    if (show) display_line("$WHITE$" + message);
+    log_line("      " + message);
+}
+
+void log_line(std::string_view text) {
+    std::string line = cut_text(text, 255);
+    expand_macros(line);
+    if (pcbsys_printer_on()) printer_line(line + "\r\n");
+    if (pcbdat.caller_log_path.empty()) return;
+    int fd = open_for_append(pcbdat.caller_log_path);
+    if (fd < 0) return;
+    // The whole line in one write: another node's line goes before or after
+    // it, never into it.
+    std::string record = pad_right(line, caller_log_width) + "\r\n";
+    files_write(fd, record.data(), static_cast<std::uint32_t>(record.size()));
+    files_close(fd);
+}
+
+void printer_line(std::string_view text) {
+    if (pcbdat.printer_port == 0) return;
+    if (print_all(text)) return;
+    // The printer timed out: it stays off for the rest of the run.
+    set_pcbsys_flag(pcbsys_field::printer, false);
+    output.printer_echo = false;
+}

@@ -1,4 +1,76 @@
 #include "bbs/door_environment.h"
 
-void door_environment_init(int, char**) {}
-void set_door_files() {}
+#include <string>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys.h"
+#include "bbs/shutdown.h"
+#include "bbs/time_limits.h"
+#include "bbs/user_record.h"
+#include "display/message_params.h"
+#include "display/output.h"
+#include "dosio/paths.h"
+#include "dosio/text_utils.h"
+#include "input/key_input.h"
+#include "input/line_input.h"
+#include "platform/env.h"
+
+namespace {
+
+constexpr std::size_t path_capacity = 50;
+
+void clear_records() {
+    door_state_reset();
+    pcboard_records_reset();
+    pcbdat_reset();
+    time_limits_reset();
+    shutdown_reset();
+    input.command_buffer.clear();
+    message_params.param3_text.clear();
+    message_params.param4_text.clear();
+    output.line_count = 0;
+    key_input.shutdown_done = false;
+    // A caller who is not yet known is shown on the console, at 19200, locally.
+    set_pcbsys_text(pcbsys_field::display, 2, "-1");
+    set_pcbsys_text(pcbsys_field::port_speed, 5, "19200");
+    set_pcbsys_text(pcbsys_field::connect_speed, 5, "Local");
+}
+
+void take_command_line(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) door.args.emplace_back(argv[i]);
+    if (door.args.size() >= 1) door.config_file_name = cut_text(door.args[0], path_capacity);
+    if (door.args.size() >= 2) {
+        door.pcb_dir = cut_text(door.args[1], path_capacity);
+        // C:\ becomes C: so that joined names get a single backslash.
+        if (door.pcb_dir.size() == 3) door.pcb_dir.resize(2);
+    }
+    if (door.args.size() >= 3) {
+        const std::string& mode = door.args[2];
+        if (!mode.empty()) door.exit_reason = mode[0];
+        door.pause_disabled = mode.size() == 2 && mode[1] == 'G';
+    }
+}
+
+}  // namespace
+
+void door_environment_init(int argc, char** argv) {
+    clear_records();
+    door.kit_version = "3.40 of 04-01-91";
+    take_command_line(argc, argv);
+    pcbdat.caller_log_path.clear();     // no caller log before PCBOARD.DAT is read
+    door.door_bat_path = path_join(door.pcb_dir, "$DOOR.BAT");
+    door.pcbsys_path = path_join(door.pcb_dir, "PCBOARD.SYS");
+    door.comspec = cut_text(env_get("COMSPEC").value_or(""), path_capacity);
+}
+
+void set_door_files() {
+    std::string number = std::to_string(user_capture_number());
+    door.scratch_file_name = upper_text(number + pcbdat.name_extension);
+    door.mail_file_name = door.scratch_file_name;
+    door.door_res_path = path_join("", "$DOOR.RES");
+    door.trace_file_name = cut_text(env_get("CAPFILE").value_or(""), path_capacity);
+    if (door.trace_file_name.empty())
+        door.trace_file_name = (pcbdat.multi_node ? pcbdat.node_text : std::string("DEBUG")) + ".OUT";
+}

@@ -1,4 +1,14 @@
 #include "bbs/events.h"
 
-void start_event() {}
-void request_pcboard_end() {}
+#include "bbs/door_state.h"
+#include "console/node_status.h"
+#include "dosio/file_layer.h"
+#include "dosio/paths.h"
+
+void start_event() {
+    std::string source = path_join(door.pcb_dir, "EVENT.SYS");
+    if (!dos_exists(source)) return;
+    move_file(source, path_join(door.pcb_dir, "EVENT.BAT"));
+}
+
+void request_pcboard_end() { touch_file(path_join(door.pcb_dir, "ENDPCB")); }

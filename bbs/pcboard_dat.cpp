@@ -1,3 +1,119 @@
 #include "bbs/pcboard_dat.h"
 
-void read_pcboard_dat() {}
+#include <string_view>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys.h"
+#include "bbs/pending_calls.h"
+#include "console/local_screen.h"
+#include "display/colour_codes.h"
+#include "dosio/memory.h"
+#include "dosio/paths.h"
+#include "dosio/readbas.h"
+#include "dosio/text_utils.h"
+
+namespace {
+
+void read_saved(std::string& destination) {
+    saved_string saved;
+    getstr_saved(saved);
+    destination = std::string(saved_text(saved));
+}
+
+// A raw line as stored, cut to capacity.
+void read_text(std::string& destination, std::size_t capacity) { getline_raw(destination, capacity); }
+
+void read_int(std::int16_t& destination) { getint(destination); }
+void read_flag(bool& destination) { getflag(destination); }
+
+// Skips from the next line up to (not including) line `to`.
+void skip_to(int to) { skiplines(to - static_cast<int>(readbas.line)); }
+
+void check_version() {
+    std::string line;
+    getline(line, 255);
+    pcbdat.version_warning = line.size() < 22 || line[20] != '1' || line[21] != '4';
+    if (pcbdat.version_warning) local_write("Warning: not tested with this version of PCBoard!\r\n");
+    pcbdat.pcb_145 = line.size() >= 24 && line[23] >= '5';
+}
+
+// "COM2" gives 2, "NONE" (its 4th character E) gives 0.
+int port_number(std::string_view line) {
+    if (line.size() < 4 || line[3] == 'E') return 0;
+    return line[3] - '0';
+}
+
+void set_default_colour_from_lines() {
+    set_default_colour(pcbdat.colour_intensity, pcbdat.colour_number);
+    pcbdat.default_colour = cut_text(colour.colour_table[0], 12);
+    local_write("\x1b[" + pcbdat.default_colour + "m");
+}
+
+void read_lines() {
+    read_saved(pcbdat.sysop_name);                          // 2
+    skip_to(5);
+    read_flag(pcbdat.local_graphics);                       // 5
+    skip_to(29);
+    read_saved(pcbdat.users_path);                          // 29
+    read_saved(pcbdat.caller_log_path);                     // 30
+    skip_to(33);
+    read_saved(pcbdat.download_security_path);              // 33
+    skip_to(41);
+    read_saved(pcbdat.node_status_path);                    // 41
+    skip_to(47);
+    read_saved(pcbdat.logoff_file);                         // 47
+    skip_to(52);
+    skipline();                                             // 52, comment removed
+    pcbdat.comm_port = port_number(readbas.scratch_line);
+    skip_to(56);
+    read_saved(pcbdat.off_hook_command);                    // 56
+    read_flag(pcbdat.ignore_cts);                           // 57
+    skip_to(61);
+    read_flag(pcbdat.off_hook_after_call);                  // 61
+    skip_to(71);
+    read_flag(pcbdat.input_filter_off);                     // 71
+    skip_to(78);
+    read_flag(pcbdat.exit_after_logoff);                    // 78
+    skip_to(81);
+    read_flag(pcbdat.subscription_mode);                    // 81
+    read_flag(pcbdat.accept_escape);                        // 82
+    skip_to(89);
+    read_int(pcbdat.keyboard_timeout_minutes);              // 89
+    read_flag(pcbdat.multi_node);                           // 90
+    read_saved(pcbdat.node_text);                           // 91
+    skip_to(93);
+    read_int(pcbdat.node_check_interval);                   // 93
+    read_saved(pcbdat.board_name);                          // 94
+    skip_to(96);
+    read_text(pcbdat.name_extension, 4);                    // 96
+    for (auto& macro : pcbdat.sysop_macros) read_saved(macro);   // 97..106
+    skip_to(110);
+    read_text(pcbdat.colour_number, 10);                    // 110
+    read_text(pcbdat.colour_intensity, 4);                  // 111
+    set_default_colour_from_lines();
+    read_flag(pcbdat.event_active);                         // 112
+    getline(pcbdat.event_time, 7);                          // 113, comment removed
+    read_int(pcbdat.event_margin);                          // 114
+    skip_to(116);
+    read_flag(pcbdat.event_no_cut);                         // 116
+    skip_to(119);
+    read_int(pcbdat.printer_port);                          // 119
+    skip_to(151);
+    if (pcbdat.pcb_145) skiplines(30);                      // 151..180: nothing of them is used
+}
+
+}  // namespace
+
+void read_pcboard_dat() {
+    std::string name = path_join(door.pcb_dir, "PCBOARD.DAT");
+    openfile(name);
+    if (!readbas.ok) bbs_pending::open_failed(108, name);
+    check_version();
+    read_lines();
+    closefile();
+    pcbdat.area_count = 0;
+    if (pcbdat.multi_node) pcbdat.caller_log_path += pcbdat.node_text;
+    pcbdat.strip_high_bit = pcbsys_graphics() == '7';
+    pcbdat.loaded = true;
+}

@@ -1,7 +1,84 @@
 #include "bbs/pcboard_sys.h"
-#include "bbs/pcboard_records.h"
 
-void read_pcboard_sys() {}
-void load_pcboard_sys() {}
-void write_pcboard_sys() {}
-void blank_pcboard_sys() {}
+#include <algorithm>
+#include <vector>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_records.h"
+#include "bbs/pending_calls.h"
+#include "bbs/record_fields.h"
+#include "bbs/user_record.h"
+#include "display/colour_codes.h"
+#include "display/message_params.h"
+#include "dosio/fatal_error.h"
+#include "dosio/file_layer.h"
+#include "dosio/text_utils.h"
+
+namespace {
+
+// Largest tail kept: far beyond anything PCBoard writes, but a bound on what
+// a damaged file can make us hold.
+constexpr std::uint16_t pcbsys_tail_limit = 65535 - pcbsys_record_size;
+
+bool logged_in() {
+    std::uint8_t name_start = pcb.pcbsys_record[pcbsys_field::full_name];
+    std::uint8_t a = pcb.pcbsys_record[pcbsys_field::user_number];
+    std::uint8_t b = pcb.pcbsys_record[pcbsys_field::user_number + 1];
+    if (name_start <= ' ') return false;
+    if (a == ' ' && b == ' ') return false;
+    if (a == '-' && b == '1') return false;
+    return true;
+}
+
+}  // namespace
+
+void read_pcboard_sys() {
+    std::int16_t handle = bbs_pending::open_checked(door.pcbsys_path, 0, 9990);
+    std::fill(pcb.pcbsys_record.begin(), pcb.pcbsys_record.end(), 0);
+    int got = dos_read(handle, pcb.pcbsys_record.data(), pcbsys_record_size);
+    pcb.pcbsys_length = static_cast<std::uint16_t>(std::max(got, 0));
+    pcb.pcbsys_tail.clear();
+    // Everything beyond the first 144 bytes goes back as it came.
+    std::vector<std::uint8_t> block(4096);
+    bool more = got == static_cast<int>(pcbsys_record_size);
+    while (more) {
+        auto room = static_cast<std::uint16_t>(
+            std::min<std::size_t>(block.size(), pcbsys_tail_limit - pcb.pcbsys_tail.size()));
+        if (room == 0) break;
+        got = dos_read(handle, block.data(), room);
+        more = got > 0;
+        if (more) pcb.pcbsys_tail.insert(pcb.pcbsys_tail.end(), block.begin(), block.begin() + got);
+    }
+    dos_close(handle);
+}
+
+void load_pcboard_sys() {
+    read_pcboard_sys();
+    if (!logged_in()) {
+        if (door.exit_reason == '-' || door.exit_reason == 'N' || door.exit_reason == 'R')
+            dos_delete(door.door_bat_path);
+        message_params.param6_word = field_u16(pcb.pcbsys_record, pcbsys_field::user_number);
+        report_error("Not Logged In or Invalid User Number in PCBOARD.SYS! U=$6W$");
+    }
+    door.local_connect = pcb.pcbsys_record[pcbsys_field::connect_speed] == 'L';
+    door.connect_text = cut_text(pcbsys_connect_speed(), 8);
+    pcb.graphics_mode = pcbsys_graphics();
+    colour.ansi_enabled = pcb.graphics_mode == 'Y';
+    door.first_name = cut_text(pcbsys_first_name(), 20);
+    door.language_ext = cut_text(pcbsys_language(), 4);
+}
+
+void write_pcboard_sys() {
+    set_pcbsys_int(pcbsys_field::conference, user_byte(user_field::last_conference));
+    std::vector<std::uint8_t> bytes(pcb.pcbsys_record.begin(),
+                                    pcb.pcbsys_record.begin() + std::min<std::size_t>(pcb.pcbsys_length, pcbsys_record_size));
+    bytes.insert(bytes.end(), pcb.pcbsys_tail.begin(), pcb.pcbsys_tail.end());
+    // One rename puts the new file in place: PCBoard (or a crash) never finds
+    // half of one.
+    if (!dos_replace_file(door.pcbsys_path, bytes)) bbs_pending::open_failed(112, door.pcbsys_path);
+}
+
+void blank_pcboard_sys() {
+    std::fill(pcb.pcbsys_record.begin() + 9, pcb.pcbsys_record.begin() + 128, static_cast<std::uint8_t>(' '));
+    write_pcboard_sys();
+}

@@ -1,8 +1,94 @@
 #include "bbs/shutdown.h"
 
+#include <string>
+
+#include "bbs/door_state.h"
+#include "bbs/events.h"
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_sys.h"
+#include "bbs/pending_calls.h"
+#include "bbs/time_limits.h"
+#include "bbs/user_record.h"
+#include "comm/serial_port.h"
+#include "console/status_line.h"
+#include "display/colour_codes.h"
+#include "display/display_files.h"
+#include "display/message_params.h"
+#include "display/output.h"
+#include "dosio/dates.h"
+#include "input/key_input.h"
+#include "input/line_input.h"
 #include "platform/process.h"
 
-void door_exit() { process_exit(0); }
-void log_off() {}
-void log_minutes_used(std::int16_t) {}
-void door_on_hangup() {}
+namespace {
+
+const std::string log_stars(62, '*');
+
+void book_minutes_today(std::int16_t logon, std::int16_t now) {
+    std::string today = bbs_pending::today_yymmdd();
+    if (today != user_date_last_on()) {
+        set_user_text(user_field::date_last_on, 6, today);
+        set_user_int(user_field::minutes_today, 0);
+    }
+    set_user_text(user_field::time_last_on, 5, pcbsys_logon_time());
+    // After midnight only the minutes of the new day count for it.
+    if (now < logon) logon = 0;
+    set_user_int(user_field::minutes_today,
+                 static_cast<std::int16_t>(user_minutes_today() + (now - logon + 1) - pcbsys_credit_minutes()));
+}
+
+}  // namespace
+
+void door_exit() {
+    notice_hangup();
+    bool door_ended_call = !door.local_mode && door.call_dropped;
+    if (door_ended_call) {
+        log_off();
+        drop_line();
+        if (shutdown_flags.event_ran || pcbdat.off_hook_after_call) modem_off_hook();
+    }
+    save_user();
+    if (door.local_mode) status_remove();
+    else if (door_ended_call) blank_pcboard_sys();
+    else write_pcboard_sys();
+    com_close();
+    if (trace_file_close) trace_file_close();
+    process_exit(0);
+}
+
+void log_off() {
+    bool quick = !input.command_buffer.empty() && input.command_buffer[0] == 'Q';
+    std::int16_t logon = pcbsys_logon_minute();
+    auto now = static_cast<std::int16_t>(minutes_since_midnight());
+    auto used = static_cast<std::int16_t>(now - logon + 1);
+    if (now < logon) used = static_cast<std::int16_t>(used + 1440);
+    book_minutes_today(logon, now);
+    output.line_count = line_count_logoff;      // no More prompt from here on
+    if (!quick) display_file(pcbdat.logoff_file, 2);
+    log_minutes_used(used);
+    if (check_time_limits(false)) {
+        log_message("Scheduled Event ran at @SYSTIME@", false);
+        log_line(log_stars);
+        start_event();
+        shutdown_flags.event_ran = true;
+    }
+    if (pcbsys_sysop_flag() == 'X') request_pcboard_end();
+    if (pcbdat.exit_after_logoff && pcbsys_sysop_flag() == ' ') set_pcbsys_sysop_flag('X');
+    key_input.shutdown_done = true;
+}
+
+void log_minutes_used(std::int16_t used) {
+    new_line();
+    message_params.param5_word = static_cast<std::uint16_t>(used);
+    log_message("Minutes Used: $5W$", true);
+    new_line();
+    default_colour();
+    std::string how = door.exit_reason == 'G' ? "Automatically" : "Abnormally";
+    std::string line = "@SYSDATE@ (@SYSTIME@) ";
+    if (pcbdat.multi_node) line += "($NODE$)";
+    line += " $NAME$ Off " + how;
+    log_line(line);
+    log_line(log_stars);
+}
+
+void door_on_hangup() { door_hangup_signal = 1; }

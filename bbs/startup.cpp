@@ -1,6 +1,138 @@
 #include "bbs/startup.h"
 
-void door_units_init(int argc, char** argv) { door_environment_init(argc, argv); }
-void door_startup() {}
-void local_setup() {}
-void choose_comm_driver() {}
+#include <string>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys.h"
+#include "bbs/pending_calls.h"
+#include "bbs/shutdown.h"
+#include "bbs/time_limits.h"
+#include "bbs/user_record.h"
+#include "comm/serial_port.h"
+#include "console/local_screen.h"
+#include "console/status_line.h"
+#include "display/colour_codes.h"
+#include "dosio/dates.h"
+#include "dosio/fatal_error.h"
+#include "dosio/file_layer.h"
+#include "dosio/readbas.h"
+#include "dosio/text_file.h"
+#include "dosio/text_utils.h"
+#include "input/key_input.h"
+#include "input/line_input.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr std::size_t path_capacity = 50;
+
+std::string current_dir() { return cut_text(files_current_dir(), path_capacity); }
+
+void set_up_handlers() {
+    // FIXME: install_handlers (the fatal road) should register door_on_hangup
+    // with its fault hook; until it exists the hang-up hook is ours alone.
+    if (install_handlers) install_handlers();
+    else process_on_signals(door_on_hangup, nullptr);
+}
+
+[[noreturn]] void usage() {
+    local_write("\r\n");
+    local_write("Usage:   PROGRAM CONFIG_FILE SYSTEM_DIR [LOCAL]\r\n");
+    local_write("Example: orvane orvane.cnf c:\\pcb2 LOCAL\r\n");
+    report_error(" Invalid command parameters");
+}
+
+void load_remote_caller() {
+    load_pcboard_sys();
+    read_pcboard_dat();
+    choose_comm_driver();
+    load_user();
+}
+
+// The serial driver's settings, before com_open reads them.
+void set_serial_settings() {
+    comm.comm_port = door.local_connect ? 0 : static_cast<std::uint8_t>(pcbdat.comm_port);
+    comm.ignore_cts = pcbdat.ignore_cts;
+    comm.strip_high_bit = pcbdat.strip_high_bit;
+}
+
+void start_trace() {
+    // FIXME: trace_on belongs to the fatal road; trace_file_open sets
+    // trace_enabled to whether the file opened.
+    if (!file_layer.trace_enabled || !trace_file_open) return;
+    trace_file_open();
+    if (file_layer.trace_enabled)
+        trace_line(date_text() + " " + time_text() + " (" + door.connect_text + ") " + door.user_name);
+}
+
+}  // namespace
+
+void door_units_init(int argc, char** argv) {
+    console_init();
+    file_layer_init();              // trace setting (ORVDEBUG) and retry count (RETRY_COUNT)
+    door_environment_init(argc, argv);
+    // FIXME: the display files' 128-byte header buffer has no init of its
+    // own yet; its module state starts cleared.
+    comm_reset();                   // trace off, serial queues empty
+}
+
+void door_startup() {
+    door.door_name = "Orvane";
+    set_up_handlers();
+    if (door.args.size() < 2) usage();
+    door.local_mode = door.args.back() == "LOCAL";
+    if (door.local_mode) local_setup();
+    else load_remote_caller();
+    set_text_attr(0x0F);            // white on black
+    set_serial_settings();
+    com_open();
+    check_carrier();
+    status_init();
+    door.door_dir = door.start_dir;
+    set_door_files();
+    start_trace();
+    input.command_buffer.clear();
+    readbas.scratch_line.clear();
+    check_time_limits(true);
+}
+
+void local_setup() {
+    door.exit_reason = 'K';
+    door.start_dir = current_dir();
+    door.connect_text = "Local";
+    door.user_name = "SYSOP";
+    door.first_name = "SYSOP";
+    set_pcbsys_text(pcbsys_field::logon_time, 5, time_text());
+    set_pcbsys_text(pcbsys_field::caller_alarm, 2, "-1");
+    set_pcbsys_int(pcbsys_field::user_number, 1);
+    set_pcbsys_int(pcbsys_field::logon_minute, static_cast<std::int16_t>(minutes_since_midnight()));
+    set_pcbsys_int(pcbsys_field::added_minutes, 0);
+    set_pcbsys_int(pcbsys_field::time_allowed, 120);
+    set_pcbsys_int(pcbsys_field::time_adjustment, 0);
+    set_pcbsys_int(pcbsys_field::credit_minutes, 0);
+    set_pcbsys_graphics('N');
+    colour.ansi_enabled = false;
+    read_pcboard_dat();
+    load_user();
+    if (pcbdat.local_graphics) {
+        colour.ansi_enabled = true;
+        set_pcbsys_graphics('Y');
+    }
+}
+
+void choose_comm_driver() {
+    door.start_dir = current_dir();
+    door.bios_serial = true;
+    if (door.config_file_name == "NONE") return;
+    text_file config;
+    assign_file(config, door.config_file_name);
+    if (text_try_reset(config) != 0) bbs_pending::open_failed(10000, door.config_file_name);
+    std::string line;
+    if (!text_eof(config)) text_read_line(config, line, 255);
+    upper_in_place(line);
+    if (!door.local_connect && !line.empty() && (line[0] == 'I' || line[0] == 'H')) door.bios_serial = false;
+    text_close(config);
+}

@@ -13,17 +13,15 @@
 #include "display/output.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
-#include "platform/clock.h"
+#include "dosio/dates.h"
+#include "dosio/mbf.h"
 
 namespace {
 
 // 16-bit arithmetic throughout, as PCBoard keeps these fields.
 std::int16_t word(int value) { return static_cast<std::int16_t>(value); }
 
-std::int16_t minute_of_day() {
-    wall_time now = clock_now();
-    return word(now.hour * 60 + now.minute);
-}
+std::int16_t minute_of_day() { return word(minutes_since_midnight()); }
 
 // A time of day earlier than the logon minute is after midnight.
 std::int16_t minute_since_logon_day(std::int16_t minute) {
@@ -39,24 +37,6 @@ int two_digits(std::string_view text, std::size_t from) {
         value = value * 10 + (text[i] - '0');
     }
     return value;
-}
-
-// Little-endian 8-byte BASIC double (byte 7 exponent with bias 129 for a
-// mantissa 0.1xxx, bit 7 of byte 6 the sign) to a 32-bit integer, truncated.
-std::int32_t basic_double_to_long(const std::array<std::uint8_t, 8>& bytes) {
-    int exponent = bytes[7];
-    if (exponent == 0) return 0;
-    bool negative = (bytes[6] & 0x80) != 0;
-    // Mantissa with the hidden bit: 56 bits, value = mantissa / 2^56 * 2^(exponent - 128).
-    std::uint64_t mantissa = 0x80 | (bytes[6] & 0x7F);
-    for (int i = 5; i >= 0; --i) mantissa = (mantissa << 8) | bytes[i];
-    int shift = exponent - 128 - 56;
-    long double value = static_cast<long double>(mantissa);
-    for (; shift > 0; --shift) value *= 2;
-    for (; shift < 0; ++shift) value /= 2;
-    if (value > 2147483647.0L) value = 2147483647.0L;
-    auto whole = static_cast<std::int32_t>(value);
-    return negative ? -whole : whole;
 }
 
 }  // namespace
@@ -127,7 +107,8 @@ void add_credit(std::int32_t seconds) {
 
 std::uint16_t kbytes_left() {
     std::int32_t limit = pcbsys_download_limit();
-    std::int32_t used = basic_double_to_long(user_double(user_field::bytes_today));
+    auto bytes_today = user_double(user_field::bytes_today);
+    std::int32_t used = mbf_double_to_long(std::span<const std::uint8_t, 8>(bytes_today));
     if (limit == 32767) used = 0;
     std::int32_t allowed = (limit + static_cast<std::int32_t>(user_extra_download_kb())) * 1024;
     std::int32_t left = (allowed - used) / 1024;

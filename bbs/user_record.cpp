@@ -1,6 +1,47 @@
 #include "bbs/user_record.h"
 
-void read_user(user_record_bytes&, std::uint16_t) {}
-void write_user(const user_record_bytes&, std::uint16_t) {}
-void load_user() {}
-void save_user() {}
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_sys.h"
+#include "bbs/pending_calls.h"
+#include "bbs/record_fields.h"
+
+namespace {
+
+std::uint16_t caller_record_number() {
+    return field_u16(pcb.pcbsys_record, pcbsys_field::user_number);
+}
+
+bool subscription_expired() {
+    if (!pcbdat.subscription_mode) return false;
+    std::string expiry = user_expiry_date();
+    if (expiry.empty() || expiry[0] == '0') return false;
+    return expiry < bbs_pending::today_yymmdd();
+}
+
+}  // namespace
+
+// Record n from 1; n = 0 wraps to 65535 and so reads as beyond the end.
+void read_user(user_record_bytes& buffer, std::uint16_t n) {
+    bbs_pending::read_record(pcbdat.users_path, static_cast<std::uint16_t>(n - 1), buffer);
+}
+
+void write_user(const user_record_bytes& buffer, std::uint16_t n) {
+    bbs_pending::write_record_file(pcbdat.users_path, static_cast<std::uint16_t>(n - 1), buffer);
+}
+
+void load_user() {
+    read_user(pcb.user_record, caller_record_number());
+    door.security_level = user_security_field();
+    if (subscription_expired()) door.security_level = user_byte(user_field::expired_security);
+    std::int16_t conference = user_byte(user_field::last_conference);
+    if (conference == 255) conference = user_int(user_field::conference_word);
+    if (conference < 0 || conference > pcbdat.area_count) conference = 0;
+    door.current_conference = conference;
+    if (!door.local_mode) door.user_name = pcbsys_text(pcbsys_field::full_name, 25).substr(0, 30);
+}
+
+void save_user() {
+    door.current_conference = 0;
+    write_user(pcb.user_record, caller_record_number());
+}

@@ -6,6 +6,7 @@
 // wait_service_hook, inside every wait.
 #pragma once
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ struct comm_state {
     bool output_held = false;       // the caller sent xoff_char; the next byte releases
     bool hung_up = false;           // the other side hung up: no carrier from now on
     bool in_service = false;        // keeps the service step from running inside itself
+    bool send_blocked = false;      // the last service step found output held or CTS low
+    std::uint32_t line_activity = 0;    // reads and writes that moved bytes, to tell a wake-up's cause
+    std::uint8_t idle_wakes = 0;    // wake-ups in a row that the line did not cause
     int read_fd = -1;               // descriptors registered with the wait
     int write_fd = -1;
     short read_events = 0;          // what the wait watches on them now
@@ -53,6 +57,15 @@ struct comm_state {
 
 inline comm_state comm;
 void comm_reset();                  // forgets the state; does not touch the line
+
+// Set from a signal handler when the host says the caller is gone (SIGHUP,
+// SIGTERM): the next serial operation sees no carrier, and no wait for
+// output holds the node.
+struct comm_signal_state {
+    volatile std::sig_atomic_t host_hangup = 0;
+};
+inline comm_signal_state comm_signal;
+void com_host_hangup();             // async-signal-safe
 
 // Opens the line that comm_port names (COMDEV, else /dev/ttyS{n-1}) on the path
 // door.bios_serial chooses. Without a usable line comm_port becomes 0 and the

@@ -206,7 +206,6 @@ void caller_window() { video_set_window(1, console.status_row); }
 void full_window() { video_set_window(1, console.status_row + 2); }
 
 void local_gotoxy(int x, int y) {
-    cursor_moved();
     video_gotoxy(x < 1 ? 1 : x, y < 1 ? 1 : y);
 }
 
@@ -225,7 +224,6 @@ void local_clear() {
     int y = video.cursor_y;
     caller_window();
     video_clear_window();
-    cursor_moved();
     // The caller window was the window: the cursor stays at its top left.
     if (top == 1 && bottom == console.status_row) return;
     video.window_top = top;
@@ -236,10 +234,7 @@ void local_clear() {
     }
 }
 
-void clear_window() {
-    cursor_moved();
-    video_clear_window();
-}
+void clear_window() { video_clear_window(); }
 
 void local_clear_eol() { video_clear_eol(); }
 

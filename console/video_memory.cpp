@@ -62,6 +62,10 @@ void video_set_window(int top, int bottom) {
 void video_write(std::string_view text) {
     // A window set before the screen shrank could leave the cursor outside.
     video.cursor_y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
+    if (video.cursor_x > screen_columns && !text.empty()) {   // left there by a clipped write
+        video.cursor_x = 1;
+        line_feed();
+    }
     for (char c : text) {
         auto byte = static_cast<std::uint8_t>(c);
         switch (byte) {
@@ -80,6 +84,16 @@ void video_write(std::string_view text) {
             }
         }
     }
+}
+
+void video_write_clipped(std::string_view text) {
+    if (video.cursor_y < 1 || video.cursor_y > video.rows) return;
+    for (char c : text) {
+        if (video.cursor_x > screen_columns) break;
+        cell_at(video.cursor_x, video.cursor_y) = {static_cast<std::uint8_t>(c), video.text_attr};
+        ++video.cursor_x;
+    }
+    mark_dirty(video.cursor_y);
 }
 
 void video_gotoxy(int x, int y) {

@@ -36,6 +36,10 @@ void video_set_window(int top, int bottom);
 // Plain text at the cursor in text_attr: CR, LF, BS and BEL act, every other
 // byte is a glyph; the cursor wraps at column 80 and the window scrolls.
 void video_write(std::string_view text);
+// Glyphs only, from the cursor to column 80 of its row and no further: what
+// does not fit is cut, the cursor stops after column 80 (where_x 81), and
+// nothing scrolls. The status rows are drawn this way.
+void video_write_clipped(std::string_view text);
 // Window-relative; a position outside the window leaves the cursor alone.
 void video_gotoxy(int x, int y);
 int video_where_x();

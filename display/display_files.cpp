@@ -1,16 +1,17 @@
 #include "display/display_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
+#include "console/status_line.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
 #include "display/more_prompt.h"
 #include "display/output.h"
-#include "display/pending_calls_files.h"
 #include "dosio/file_layer.h"
 #include "dosio/memory.h"
 #include "input/line_input.h"
@@ -37,12 +38,13 @@ struct display_reader {
     bool printing = true;
     std::string help_topic;
     bool ended = false;
+    bool piece_sent = false;   // the line being read already sent a piece
 };
 
 // The security level as at least three digits: 5 gives "005", 110 "110".
 std::string security_text() {
-    std::string text = std::to_string(door.security_level);
-    while (text.size() < 3) text.insert(0, "0");
+    const std::string digits = std::to_string(door.security_level);
+    const std::string text = digits.size() < 3 ? std::string(3 - digits.size(), '0') + digits : digits;
     return text.substr(0, 4);
 }
 
@@ -87,6 +89,7 @@ void rewind_file(display_reader& reader) {
     reader.filled = 0;
     reader.position = 0;
     reader.line.clear();
+    reader.piece_sent = false;
 }
 
 // The help rules for one flushed line.
@@ -132,7 +135,7 @@ void help_line(display_reader& reader) {
 void flush_line(display_reader& reader) {
     std::string& line = reader.line;
     if (reader.mode == display_mode_logoff) {
-        if (!line.empty() && line[0] == ';') line[0] = ' ';
+        if (!reader.piece_sent && !line.empty() && line[0] == ';') line[0] = ' ';
         display_text(line);
         line.clear();
         return;
@@ -165,6 +168,7 @@ void line_end(display_reader& reader) {
         return;
     }
     flush_line(reader);
+    reader.piece_sent = false;
     if (reader.mode == display_mode_logoff || reader.printing) new_line();
 }
 
@@ -193,6 +197,7 @@ void append_char(display_reader& reader, char c) {
             return;
         }
         flush_line(reader);
+        reader.piece_sent = true;
     }
 }
 
@@ -241,7 +246,7 @@ std::size_t buffer_size() {
 }  // namespace
 
 void display_file(std::string_view name, int mode) {
-    if (file_more_check() || name.empty()) return;
+    if (more_check() || name.empty()) return;
     const std::string path = choose_display_file(std::string(name.substr(0, name_capacity)));
     if (path.empty()) return;
     display_reader reader;

@@ -10,6 +10,7 @@
 #include "comm/serial_port.h"
 #include "console/local_keyboard.h"
 #include "console/local_screen.h"
+#include "console/sysop_keys.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
 #include "display/pending_calls.h"
@@ -45,7 +46,7 @@ void poll_local_keyboard() {
     if (!local_key_pressed()) return;
     std::uint8_t key = local_read_key();
     if (key == 0) {
-        if (key_input.sysop_keys_enabled && read_sysop_key) read_sysop_key();
+        if (key_input.sysop_keys_enabled) read_sysop_key();
     } else if (key == ctrl_k) {
         abort_output();
     } else if (key != key_lost) {

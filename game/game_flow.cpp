@@ -21,6 +21,10 @@ constexpr int rounds_per_game = 10;
 
 void run_halvoric() {
     door_startup();
+    halvoric_visit();
+}
+
+void halvoric_visit() {
     door.door_name = (std::string(game_name) + " v" + std::string(game_version)).substr(0, door_name_capacity);
     read_game_config();
     show_title();

@@ -5,6 +5,9 @@
 // The game's part of the program entry, from door_startup to return_to_bbs.
 // The unit initialisations come before it (main); it never returns.
 [[noreturn]] void run_halvoric();
+// The visit once the toolkit has started: the door's name, configuration,
+// title, instructions, the seed, the ten rounds, and back to the BBS.
+[[noreturn]] void halvoric_visit();
 
 // Line 3 of the configuration file is the BBS name, lines 6 to 8 the three
 // bulletin paths; missing lines leave empty values.

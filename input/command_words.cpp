@@ -3,8 +3,8 @@
 #include <string>
 
 #include "display/output.h"
+#include "dosio/text_utils.h"
 #include "input/line_input.h"
-#include "input/pending_calls.h"
 
 namespace {
 

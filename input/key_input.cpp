@@ -8,10 +8,13 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/time_limits.h"
 #include "comm/serial_port.h"
+#include "console/local_keyboard.h"
+#include "console/status_line.h"
+#include "console/sysop_keys.h"
 #include "display/output.h"
+#include "dosio/file_layer.h"
 #include "dosio/waits.h"
 #include "input/key_wait.h"
-#include "input/pending_calls.h"
 #include "platform/clock.h"
 
 namespace {
@@ -43,7 +46,7 @@ std::optional<std::uint8_t> input_file_char() {
     text_file& file = key_input.input_file;
     if (file.handle < 0 || file.mode != text_mode::input) return std::nullopt;
     if (file.position >= file.end) {
-        int got = dos_read(file.handle, file.buffer.data(), static_cast<std::uint16_t>(file.buffer.size()));
+        int got = dos_read(static_cast<std::int16_t>(file.handle), file.buffer.data(), static_cast<std::uint16_t>(file.buffer.size()));
         if (got <= 0) return std::nullopt;
         file.position = 0;
         file.end = static_cast<std::uint16_t>(got);

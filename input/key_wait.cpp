@@ -1,12 +1,11 @@
 #include "input/key_wait.h"
 
-#include "comm/serial_port.h"
+#include "dosio/waits.h"
 #include "platform/clock.h"
 
 void wait_for_input(std::uint32_t deadline_ms) {
     if (static_cast<std::int32_t>(deadline_ms - clock_ms()) > 0) platform_wait(deadline_ms);
-    // FIXME: use the wait service hook of dosio/waits.h once it is there.
-    com_service();
+    if (wait_service_hook) wait_service_hook();
 }
 
 std::uint32_t ms_to_next_minute() {

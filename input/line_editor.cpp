@@ -7,12 +7,12 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/time_limits.h"
 #include "comm/serial_port.h"
+#include "console/local_screen.h"
+#include "console/node_status.h"
 #include "display/colour_codes.h"
-#include "display/more_prompt.h"
 #include "display/output.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
-#include "input/pending_calls.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) 
     edit_field field{buffer, static_cast<std::size_t>(max_length), echo, auto_enter};
 
     const std::string prompt = output.current_line;
-    more_prompt.cursor_placed = false;
+    console.cursor_placed = false;
     if (output.line_count > 3000) redraw_prompt(prompt);
     output.line_count = 1;
     default_colour();
@@ -144,5 +144,5 @@ void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) 
         if (edit_key(field, key) || door.call_dropped) break;
     }
     output.current_line = (prompt + buffer).substr(0, text_capacity);
-    more_prompt.cursor_placed = false;
+    console.cursor_placed = false;
 }

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "display/output.h"
+#include "dosio/text_utils.h"
 #include "input/line_input.h"
-#include "input/pending_calls.h"
 
 void input_line(std::string& buffer, int max_length) {
     buffer.clear();

@@ -5,11 +5,11 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_sys.h"
 #include "comm/serial_port.h"
+#include "console/local_screen.h"
 #include "dosio/waits.h"
 #include "input/key_input.h"
 #include "input/key_wait.h"
 #include "input/line_input.h"
-#include "input/pending_calls.h"
 #include "platform/clock.h"
 
 namespace {
@@ -67,9 +67,12 @@ void modem_off_hook() {
         }
         com_send("\r");
         read_until_quiet();
-        com_send(pcbdat.off_hook_command + "\r");
+        std::string command = pcbdat.off_hook_command;
+        command += '\r';
+        com_send(command);
         read_past_echo();
-        local_write(input.command_buffer + " ");
+        local_write(input.command_buffer);
+        local_write(" ");
         if (input.command_buffer == "OK" || reply_starts_with('?') || tries >= off_hook_tries) break;
     }
     local_write("\r\n");
@@ -93,7 +96,7 @@ void read_modem_reply() {
             continue;
         }
         if (clock_ms() - start_ms >= reply_wait_ms) {
-            input.command_buffer = "?";
+            input.command_buffer.assign(1, '?');   // the time-out mark
             return;
         }
         wait_for_input(start_ms + reply_wait_ms);

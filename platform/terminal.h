@@ -51,6 +51,10 @@ std::uint8_t terminal_read_key();   // 255 when no key is waiting
 // every cell.
 void terminal_suspend();
 void terminal_resume();
+// Runs the program (no arguments) on the terminal, between terminal_suspend
+// and terminal_resume, and waits for it to end. The child gets Ctrl-C and
+// Ctrl-\ back. Returns its exit status, or -1 when it could not be started.
+int terminal_run_program(std::string_view program);
 
 // Set by the console: paints what is still pending. The waits of the platform
 // call it before they block, so the screen is current while the door waits.

@@ -226,7 +226,16 @@ inline int create_beside(std::string_view name, std::string& temp_name) {
     buffer.push_back('\0');
     int fd = mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0) return -open_error(pattern, errno);
-    fchmod(fd, 0666 & ~[] { mode_t m = umask(0); umask(m); return m; }());
+    // mkostemp makes the file private; the replacement keeps the permissions
+    // of the file it replaces, or gets those of a newly created file.
+    struct stat existing {};
+    if (stat(where.path.c_str(), &existing) == 0) {
+        fchmod(fd, existing.st_mode & 07777);
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
     temp_name = buffer.data();
     return fd;
 }

@@ -1,15 +1,288 @@
 #include "platform/serial_line.h"
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <termios.h>
+#include <unistd.h>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <vector>
+#include "platform/linux/telnet_line.h"
 
-bool serial_line_open(std::string_view) { return false; }
-void serial_line_close() {}
-serial_line_kind serial_line_type() { return serial_line_kind::none; }
-std::string serial_line_error() { return "not built yet"; }
-int serial_line_read_fd() { return -1; }
-int serial_line_write_fd() { return -1; }
-int serial_line_read(std::span<std::uint8_t>) { return -1; }
-int serial_line_write(std::span<const std::uint8_t>, std::span<const std::uint8_t>) { return -1; }
-bool serial_line_output_pending() { return false; }
-int serial_line_push() { return 0; }
-bool serial_line_dcd() { return false; }
-bool serial_line_cts() { return true; }
-void serial_line_set_dtr(bool) {}
+namespace {
+
+struct saved_tty {
+    bool saved = false;
+    termios settings{};
+};
+
+struct serial_line_state {
+    serial_line_kind kind = serial_line_kind::none;
+    int read_fd = -1;
+    int write_fd = -1;
+    bool owns_fd = false;           // opened from a path: closed at the end
+    bool read_is_socket = false;
+    bool write_is_socket = false;
+    saved_tty read_tty;
+    saved_tty write_tty;
+    int read_flags = -1;            // fcntl flags as found, put back at close
+    int write_flags = -1;
+    std::vector<std::uint8_t> pending;   // taken but not yet written (telnet)
+    std::size_t pending_start = 0;
+    std::string error;
+};
+serial_line_state line;
+
+bool is_socket(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+bool has_modem_lines(int fd) {
+    int status = 0;
+    return ioctl(fd, TIOCMGET, &status) == 0;
+}
+
+serial_line_kind kind_of(int fd) {
+    if (is_socket(fd)) return serial_line_kind::socket;
+    if (isatty(fd)) return has_modem_lines(fd) ? serial_line_kind::serial_port : serial_line_kind::pty;
+    return serial_line_kind::pipe;
+}
+
+// Raw for the run: no echo, no line editing, 8 bits, no flow control by the
+// kernel. The speed stays as the BBS left it.
+bool make_raw(int fd, saved_tty& saved) {
+    if (!isatty(fd)) return true;
+    if (tcgetattr(fd, &saved.settings) != 0) return false;
+    saved.saved = true;
+    termios raw = saved.settings;
+    cfmakeraw(&raw);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXOFF | IXANY);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
+    raw.c_cflag |= CREAD;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return tcsetattr(fd, TCSANOW, &raw) == 0;
+}
+
+void restore_tty(int fd, saved_tty& saved) {
+    if (saved.saved) tcsetattr(fd, TCSANOW, &saved.settings);
+    saved = {};
+}
+
+void set_no_delay(int fd) {
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);   // fails harmlessly on a socketpair
+}
+
+bool parse_fd(std::string_view text, int& fd) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fd);
+    return error == std::errc{} && end == text.data() + text.size() && fd >= 0;
+}
+
+bool fail(std::string text) {
+    line.error = std::move(text);
+    return false;
+}
+
+bool fail_errno(const char* what) { return fail(std::string(what) + ": " + std::strerror(errno)); }
+
+// Transient conditions: the line takes or has nothing now.
+bool is_transient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+
+// Writes what is pending; the bytes still left, or -1 on a hang-up.
+int push_pending() {
+    while (line.pending_start < line.pending.size()) {
+        const std::uint8_t* from = line.pending.data() + line.pending_start;
+        std::size_t size = line.pending.size() - line.pending_start;
+        ssize_t written = line.write_is_socket ? send(line.write_fd, from, size, MSG_NOSIGNAL)
+                                               : write(line.write_fd, from, size);
+        if (written < 0) {
+            if (is_transient(errno)) break;
+            return -1;
+        }
+        line.pending_start += static_cast<std::size_t>(written);
+    }
+    if (line.pending_start == line.pending.size()) {
+        line.pending.clear();
+        line.pending_start = 0;
+    }
+    return static_cast<int>(line.pending.size() - line.pending_start);
+}
+
+bool adopt(int read_fd, int write_fd, serial_line_kind kind) {
+    line.read_fd = read_fd;
+    line.write_fd = write_fd;
+    line.kind = kind;
+    line.read_is_socket = is_socket(read_fd);
+    line.write_is_socket = is_socket(write_fd);
+    // Both flags are read before either is changed: on stdio the two
+    // descriptors often share one open file.
+    line.read_flags = fcntl(read_fd, F_GETFL);
+    line.write_flags = fcntl(write_fd, F_GETFL);
+    if (line.read_flags < 0 || line.write_flags < 0) return fail_errno("descriptor not open");
+    if (!make_raw(read_fd, line.read_tty)) return fail_errno("cannot set raw mode");
+    struct stat read_info {}, write_info {};
+    fstat(read_fd, &read_info);
+    fstat(write_fd, &write_info);
+    bool same_tty = read_info.st_rdev == write_info.st_rdev && S_ISCHR(read_info.st_mode);
+    if (write_fd != read_fd && !same_tty && !make_raw(write_fd, line.write_tty))
+        return fail_errno("cannot set raw mode");
+    fcntl(read_fd, F_SETFL, line.read_flags | O_NONBLOCK);
+    if (write_fd != read_fd) fcntl(write_fd, F_SETFL, line.write_flags | O_NONBLOCK);
+    if (line.read_is_socket) set_no_delay(read_fd);
+    if (line.write_is_socket && write_fd != read_fd) set_no_delay(write_fd);
+    return true;
+}
+
+}  // namespace
+
+bool serial_line_open(std::string_view name) {
+    serial_line_close();
+    line.error.clear();
+    bool opened = false;
+    int fd = -1;
+    if (name == "stdio") {
+        opened = adopt(STDIN_FILENO, STDOUT_FILENO, kind_of(STDIN_FILENO));
+    } else if (name.starts_with("fd:")) {
+        if (!parse_fd(name.substr(3), fd)) return fail("not a descriptor number");
+        opened = adopt(fd, fd, kind_of(fd));
+    } else if (name.starts_with("telnet:")) {
+        if (!parse_fd(name.substr(7), fd)) return fail("not a descriptor number");
+        opened = adopt(fd, fd, serial_line_kind::telnet);
+        if (opened) {
+            telnet_line_start(&line.pending);
+            push_pending();
+        }
+    } else {
+        std::string path(name);
+        fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return fail_errno("cannot open");
+        line.owns_fd = true;
+        opened = adopt(fd, fd, kind_of(fd));
+    }
+    if (!opened) {
+        std::string error = line.error;
+        serial_line_close();
+        line.error = error;
+    }
+    return opened;
+}
+
+void serial_line_close() {
+    if (line.kind == serial_line_kind::telnet) telnet_line_stop();
+    if (line.write_fd >= 0 && line.write_fd != line.read_fd) {
+        restore_tty(line.write_fd, line.write_tty);
+        if (line.write_flags >= 0) fcntl(line.write_fd, F_SETFL, line.write_flags);
+    }
+    if (line.read_fd >= 0) {
+        restore_tty(line.read_fd, line.read_tty);
+        if (line.read_flags >= 0) fcntl(line.read_fd, F_SETFL, line.read_flags);
+        if (line.owns_fd) close(line.read_fd);
+    }
+    std::string error = line.error;
+    line = {};
+    line.error = error;
+}
+
+serial_line_kind serial_line_type() { return line.kind; }
+std::string serial_line_error() { return line.error; }
+int serial_line_read_fd() { return line.read_fd; }
+int serial_line_write_fd() { return line.write_fd; }
+
+int serial_line_read(std::span<std::uint8_t> buffer) {
+    if (line.read_fd < 0) return -1;
+    bool telnet = line.kind == serial_line_kind::telnet;
+    std::array<std::uint8_t, 4096> raw;
+    std::span<std::uint8_t> into = buffer;
+    if (telnet) into = std::span<std::uint8_t>(raw).first(std::min(raw.size(), buffer.size()));
+    ssize_t got = read(line.read_fd, into.data(), into.size());
+    if (got == 0) return -1;   // the other end is closed
+    if (got < 0) return is_transient(errno) ? 0 : -1;
+    if (!telnet) return static_cast<int>(got);
+    std::size_t data = telnet_line_decode(into.first(static_cast<std::size_t>(got)), buffer.data());
+    if (telnet_line_failed() || push_pending() < 0) return -1;
+    return static_cast<int>(data);
+}
+
+int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second) {
+    if (line.write_fd < 0) return -1;
+    if (line.kind == serial_line_kind::telnet) {
+        int left = push_pending();
+        if (left != 0) return left < 0 ? -1 : 0;
+        telnet_line_encode(first);
+        telnet_line_encode(second);
+        if (push_pending() < 0) return -1;
+        return static_cast<int>(first.size() + second.size());
+    }
+    iovec pieces[2] = {{const_cast<std::uint8_t*>(first.data()), first.size()},
+                       {const_cast<std::uint8_t*>(second.data()), second.size()}};
+    int count = second.empty() ? 1 : 2;
+    ssize_t written;
+    if (line.write_is_socket) {
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = static_cast<std::size_t>(count);
+        written = sendmsg(line.write_fd, &message, MSG_NOSIGNAL);
+    } else {
+        written = writev(line.write_fd, pieces, count);
+    }
+    if (written < 0) return is_transient(errno) ? 0 : -1;
+    return static_cast<int>(written);
+}
+
+bool serial_line_output_pending() { return line.pending_start < line.pending.size(); }
+
+int serial_line_push() {
+    if (line.write_fd < 0) return -1;
+    return push_pending();
+}
+
+bool serial_line_dcd() {
+    if (line.read_fd < 0) return false;
+    if (line.kind == serial_line_kind::serial_port) {
+        int status = 0;
+        if (ioctl(line.read_fd, TIOCMGET, &status) == 0) return (status & TIOCM_CAR) != 0;
+    }
+    // Elsewhere the carrier is there until the other side hangs up.
+    pollfd fds[2] = {{line.read_fd, 0, 0}, {line.write_fd, 0, 0}};
+    int count = line.write_fd != line.read_fd ? 2 : 1;
+    if (poll(fds, static_cast<nfds_t>(count), 0) <= 0) return true;
+    for (int i = 0; i < count; ++i)
+        if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
+    return true;
+}
+
+bool serial_line_cts() {
+    if (line.kind != serial_line_kind::serial_port) return true;
+    int status = 0;
+    if (ioctl(line.read_fd, TIOCMGET, &status) != 0) return true;
+    return (status & TIOCM_CTS) != 0;
+}
+
+void serial_line_set_dtr(bool on) {
+    switch (line.kind) {
+    case serial_line_kind::serial_port: {
+        int bits = on ? (TIOCM_DTR | TIOCM_RTS) : TIOCM_DTR;
+        ioctl(line.read_fd, on ? TIOCMBIS : TIOCMBIC, &bits);
+        break;
+    }
+    case serial_line_kind::socket:
+    case serial_line_kind::telnet:
+        // Dropping DTR hangs the caller up; raising it again brings nobody back.
+        if (!on) {
+            shutdown(line.read_fd, SHUT_RDWR);
+            if (line.write_fd != line.read_fd) shutdown(line.write_fd, SHUT_RDWR);
+        }
+        break;
+    default:
+        break;   // a pty or a pipe has no modem lines
+    }
+}

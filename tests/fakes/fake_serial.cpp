@@ -1,27 +1,91 @@
 #include "tests/fakes/fake_serial.h"
+#include <algorithm>
+#include <limits>
 #include "platform/serial_line.h"
+#include "tests/fakes/fake_clock.h"
 
-void fake_serial_reset() {}
-void fake_serial_feed(std::string_view) {}
-std::string fake_serial_sent() { return {}; }
-void fake_serial_clear_sent() {}
-void fake_serial_set_carrier(bool) {}
-void fake_serial_set_cts(bool) {}
-void fake_serial_set_room(std::size_t) {}
-bool fake_serial_dtr() { return false; }
-int fake_serial_writes() { return 0; }
-bool fake_serial_is_open() { return false; }
+namespace {
 
-bool serial_line_open(std::string_view) { return false; }
-void serial_line_close() {}
-serial_line_kind serial_line_type() { return serial_line_kind::none; }
-std::string serial_line_error() { return {}; }
-int serial_line_read_fd() { return -1; }
-int serial_line_write_fd() { return -1; }
-int serial_line_read(std::span<std::uint8_t>) { return -1; }
-int serial_line_write(std::span<const std::uint8_t>, std::span<const std::uint8_t>) { return -1; }
+constexpr int fake_fd = 1000;   // never a real descriptor
+
+struct fake_serial_state {
+    bool open = false;
+    std::string open_name;
+    std::string fail_reason;        // non-empty: the next open fails
+    std::string error;
+    std::string fed;
+    std::size_t read_pos = 0;
+    std::string sent;
+    bool carrier = true;
+    bool cts = true;
+    bool dtr = false;
+    std::size_t room = std::numeric_limits<std::size_t>::max();
+    int writes = 0;
+};
+fake_serial_state fake_serial;
+
+bool fed_bytes_waiting() { return fake_serial.open && fake_serial.read_pos < fake_serial.fed.size(); }
+
+}  // namespace
+
+void fake_serial_reset() {
+    fake_serial = {};
+    fake_wait_watch(fed_bytes_waiting);
+}
+
+void fake_serial_feed(std::string_view bytes) { fake_serial.fed.append(bytes); }
+std::string fake_serial_sent() { return fake_serial.sent; }
+void fake_serial_clear_sent() { fake_serial.sent.clear(); }
+void fake_serial_set_carrier(bool present) { fake_serial.carrier = present; }
+void fake_serial_set_cts(bool present) { fake_serial.cts = present; }
+void fake_serial_set_room(std::size_t bytes) { fake_serial.room = bytes; }
+void fake_serial_fail_open(std::string_view reason) { fake_serial.fail_reason = reason; }
+bool fake_serial_dtr() { return fake_serial.dtr; }
+int fake_serial_writes() { return fake_serial.writes; }
+bool fake_serial_is_open() { return fake_serial.open; }
+std::string fake_serial_open_name() { return fake_serial.open_name; }
+std::size_t fake_serial_unread() { return fake_serial.fed.size() - fake_serial.read_pos; }
+
+bool serial_line_open(std::string_view name) {
+    fake_serial.open_name = name;
+    if (!fake_serial.fail_reason.empty()) {
+        fake_serial.error = fake_serial.fail_reason;
+        fake_serial.fail_reason.clear();
+        return false;
+    }
+    fake_serial.open = true;
+    return true;
+}
+
+void serial_line_close() { fake_serial.open = false; }
+serial_line_kind serial_line_type() { return fake_serial.open ? serial_line_kind::serial_port : serial_line_kind::none; }
+std::string serial_line_error() { return fake_serial.error; }
+int serial_line_read_fd() { return fake_serial.open ? fake_fd : -1; }
+int serial_line_write_fd() { return fake_serial.open ? fake_fd : -1; }
+
+int serial_line_read(std::span<std::uint8_t> buffer) {
+    if (!fake_serial.open || !fake_serial.carrier) return -1;
+    std::size_t count = std::min(buffer.size(), fake_serial.fed.size() - fake_serial.read_pos);
+    std::copy_n(fake_serial.fed.begin() + static_cast<std::ptrdiff_t>(fake_serial.read_pos), count, buffer.begin());
+    fake_serial.read_pos += count;
+    return static_cast<int>(count);
+}
+
+int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second) {
+    if (!fake_serial.open || !fake_serial.carrier) return -1;
+    std::size_t taken = 0;
+    for (auto piece : {first, second}) {
+        std::size_t count = std::min(piece.size(), fake_serial.room);
+        fake_serial.sent.append(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count));
+        fake_serial.room -= count;
+        taken += count;
+    }
+    if (taken > 0) ++fake_serial.writes;
+    return static_cast<int>(taken);
+}
+
 bool serial_line_output_pending() { return false; }
-int serial_line_push() { return 0; }
-bool serial_line_dcd() { return false; }
-bool serial_line_cts() { return true; }
-void serial_line_set_dtr(bool) {}
+int serial_line_push() { return fake_serial.open && fake_serial.carrier ? 0 : -1; }
+bool serial_line_dcd() { return fake_serial.open && fake_serial.carrier; }
+bool serial_line_cts() { return fake_serial.cts; }
+void serial_line_set_dtr(bool on) { fake_serial.dtr = on; }

@@ -1,16 +1,23 @@
-// The scripted caller's line for unit tests.
+// The scripted caller's line for unit tests: what the caller types, what the
+// door sent, and the modem lines.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+// Empties the line, raises carrier and CTS, makes room unlimited; registers
+// with the fake wait so that a wait returns at once while fed bytes are unread.
 void fake_serial_reset();
 void fake_serial_feed(std::string_view bytes);      // the caller types these
 std::string fake_serial_sent();                     // everything written to the line so far
 void fake_serial_clear_sent();
-void fake_serial_set_carrier(bool present);         // false: DCD drops and reads see a hang-up
+// false: DCD drops and the line reads and writes as hung up.
+void fake_serial_set_carrier(bool present);
 void fake_serial_set_cts(bool present);
 void fake_serial_set_room(std::size_t bytes);       // the line takes at most this many more bytes
-bool fake_serial_dtr();                             // the DTR line as the driver left it
-int fake_serial_writes();                           // write calls that took bytes
+void fake_serial_fail_open(std::string_view reason);   // the next open fails
+bool fake_serial_dtr();                             // DTR as the driver left it
+int fake_serial_writes();                           // writes that took bytes
 bool fake_serial_is_open();
+std::string fake_serial_open_name();                // what the driver asked to open
+std::size_t fake_serial_unread();                   // fed bytes the driver has not read yet

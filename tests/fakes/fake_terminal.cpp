@@ -15,6 +15,7 @@ struct fake_terminal_state {
     terminal_mode current = terminal_mode::off;
     std::deque<std::uint8_t> keys;
     fake_terminal_record record;
+    fake_terminal_run run;
 };
 
 fake_terminal_state fake;
@@ -44,6 +45,7 @@ void fake_terminal_keys(std::string_view keys) {
 bool fake_terminal_has_key() { return !fake.keys.empty(); }
 std::size_t fake_terminal_keys_left() { return fake.keys.size(); }
 const fake_terminal_record& fake_terminal() { return fake.record; }
+fake_terminal_run& fake_terminal_runs() { return fake.run; }
 
 terminal_mode terminal_open(terminal_mode wanted, bool caller_on_stdio) {
     ++fake.record.opens;
@@ -72,3 +74,9 @@ std::uint8_t terminal_read_key() {
 
 void terminal_suspend() { ++fake.record.suspends; }
 void terminal_resume() { ++fake.record.resumes; }
+
+int terminal_run_program(std::string_view program) {
+    ++fake_terminal_runs().count;
+    fake_terminal_runs().program = std::string(program);
+    return 0;
+}

@@ -31,3 +31,9 @@ struct fake_terminal_record {
     bool caller_on_stdio = false;// as terminal_open was asked
 };
 const fake_terminal_record& fake_terminal();
+
+struct fake_terminal_run {
+    int count = 0;
+    std::string program;         // the last program run
+};
+fake_terminal_run& fake_terminal_runs();

@@ -51,10 +51,8 @@ TEST(TerminalKeys, LoneEscWaitsForMoreThenIsEsc) {
 }
 
 TEST(TerminalKeys, Cp437GlyphsRoundTrip) {
-    for (int ch = 1; ch < 256; ++ch) {
-        if (ch == 32 || ch == 255) continue;   // 0 and 255 show as blanks
-        EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<std::uint8_t>(ch))), ch >= 128 ? ch : ch);
-    }
+    for (int ch = 32; ch < 256; ++ch)
+        EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<std::uint8_t>(ch))), ch) << ch;
     EXPECT_EQ(cp437_to_unicode(0xDB), U'\u2588');
     EXPECT_EQ(unicode_to_cp437(U'\u4e00'), 0);
 }

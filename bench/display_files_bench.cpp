@@ -1,0 +1,41 @@
+// How fast a display file streams through the reader and the output channel:
+// a 4 MiB screen of coloured 78-character lines, shown non-stop to a local
+// caller (nothing on the serial line), so the figure is the door's own cost.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bbs/door_state.h"
+#include "display/colour_codes.h"
+#include "display/display_files.h"
+#include "display/output.h"
+
+namespace {
+
+std::string make_screen(std::size_t bytes) {
+    std::string screen;
+    const std::string line = "@X0E Halvoric @X07 top players @X1F 12,345 @X07 " + std::string(38, '-') + "\r\n";
+    while (screen.size() < bytes) screen += line;
+    return screen;
+}
+
+void display_file_stream(benchmark::State& state) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "DFBENCH.TXT";
+    const std::string screen = make_screen(4u << 20);
+    std::ofstream(path, std::ios::binary).write(screen.data(), static_cast<std::streamsize>(screen.size()));
+    door.local_connect = true;
+    colour.ansi_enabled = true;
+    for (auto _ : state) {
+        door.pause_disabled = true;
+        output.line_count = 1;
+        show_display_file(path.string());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * screen.size()));
+    std::filesystem::remove(path);
+}
+BENCHMARK(display_file_stream)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Macro expansion and the output channel on the texts a coloured screen is
+// made of. The local display and the serial line are off, so the figures are
+// the display layer's own cost.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_records.h"
+#include "display/colour_codes.h"
+#include "display/macros.h"
+#include "display/output.h"
+
+namespace {
+
+const std::string coloured_line =
+    "@X0E  Halvoric @X0F| @X0AScore: @X0B$5W$ @X0F| @X0CPot: @X0D$6W$ @X07 $NAME$ @X1F>>@X07";
+
+void quiet_channel() {
+    door.local_connect = true;              // nothing to the serial line
+    pcb.pcbsys_record[0] = ' ';             // local display off
+    colour.ansi_enabled = true;
+    door.user_name = "ANN SMITH";
+}
+
+void expand_coloured_line(benchmark::State& state) {
+    quiet_channel();
+    for (auto _ : state) {
+        std::string text = coloured_line;
+        expand_macros(text);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(expand_coloured_line);
+
+void expand_plain_line(benchmark::State& state) {
+    quiet_channel();
+    std::string line(79, 'x');
+    for (auto _ : state) {
+        expand_macros(line);
+        benchmark::DoNotOptimize(line);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 79);
+}
+BENCHMARK(expand_plain_line);
+
+// A 24-line coloured screen through display_line.
+void coloured_screen(benchmark::State& state) {
+    quiet_channel();
+    for (auto _ : state) {
+        for (int row = 0; row < 24; ++row) display_line(coloured_line);
+        output.line_count = 1;
+    }
+}
+BENCHMARK(coloured_screen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "comm/serial_service.h"
+#include <poll.h>
+#include <array>
+#include "comm/bios_driver.h"
+#include "comm/direct_driver.h"
+#include "comm/serial_port.h"
+#include "comm/serial_queues.h"
+#include "platform/clock.h"
+#include "platform/serial_line.h"
+
+namespace {
+
+// Reads per service step at most this many buffers, so that a caller who
+// floods the line cannot keep the door in one step for ever.
+constexpr int max_reads_per_step = 8;
+// A wait's step: short while CTS is low (its return raises no event), else
+// long enough that an idle wait costs nothing; the line's events end it early.
+constexpr std::uint32_t cts_step_ms = 55;
+constexpr std::uint32_t line_step_ms = 500;
+constexpr std::uint32_t pause_step_ms = 55;
+
+void set_watch(int fd, short& current, short wanted) {
+    if (fd < 0 || current == wanted) return;
+    wait_watch(fd, wanted);
+    current = wanted;
+}
+
+void service_receive() {
+    std::array<std::uint8_t, 4096> buffer;
+    for (int reads = 0; reads < max_reads_per_step; ++reads) {
+        int got = serial_line_read(buffer);
+        if (got < 0) {
+            service_hang_up();
+            return;
+        }
+        if (got > 0) ++comm.line_activity;
+        for (int i = 0; i < got; ++i) {
+            if (comm.direct_path) direct_receive_byte(buffer[i]);
+            else bios_receive_byte(buffer[i]);
+        }
+        // A short read drained the line; poll() says when more comes.
+        if (got < static_cast<int>(buffer.size())) return;
+    }
+}
+
+void service_transmit() {
+    comm.send_blocked = false;
+    if (!service_output_waiting()) return;
+    if (!(comm.direct_path ? direct_may_send() : bios_may_send())) {
+        comm.send_blocked = true;
+        return;
+    }
+    // The whole queue in one write: both pieces of the ring go out together.
+    int taken = comm.transmit_queue.count > 0
+                    ? serial_line_write(queue_first_piece(comm.transmit_queue),
+                                        queue_second_piece(comm.transmit_queue))
+                    : serial_line_push();
+    if (taken < 0) {
+        service_hang_up();
+        return;
+    }
+    if (taken > 0) ++comm.line_activity;
+    if (comm.transmit_queue.count > 0) queue_drop_front(comm.transmit_queue, static_cast<std::size_t>(taken));
+}
+
+}  // namespace
+
+bool service_output_waiting() {
+    return comm.transmit_queue.count > 0 || (comm.is_open && !comm.hung_up && serial_line_output_pending());
+}
+
+bool service_line_carrier() {
+    if (comm_signal.host_hangup != 0 && !comm.hung_up) service_hang_up();
+    return comm.is_open && !comm.hung_up && serial_line_dcd();
+}
+
+void service_hang_up() {
+    comm.hung_up = true;
+    comm.output_held = false;
+    queue_clear(comm.transmit_queue);   // nobody is left to read it
+    service_unwatch();
+}
+
+void service_watch() {
+    if (!comm.is_open || comm.hung_up) {
+        service_unwatch();
+        return;
+    }
+    // POLLOUT only while there is output the line may take now: held output
+    // or a low CTS would otherwise wake every wait at once.
+    bool want_out = !comm.send_blocked && !comm.output_held && service_output_waiting();
+    short out = want_out ? POLLOUT : 0;
+    if (comm.read_fd == comm.write_fd) {
+        set_watch(comm.read_fd, comm.read_events, static_cast<short>(POLLIN | out));
+    } else {
+        set_watch(comm.read_fd, comm.read_events, POLLIN);
+        set_watch(comm.write_fd, comm.write_events, out);
+    }
+}
+
+void service_unwatch() {
+    set_watch(comm.read_fd, comm.read_events, 0);
+    if (comm.write_fd != comm.read_fd) set_watch(comm.write_fd, comm.write_events, 0);
+}
+
+void service_wait() {
+    if (comm.idle_wakes >= 2) {
+        // Something else is ready and nobody here reads it (a local key):
+        // pause one step rather than spin.
+        platform_sleep(clock_ms() + pause_step_ms);
+        comm.idle_wakes = 0;
+        com_service();
+        return;
+    }
+    bool cts_low = comm.send_blocked && !comm.output_held && service_output_waiting();
+    std::uint32_t before = comm.line_activity;
+    int ready = platform_wait(clock_ms() + (cts_low ? cts_step_ms : line_step_ms));
+    com_service();
+    bool caused_by_line = comm.line_activity != before || comm.hung_up;
+    comm.idle_wakes = ready > 0 && !caused_by_line ? static_cast<std::uint8_t>(comm.idle_wakes + 1) : 0;
+}
+
+void com_service() {
+    if (!comm.is_open || comm.in_service) return;
+    comm.in_service = true;
+    if (comm_signal.host_hangup != 0 && !comm.hung_up) service_hang_up();
+    if (!comm.hung_up) {
+        service_receive();
+        if (!comm.hung_up) service_transmit();
+    }
+    service_watch();
+    comm.in_service = false;
+}

@@ -1,0 +1,18 @@
+// The telnet protocol beneath the caller's line (libtelnet): the door sees the
+// caller's data bytes only; negotiation is answered here.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Starts a session whose protocol output is appended to `out`, and offers
+// WILL ECHO, WILL SUPPRESS-GO-AHEAD, WILL BINARY and DO BINARY.
+void telnet_line_start(std::vector<std::uint8_t>* out);
+void telnet_line_stop();
+// The caller's data in `raw`, written to `data` (room for raw.size() bytes);
+// returns the count. Replies to the client's negotiation go to `out`.
+std::size_t telnet_line_decode(std::span<const std::uint8_t> raw, std::uint8_t* data);
+// The door's bytes, escaped (IAC doubled; a bare CR as CR NUL unless the
+// client took BINARY), appended to `out`.
+void telnet_line_encode(std::span<const std::uint8_t> data);
+bool telnet_line_failed();          // the protocol broke down: treat as a hang-up

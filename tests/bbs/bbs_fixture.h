@@ -1,0 +1,114 @@
+// A fresh BBS directory per test (the fake file seam's temp directory), the
+// PCBoard files built byte by byte, a controlled clock, and what a fatal exit
+// reported.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_records.h"
+#include "display/macros.h"
+#include "platform/clock.h"
+#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_env.h"
+#include "tests/fakes/fake_files.h"
+#include "tests/fakes/fake_process.h"
+#include "tests/support/pcboard_fixture.h"
+#include "tests/support/reset.h"
+
+inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::string file_text(const std::filesystem::path& path) {
+    auto bytes = file_bytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+inline void set_wall(int hour, int minute, int day = 10) {
+    wall_time wall;
+    wall.year = 2026;
+    wall.month = 6;
+    wall.day = static_cast<std::uint8_t>(day);
+    wall.hour = static_cast<std::uint8_t>(hour);
+    wall.minute = static_cast<std::uint8_t>(minute);
+    fake_clock_set_wall(wall);
+}
+
+struct bbs_test : ::testing::Test {
+    std::filesystem::path dir;      // PCBoard's directory
+    pcbsys_fixture sys;
+    pcbdat_fixture dat;
+    std::vector<users_fixture> users{users_fixture{}, users_fixture{}, users_fixture{}};
+
+    void SetUp() override {
+        reset_all();
+        dir = fake_files_dir();
+        dat.users_path = (dir / "USERS").string();
+        dat.caller_log_path = (dir / "CALLER").string();
+        dat.logoff_file = (dir / "LOGOFF").string();
+        users[0].name = "THE SYSOP";
+        users[1].name = "ANN SMITH";
+        users[2].name = "CAROL WHITE";
+        sys.user_number = 2;
+        set_wall(10, 30);
+    }
+
+    void write_bbs() {
+        write_pcbsys(dir, sys);
+        write_pcbdat(dir, dat);
+        write_users(dir / "USERS", users);
+        write_file_bytes(dir / "CALLER", {});
+    }
+
+    // The command line the door was started with.
+    void command_line(std::vector<std::string> args) {
+        door.args = std::move(args);
+        if (door.args.size() >= 1) door.config_file_name = door.args[0];
+        if (door.args.size() >= 2) door.pcb_dir = door.args[1];
+        door.pcbsys_path = (dir / "PCBOARD.SYS").string();
+        door.door_bat_path = (dir / "$DOOR.BAT").string();
+    }
+
+    // Runs f, which must end the program; returns the exit code.
+    template <class F> int exit_code_of(F&& f) {
+        try {
+            f();
+        } catch (const fake_exit& e) {
+            return e.code;
+        }
+        ADD_FAILURE() << "the program did not end";
+        return -1;
+    }
+
+    // The message of the fatal exit: the error file's when there is one,
+    // otherwise the text handed to the fatal road, expanded as it shows it.
+    static std::string fatal_text(const std::string& captured) {
+        if (std::filesystem::exists("$door.err")) return file_text("$door.err");
+        std::string text = captured;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        expand_macros(text);
+        return text;
+    }
+
+    template <class F> std::string fatal_report(F&& f, int expected_code = 99) {
+        testing::internal::CaptureStderr();
+        int code = exit_code_of(f);
+        std::string captured = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, expected_code);
+        return fatal_text(captured);
+    }
+
+    std::vector<std::uint8_t> user_on_disk(int n) {
+        auto all = file_bytes(dir / "USERS");
+        auto from = all.begin() + (n - 1) * 400;
+        return {from, from + 400};
+    }
+};

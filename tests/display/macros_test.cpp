@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_records.h"
+#include "display/colour_codes.h"
+#include "display/macros.h"
+#include "display/output.h"
+#include "tests/support/pcboard_fixture.h"
+#include "tests/support/reset.h"
+
+namespace {
+
+const std::string red = "\x1b[0;1;31m";
+
+std::string expanded(std::string text) {
+    expand_macros(text);
+    return text;
+}
+
+struct macros_test : ::testing::Test {
+    pcbsys_fixture sys;
+    users_fixture user;
+
+    void SetUp() override {
+        reset_all();
+        colour.ansi_enabled = true;
+        user.bytes_today = 2048000;
+        user.total_uploaded = 1023;
+        load();
+        door.user_name = "ANN SMITH";
+        door.first_name = "ANN";
+        door.pcb_dir = "C:\\PCB";
+    }
+    void load() {
+        pcb.pcbsys_record = pcbsys_bytes(sys);
+        std::vector<std::uint8_t> bytes = user_bytes(user);
+        std::copy(bytes.begin(), bytes.end(), pcb.user_record.begin());
+    }
+};
+
+TEST_F(macros_test, values_from_the_records_and_parameters) {
+    message_params.param5_word = 1000;
+    message_params.param6_word = 65535;
+    message_params.param7_long = 1234567;
+    sys.download_limit = 1024;
+    load();
+    struct { const char* text; const char* want; } cases[] = {
+        {"no marks at all", "no marks at all"},
+        {"[$5W$]", "[1,000]"},
+        {"$6W$ $7L$", "65,535 1,234,567"},
+        {"@BYTELIMIT@", "1,024k"},
+        {"$C$/@BPS@/$B$", "14400/14400/38400"},
+        {"@CITY@|@DATAPHONE@|@HOMEPHONE@", "SPRINGFIELD, IL|555-0100|555-0199"},
+        {"@LASTDATEON@ @LASTTIMEON@ @EXPDATE@", "01-01-94 09:00 00-00-00"},
+        {"@NUMTIMESON@ @UPFILES@ @DLFILES@", "12 3 7"},
+        {"@DAYBYTES@ @UPBYTES@ @DLBYTES@", "2,000k 0k 0k"},
+        {"$TIME$ @TIMELEFT@ @TIMELIMIT@", "60 60 60"},
+        {"$NAME$/@USER@/$FIRST$/@FIRST@", "ANN SMITH/ANN SMITH/ANN/ANN"},
+        {"$@$", "@C:\\PCB\\$DOOR.NAM"},
+        {"$YES$ $NO$ @NUMCALLS@ $LASTMSGNO$ $MSGCOUNT$ [@INCONF@]", "YES NO -1 0 0 []"},
+        {"$CONF$ $CONFNUM$", "0 0"},
+        {"a $DISP- b", "a $DISP- b"},
+        {"$UNKNOWN$ @NOPE@", "$UNKNOWN$ @NOPE@"},
+    };
+    for (auto& c : cases) EXPECT_EQ(expanded(c.text), c.want) << c.text;
+}
+
+TEST_F(macros_test, an_unlimited_download_limit_reads_unlimited) {
+    sys.download_limit = 32767;
+    load();
+    EXPECT_EQ(expanded("@BYTELIMIT@ / @BYTESLEFT@"), "Unlimited / Unlimited");
+}
+
+TEST_F(macros_test, pcboard_dat_values_stay_as_written_until_the_file_is_read) {
+    EXPECT_EQ(expanded("$SYSOP$ $NODE$ @BOARDNAME@"), "$SYSOP$ $NODE$ @BOARDNAME@");
+    pcbdat.loaded = true;
+    pcbdat.sysop_name = "THE SYSOP  ";
+    pcbdat.node_text = "1";
+    pcbdat.board_name = "THE TEST BOARD";
+    EXPECT_EQ(expanded("$SYSOP$ $NODE$ @BOARDNAME@"), "THE SYSOP 1 THE TEST BOARD");
+}
+
+TEST_F(macros_test, every_occurrence_is_replaced_across_restarts) {
+    std::string twelve;
+    for (int i = 0; i < 12; ++i) twelve += "$NAME$,";
+    std::string want;
+    for (int i = 0; i < 12; ++i) want += "ANN SMITH,";
+    EXPECT_EQ(expanded(twelve), want);
+}
+
+TEST_F(macros_test, parameter_values_are_put_in_last_and_shown_as_they_are) {
+    message_params.param3_text = "$RED$@X1F";
+    door.user_name = "$RED$ANN";
+    EXPECT_EQ(expanded("[$3$] [$NAME$]"), "[$RED$@X1F] [" + red + "ANN]");
+    // A value holding its own name is put in once, not ten times over.
+    message_params.param2_text = "x$2$";
+    message_params.param4_text = "$3$";
+    EXPECT_EQ(expanded("$2$|$4$"), "x$2$|$3$");
+}
+
+TEST_F(macros_test, values_that_name_themselves_end_within_the_limits) {
+    door.user_name = "$NAME$$NAME$$NAME$";
+    std::string text = expanded("$NAME$ and $NAME$");
+    EXPECT_LE(text.size(), 255u);
+    std::string long_text(249, '.');
+    door.user_name = "ANN SMITH";
+    EXPECT_EQ(expanded(long_text + "$NAME$"), long_text + "ANN SM");
+}
+
+TEST_F(macros_test, colour_codes_and_colour_words) {
+    struct { const char* text; std::string want; } cases[] = {
+        {"@X1FHi@X1F", "\x1b[0;1;44mHi\x1b[0;1;44m"},
+        {"$RED$x$DEFAULT$", red + "x\x1b[0m"},
+        {"A@X1", "A"},            // cut short at the end: gone, no colour
+        {"A@X", "A"},
+        {"@X0eB", "B"},           // invalid codes vanish
+        {"@@X0EX", "@\x1b[0;1;33mX"},
+    };
+    for (auto& c : cases) EXPECT_EQ(expanded(c.text), c.want) << c.text;
+    colour.current_colour = "kept";
+    EXPECT_EQ(expanded("Z@X1"), "Z");
+    EXPECT_EQ(colour.current_colour, "kept");
+}
+
+TEST_F(macros_test, without_ansi_colour_goes_but_screen_controls_stay) {
+    colour.ansi_enabled = false;
+    EXPECT_EQ(expanded("$RED$Word@X1F!"), "Word!");
+    EXPECT_EQ(expanded("@CLS@$CLREOL$"), "\x1b[2J\f\x1b[K");
+}
+
+TEST_F(macros_test, actions_happen_during_expansion_and_leave_no_trace) {
+    output.line_count = 17;
+    EXPECT_EQ(expanded("@CLS@one@CLS@"), "\x1b[2J\fone\x1b[2J\f");
+    EXPECT_EQ(output.line_count, 1);
+    EXPECT_EQ(expanded("a$NONSTOP$b$NONSTOP$"), "ab");
+    EXPECT_EQ(output.line_count, line_count_non_stop);
+
+    // The bell goes out before the text that holds it.
+    pcb.pcbsys_record[6] = '-';   // caller alarm on: the BEL is kept locally too
+    display_text("x@BEEP@y");
+    EXPECT_EQ(output.current_line, "\axy");
+}
+
+TEST_F(macros_test, ifmember_answers_for_the_main_board_only) {
+    struct { const char* text; const char* want; } cases[] = {
+        {"$IFMEMBER-0$!", "YES!"},
+        {"$IFMEMBER-$!", "YES!"},            // no digits is conference 0
+        {"[$IFMEMBER-3$]", "[NO ]"},          // beyond the highest conference
+        {"$IFMEMBER-0$$IFMEMBER-2$", "YESNO "},
+        {"end $IFMEMBER-", "end YES"},
+    };
+    for (auto& c : cases) EXPECT_EQ(expanded(c.text), c.want) << c.text;
+}
+
+}  // namespace

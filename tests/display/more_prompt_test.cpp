@@ -1,0 +1,210 @@
+#include "display/more_prompt.h"
+
+#include "console/local_screen.h"
+#include "display/display_files.h"
+#include "tests/display/files_fixture.h"
+
+namespace {
+
+constexpr std::string_view more_text = "More: (Enter) or (Y)es, (N)o, (NS)non-stop? ";
+
+// Lines the way a listing sends them: ask, then send; counts the lines sent.
+int send_lines(int n) {
+    int shown = 0;
+    for (int i = 0; i < n; ++i) {
+        if (more_check()) break;
+        display_line("line");
+        ++shown;
+    }
+    return shown;
+}
+
+TEST_F(files_test, a_full_page_brings_the_prompt_and_a_short_page_never_does) {
+    fake_serial_feed("\r");
+    output.line_count = 1;
+    EXPECT_EQ(send_lines(24), 24);
+    EXPECT_EQ(count_of(sent(), "More:"), 0u);
+    EXPECT_FALSE(more_check());              // line_count 25 now
+    EXPECT_EQ(count_of(sent(), more_text), 1u);
+    EXPECT_EQ(output.line_count, 1);
+
+    for (int page : {5, 0}) {
+        pcb.user_record[users_page_offset] = static_cast<std::uint8_t>(page);
+        output.line_count = 1;
+        EXPECT_EQ(send_lines(300), 300) << page;
+        EXPECT_EQ(count_of(sent(), "More:"), 0u) << page;
+    }
+}
+
+TEST_F(files_test, pauses_disabled_let_500_lines_through) {
+    door.pause_disabled = true;
+    output.line_count = 1;
+    EXPECT_EQ(send_lines(500), 500);
+    EXPECT_EQ(count_of(sent(), "More:"), 0u);
+}
+
+TEST_F(files_test, answers_at_the_more_prompt) {
+    struct {
+        const char* typed;
+        bool stop;
+        std::int16_t line_count;
+        const char* command_buffer;   // what the next command read finds
+        std::size_t prompts;
+    } cases[] = {
+        {"\r", false, 1, "LATER", 1},
+        {"y\r", false, 1, "LATER", 1},
+        {"n\r", true, 1000, "LATER", 1},
+        {"ns\r", false, -30000, "LATER", 1},
+        {"g\r", true, 1000, "G", 1},            // a command stops the listing and runs next
+        {"look around\r", true, 1000, "LOOK AROUND", 1},
+        {"f\r\r", false, 1, "LATER", 2},        // F asks again
+    };
+    for (const auto& c : cases) {
+        reset_all();
+        door.local_connect = false;
+        door.exit_reason = 'K';
+        comm.comm_port = 1;
+        com_open();
+        pcb.user_record[users_page_offset] = 24;
+        input.command_buffer = "LATER";
+        input.command_word = "WORD";
+        output.line_count = 25;
+        fake_serial_feed(c.typed);
+        EXPECT_EQ(more_check(), c.stop) << c.typed;
+        EXPECT_EQ(output.line_count, c.line_count) << c.typed;
+        EXPECT_EQ(input.command_buffer, c.command_buffer) << c.typed;
+        EXPECT_EQ(input.command_word, "WORD") << c.typed;
+        EXPECT_EQ(count_of(fake_serial_sent(), more_text), c.prompts) << c.typed;
+    }
+}
+
+TEST_F(files_test, a_stop_holds_until_the_next_command_word) {
+    output.line_count = 25;
+    fake_serial_feed("n\r");
+    EXPECT_TRUE(more_check());
+    EXPECT_EQ(send_lines(10), 0);
+    EXPECT_EQ(count_of(sent(), "More:"), 1u);
+    next_command_word();
+    EXPECT_EQ(output.line_count, 1);
+    EXPECT_FALSE(more_check());
+}
+
+TEST_F(files_test, question_mark_shows_the_more_help_and_asks_again) {
+    write_file("ORVMORE", "Y continues, N stops.\r\n");
+    output.line_count = 25;
+    fake_serial_feed("?\r\r");
+    EXPECT_FALSE(more_check());
+    const std::string text = sent();
+    EXPECT_NE(text.find("Y continues, N stops.\r\n"), std::string::npos);
+    EXPECT_EQ(count_of(text, more_text), 2u);
+    EXPECT_LT(text.find("Y continues"), text.rfind("More:"));
+}
+
+TEST_F(files_test, the_colour_before_the_prompt_is_sent_again_in_full) {
+    colour.ansi_enabled = true;
+    colour.current_colour = "\x1b[0;1;36;44m";   // bright cyan on blue
+    output.line_count = 25;
+    fake_serial_feed("\r");
+    EXPECT_FALSE(more_check());
+    const std::string text = sent();
+    ASSERT_GE(text.size(), 12u);
+    EXPECT_EQ(text.substr(text.size() - 12), "\x1b[0;1;36;44m");
+    EXPECT_EQ(colour.current_colour, "\x1b[0;1;36;44m");
+    EXPECT_NE(text.find("\x1b[0;1;33mMore: \x1b[0;1;32m(Enter)"), std::string::npos);
+}
+
+TEST_F(files_test, twenty_unusable_answers_end_the_call) {
+    std::string typed;
+    for (int i = 0; i < 25; ++i) typed += "f\r";
+    fake_serial_feed(typed);
+    output.line_count = 25;
+    EXPECT_TRUE(more_check());
+    EXPECT_TRUE(door.call_dropped);
+    const std::string text = sent();
+    EXPECT_EQ(count_of(text, more_text), 20u);
+    EXPECT_NE(text.find("Excessive Input Errors!"), std::string::npos);
+    EXPECT_TRUE(more_check());
+}
+
+TEST_F(files_test, answer_table_translates_by_security_level) {
+    // Level 50 is above the caller's 10: only the second Q line applies.
+    write_file("ORVXMORE", "; answers at the More prompt\r\n50 Q Y\r\n  0 Q N  ; quit\r\n");
+    door.security_level = 10;
+    output.line_count = 25;
+    fake_serial_feed("q\r");
+    EXPECT_TRUE(more_check());
+    EXPECT_EQ(output.line_count, 1000);
+}
+
+TEST_F(files_test, answer_table_disp_shows_an_allowed_file_and_goes_on) {
+    write_file("ORVXMORE", "0 X DISP-SHOWN.TXT\r\n");
+    write_file("SHOWN.TXT", "The shown file\r\n");
+    disp_request_check = [](std::string_view path) { return path == "SHOWN.TXT"; };
+    output.line_count = 25;
+    fake_serial_feed("x\r");
+    EXPECT_FALSE(more_check());
+    EXPECT_NE(sent().find("The shown file\r\n"), std::string::npos);
+    disp_request_check = nullptr;
+}
+
+TEST_F(files_test, a_disp_request_without_a_file_area_check_is_refused) {
+    write_file("SHOWN.TXT", "The shown file\r\n");
+    disp_request("SHOWN.TXT");
+    disp_request("MISSING.TXT");
+    const std::string text = sent();
+    EXPECT_EQ(text.find("The shown file"), std::string::npos);
+    EXPECT_NE(text.find("Rejected DISP request: SHOWN.TXT"), std::string::npos);
+    EXPECT_NE(text.find("Rejected DISP request: MISSING.TXT"), std::string::npos);
+}
+
+TEST_F(files_test, press_enter_drops_typed_ahead_words_and_keeps_the_answer) {
+    input.command_buffer = "TYPED AHEAD";
+    fake_serial_feed("hello\r");
+    press_enter();
+    EXPECT_NE(sent().find("Press (Enter) to continue: "), std::string::npos);
+    EXPECT_EQ(input.command_buffer, "HELLO");
+    EXPECT_EQ(output.line_count, 1);
+}
+
+TEST_F(files_test, pause_unless_expert) {
+    struct { char expert; std::int16_t line_count; bool pause_disabled; bool pauses; } cases[] = {
+        {'N', 5, false, true},
+        {'Y', 5, false, false},
+        {'N', 1, false, false},
+        {'N', 1000, false, false},
+        {'N', -30000, false, false},
+        {'N', 5, true, false},
+    };
+    for (const auto& c : cases) {
+        pcb.user_record[users_expert_offset] = static_cast<std::uint8_t>(c.expert);
+        output.line_count = c.line_count;
+        door.pause_disabled = c.pause_disabled;
+        fake_serial_feed("\r");
+        pause_unless_expert();
+        EXPECT_EQ(count_of(sent(), "Press (Enter)"), c.pauses ? 1u : 0u)
+            << c.expert << " " << c.line_count << " " << c.pause_disabled;
+        input.command_buffer.clear();
+        fake_serial_feed("");
+    }
+}
+
+TEST_F(files_test, a_placed_cursor_sets_the_count_to_its_row) {
+    pcb.user_record[users_page_offset] = 15;
+    ansi_gotoxy(1, 20);
+    output.line_count = 5;
+    fake_serial_feed("\r");
+    EXPECT_FALSE(more_check());   // row 20 + 1 is above the page of 15
+    EXPECT_EQ(count_of(sent(), "More:"), 1u);
+    EXPECT_FALSE(console.cursor_placed);
+}
+
+TEST_F(files_test, force_more_brings_the_prompt_at_the_next_check) {
+    output.line_count = 1;
+    force_more();
+    EXPECT_EQ(output.line_count, 25);
+    fake_serial_feed("\r");
+    EXPECT_FALSE(more_check());
+    EXPECT_EQ(count_of(sent(), "More:"), 1u);
+}
+
+}  // namespace

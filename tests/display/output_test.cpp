@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_records.h"
+#include "comm/serial_port.h"
+#include "console/video_memory.h"
+#include "display/colour_codes.h"
+#include "display/output.h"
+#include "input/line_input.h"
+#include "tests/fakes/fake_serial.h"
+#include "tests/fakes/fake_terminal.h"
+#include "tests/support/pcboard_fixture.h"
+#include "tests/support/reset.h"
+
+namespace {
+
+constexpr std::size_t display_flag = 0;    // PCBOARD.SYS "-1" / " 0" fields
+constexpr std::size_t alarm_flag = 6;
+
+// A remote caller on COM1, the local display on, the caller alarm on.
+struct output_test : ::testing::Test {
+    void SetUp() override {
+        reset_all();
+        fake_terminal_reset();
+        pcbsys_fixture sys;
+        sys.display = "-1";
+        sys.caller_alarm = "-1";
+        pcb.pcbsys_record = pcbsys_bytes(sys);
+        door.local_connect = false;
+        comm.comm_port = 1;
+        com_open();
+        fake_serial_clear_sent();
+    }
+    // What the caller received: the queue drained to the line first.
+    static std::string sent() {
+        com_flush();
+        std::string text = fake_serial_sent();
+        fake_serial_clear_sent();
+        return text;
+    }
+    static std::string screen_row(int y) {
+        std::string row = video_row_text(y);
+        return row.substr(0, row.find_last_not_of(' ') + 1);
+    }
+};
+
+TEST_F(output_test, a_text_reaches_the_caller_and_the_local_screen) {
+    display_line("Hello");
+    plain_text("World");
+    EXPECT_EQ(sent(), "Hello\r\nWorld");
+    EXPECT_EQ(screen_row(1), "Hello");
+    EXPECT_EQ(screen_row(2), "World");
+}
+
+TEST_F(output_test, the_display_flag_and_a_local_login_choose_the_sinks) {
+    pcb.pcbsys_record[display_flag] = ' ';
+    emit_text("remote only");
+    EXPECT_EQ(sent(), "remote only");
+    EXPECT_EQ(screen_row(1), "");
+
+    pcb.pcbsys_record[display_flag] = '-';
+    door.local_connect = true;
+    emit_text("local only");
+    EXPECT_EQ(sent(), "");
+    EXPECT_EQ(screen_row(1), "local only");
+    EXPECT_EQ(output.current_line, "remote onlylocal only");
+}
+
+TEST_F(output_test, a_leading_bell_spares_the_sysop_when_the_alarm_is_off) {
+    pcb.pcbsys_record[alarm_flag] = ' ';
+    emit_text("\aRing");
+    EXPECT_EQ(sent(), "\aRing");
+    EXPECT_EQ(output.current_line, "Ring");
+    beep();                                  // a bell alone leaves nothing locally
+    EXPECT_EQ(sent(), "\a");
+    EXPECT_EQ(output.current_line, "Ring");
+
+    pcb.pcbsys_record[alarm_flag] = '-';
+    emit_text("\a!");
+    EXPECT_EQ(output.current_line, "Ring\a!");
+}
+
+TEST_F(output_test, current_line_holds_what_followed_the_last_carriage_return) {
+    emit_text("Name: ");
+    emit_text("ANN\rX");                     // a CR inside is simply appended
+    EXPECT_EQ(output.current_line, "Name: ANN\rX");
+    new_line();
+    EXPECT_EQ(output.current_line, "\n");
+    emit_text("\rfresh");
+    EXPECT_EQ(output.current_line, "");      // a text starting with CR empties it, and is not kept
+    std::string long_text(200, 'x');
+    emit_text(long_text);
+    emit_text(long_text);
+    EXPECT_EQ(output.current_line.size(), 255u);
+}
+
+TEST_F(output_test, texts_are_cut_at_255_characters) {
+    std::string text(300, 'y');
+    emit_text(text);
+    EXPECT_EQ(sent(), std::string(255, 'y'));
+    emit_spaces(0);
+    EXPECT_EQ(sent(), "");
+    emit_spaces(300);
+    EXPECT_EQ(sent(), std::string(255, ' '));
+}
+
+TEST_F(output_test, line_count_never_counts_across_its_ranges) {
+    struct { std::int16_t before, after; } cases[] = {
+        {0, 1}, {24, 25}, {998, 999},
+        {999, 999},        // counting without pauses never turns into "stopped"
+        {1000, 1000}, {1999, 1999},   // a stop stays a stop
+        {2000, 2000}, {8000, 8000},   // an abort never grows into another "^K"
+        {line_count_non_stop, line_count_non_stop + 1}, {-1, -1},   // non-stop stays non-stop
+    };
+    for (auto& c : cases) {
+        output.line_count = c.before;
+        new_line();
+        EXPECT_EQ(output.line_count, c.after) << c.before;
+    }
+    output.line_count = 1;
+    for (int i = 0; i < 5000; ++i) new_line();
+    EXPECT_EQ(output.line_count, 999);
+}
+
+TEST_F(output_test, local_keys_typed_during_output_wait_in_type_ahead) {
+    fake_terminal_keys({'a', 227, 'b'});
+    emit_text("1");
+    emit_text("");                           // an empty text is still a keyboard poll
+    emit_text("3");
+    EXPECT_EQ(output.local_type_ahead, "ab");
+    EXPECT_EQ(sent(), "13");
+
+    std::string many(200, 'k');
+    fake_terminal_keys(many);
+    for (int i = 0; i < 200; ++i) emit_text("");
+    EXPECT_EQ(output.local_type_ahead.size(), type_ahead_capacity);
+    EXPECT_EQ(output.local_type_ahead.substr(0, 2), "ab");
+}
+
+TEST_F(output_test, ctrl_k_aborts_and_the_next_output_shows_it) {
+    fake_terminal_keys({'z', 11});
+    emit_text("one");                        // still queued when the key comes: dropped
+    emit_text("two");                        // the text being sent still goes out
+    EXPECT_EQ(sent(), "two");
+    EXPECT_EQ(output.line_count, line_count_ctrl_k);
+    EXPECT_EQ(output.local_type_ahead, "");
+    emit_text("three");
+    EXPECT_EQ(sent(), "^K\r\nthree");
+    EXPECT_EQ(output.line_count, line_count_aborted);
+}
+
+TEST_F(output_test, an_empty_text_after_ctrl_k_still_shows_it) {
+    output.line_count = line_count_ctrl_k;
+    emit_text("");
+    EXPECT_EQ(sent(), "^K\r\n");
+    EXPECT_EQ(output.line_count, line_count_aborted);
+}
+
+TEST_F(output_test, erase_line_blanks_the_prompt_and_the_answer) {
+    emit_text(std::string(60, 'p'));
+    sent();
+    erase_line(10);
+    EXPECT_EQ(sent(), "\r" + std::string(70, ' ') + "\r");
+
+    emit_text(std::string(250, 'p'));
+    sent();
+    erase_line(10);
+    EXPECT_EQ(sent(), "\r" + std::string(255, ' ') + "\r");
+
+    colour.ansi_enabled = true;
+    erase_line(10);
+    EXPECT_EQ(sent(), "\r\x1b[K\x1b[0m");
+}
+
+TEST_F(output_test, display_text_without_marks_sends_the_text_unchanged) {
+    display_text("plain 100% text");
+    EXPECT_EQ(sent(), "plain 100% text");
+    colour.ansi_enabled = true;
+    display_text("@X1FBlue");
+    EXPECT_EQ(sent(), "\x1b[0;1;44mBlue");
+}
+
+}  // namespace

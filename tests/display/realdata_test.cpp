@@ -1,0 +1,84 @@
+// The real PCBoard screens in the shared sample data, shown to an ANSI and a
+// plain caller: each goes out whole, every @X code becomes a colour sequence
+// for the first and disappears for the second.
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "display/display_files.h"
+#include "tests/display/files_fixture.h"
+
+namespace {
+
+const std::filesystem::path realdata = "/work/shared/realdata";
+
+const char* const screens[] = {
+    "ppe-liquid-chat/LCHAT.PCB",   "ppe-liquid-chat/PAGESCR.PCB", "ppe-liquid-chat/LCHAT.CFG",
+    "ppe-liquid-chat/FILE_ID.DIZ", "ppe-liquid-chat/LCHAT.DOC",   "ppe-liquid-read/SCREEN.PCB",
+    "modern-icyboard/HLPA.PCB",
+};
+
+std::string read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool hex_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); }
+
+// Valid @X codes that give a colour: @X00 only remembers the colour.
+std::size_t colour_codes(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find("@X"); at != std::string_view::npos; at = text.find("@X", at + 1))
+        if (at + 3 < text.size() && hex_digit(text[at + 2]) && hex_digit(text[at + 3]) &&
+            text.substr(at, 4) != "@X00")
+            ++n;
+    return n;
+}
+
+std::string without(std::string text, std::string_view part) {
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part))
+        text.erase(at, part.size());
+    return text;
+}
+
+TEST_F(files_test, real_screens_show_whole_in_colour_and_plain) {
+    door.user_name = "ANN SMITH";
+    door.first_name = "ANN";
+    for (const char* screen : screens) {
+        const std::filesystem::path source = realdata / screen;
+        if (!std::filesystem::exists(source)) continue;
+        const std::string bytes = read_bytes(source);
+        std::string body = bytes.substr(0, bytes.find('\x1a'));
+        write_file("SCREEN", bytes);
+        // Visible text that must reach the caller: the last word of the file.
+        const std::size_t word_end = body.find_last_not_of(" \r\n\x1a");
+        const std::size_t word_start = body.find_last_of(" \r\n@", word_end) + 1;
+        const std::string last_word = body.substr(word_start, word_end + 1 - word_start);
+
+        for (bool ansi : {true, false}) {
+            reset_all();
+            door.local_connect = false;
+            comm.comm_port = 1;
+            com_open();
+            door.pause_disabled = true;
+            colour.ansi_enabled = ansi;
+            output.line_count = 1;
+            fake_serial_clear_sent();
+            show_display_file("SCREEN");
+            const std::string text = fake_serial_sent();
+            SCOPED_TRACE(std::string(screen) + (ansi ? " ansi" : " plain"));
+            EXPECT_FALSE(door.call_dropped);
+            EXPECT_EQ(text.find("@X"), std::string::npos);
+            EXPECT_NE(text.find(last_word), std::string::npos) << last_word;
+            if (ansi) {
+                EXPECT_GE(count_of(text, "\x1b[0"), colour_codes(body));
+            } else {
+                // Only the screen controls that go out whatever the colour setting.
+                EXPECT_EQ(without(without(text, "\x1b[2J"), "\x1b[K").find('\x1b'), std::string::npos);
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// A second telling of the game's draws and of the computer's rule, written
+// from the rules of the game and not from game/: a whole game worked out in
+// advance from a seed and the caller's strategy, to hold the real one to.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct reference_generator {
+    std::uint32_t seed;
+    int below(int n) {
+        seed = seed * 134775813u + 1u;
+        return n == 0 ? 0 : static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+    }
+    int capped(int limit, int base) { return std::min(limit, base + below(limit)); }
+};
+
+// One roll line as the caller sees it, and what followed it: the caller's
+// answer or the computer's Y/N, '!' for the death number, ' ' before a box.
+struct reference_roll {
+    int roll = 0;
+    int pot = 0;
+    int die_1 = 0;
+    int die_2 = 0;
+    char after = 0;
+};
+
+struct reference_half {
+    bool human = true;
+    int round = 0;
+    int death = 0;
+    std::vector<reference_roll> rolls;   // a computer roll 13, 26... appears twice: before and after its box
+    int score_after = 0;
+};
+
+struct reference_game {
+    std::vector<reference_half> halves;
+    int human = 0;
+    int computer = 0;
+    std::string answers;                 // the caller's keys, each answer ended by CR
+    std::uint32_t seed_after = 0;
+};
+
+// strategy(round, roll, pot, human, computer) gives the caller's answer: 'Y' or 'N'.
+using reference_strategy = std::function<char(int, int, int, int, int)>;
+
+inline reference_game reference_play(std::uint32_t seed, const reference_strategy& strategy) {
+    reference_generator random{seed};
+    reference_game game;
+    for (int round = 1; round <= 10; ++round) {
+        reference_half human{true, round, random.capped(12, 2), {}, 0};
+        for (int roll = 1, pot = 5;; ++roll, pot += 5) {
+            reference_roll line{roll, pot, random.capped(6, 1), 0, 0};
+            line.die_2 = random.capped(6, 1);
+            if (line.die_1 + line.die_2 == human.death) {
+                line.after = '!';
+                human.rolls.push_back(line);
+                break;
+            }
+            line.after = strategy(round, roll, pot, game.human, game.computer);
+            game.answers += std::string(1, line.after) + "\r";
+            human.rolls.push_back(line);
+            if (line.after == 'N') {
+                game.human += pot;
+                break;
+            }
+        }
+        human.score_after = game.human;
+        game.halves.push_back(human);
+
+        reference_half computer{false, round, random.capped(12, 2), {}, 0};
+        for (int roll = 1, pot = 5;; ++roll, pot += 5) {
+            reference_roll line{roll, pot, random.capped(6, 1), 0, 0};
+            line.die_2 = random.capped(6, 1);
+            if (roll % 13 == 0) {   // the line is shown, then the box, then the line again
+                reference_roll before_box = line;
+                before_box.after = ' ';
+                computer.rolls.push_back(before_box);
+            }
+            if (line.die_1 + line.die_2 == computer.death) {
+                line.after = '!';
+                computer.rolls.push_back(line);
+                break;
+            }
+            // Behind (counting the pot) by less than 15: always on; else a coin.
+            const bool on = game.computer + pot < game.human + 15 || random.capped(100, 1) <= 50;
+            line.after = on ? 'Y' : 'N';
+            computer.rolls.push_back(line);
+            if (!on) {
+                game.computer += pot;
+                break;
+            }
+        }
+        computer.score_after = game.computer;
+        game.halves.push_back(computer);
+    }
+    game.seed_after = random.seed;
+    return game;
+}
+
+// The caller banks as soon as the pot reaches `pot`.
+inline reference_strategy bank_at(int pot) {
+    return [pot](int, int, int at, int, int) { return at >= pot ? 'N' : 'Y'; };
+}

@@ -1,0 +1,178 @@
+#include "game/score_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "game/game_state.h"
+#include "tests/fakes/fake_files.h"
+#include "tests/fakes/fake_process.h"
+#include "tests/game/game_test_support.h"
+#include "tests/support/reset.h"
+
+namespace {
+
+const std::string caller = users_name("JOHN Q CALLER");
+
+// Slots as name/score pairs, slot 1 first.
+std::vector<std::pair<std::string, std::int32_t>> slots(int from, int to) {
+    std::vector<std::pair<std::string, std::int32_t>> out;
+    for (int slot = from; slot <= to; ++slot)
+        out.emplace_back(game.score_table[static_cast<std::size_t>(slot)].name,
+                         game.score_table[static_cast<std::size_t>(slot)].score);
+    return out;
+}
+
+void set_table(std::initializer_list<std::pair<const char*, std::int32_t>> entries) {
+    int slot = 0;
+    for (const auto& [name, score] : entries) game.score_table[static_cast<std::size_t>(++slot)] = {name, score};
+}
+
+std::string names(int from, int to) {
+    std::string out;
+    for (const auto& [name, score] : slots(from, to)) out += name;
+    return out;
+}
+
+}  // namespace
+
+TEST(SortScores, PivotIsTheMeanOfTheEndScores) {
+    reset_all();
+    // Traced by hand: pivot (2+1)/2 = 1 first swaps A with D and B with C,
+    // then the halves (D,C) and (B,A); a middle-slot pivot would give C D A B.
+    set_table({{"A", 2}, {"B", 3}, {"C", 1}, {"D", 1}});
+    sort_scores(4);
+    EXPECT_EQ(names(1, 4), "DCAB");
+}
+
+TEST(SortScores, EqualScoresAreNeverExchanged) {
+    reset_all();
+    set_table({{"A", 5}, {"B", 5}});
+    sort_scores(2);
+    EXPECT_EQ(names(1, 2), "AB");
+    swap_entries(1, 2);
+    EXPECT_EQ(names(1, 2), "AB");
+
+    set_table({{"A", -4}, {"B", 9}, {"C", 0}, {"D", 9}, {"E", -4}, {"F", 12}});
+    sort_scores(6);
+    const auto sorted = slots(1, 6);
+    for (std::size_t k = 1; k < sorted.size(); ++k) EXPECT_LE(sorted[k - 1].second, sorted[k].second);
+    EXPECT_EQ(names(6, 6), "F");
+}
+
+TEST(RecordScore, FirstWinEverMakesAOneEntryFile) {
+    reset_all();
+    set_caller_name("JOHN Q CALLER");
+    record_score("HALVORIC.SCO", 42);
+    EXPECT_EQ(file_bytes("HALVORIC.SCO"), caller + "\r\n42\r\n");
+    EXPECT_EQ(game.score_count, 1);
+    EXPECT_EQ(slots(1, 1)[0], std::make_pair(caller, 42));
+    for (const auto& [name, score] : slots(2, 20)) {
+        EXPECT_EQ(name, "<EMPTY>");
+        EXPECT_EQ(score, 0);
+    }
+}
+
+TEST(RecordScore, ShortTableGainsTheWinnerAndIsWrittenBestFirst) {
+    reset_all();
+    set_caller_name("JOHN Q CALLER");
+    put_file("HALVORIC.SCO", score_entry_lines("AL", "7") + score_entry_lines("BO", "30") + score_entry_lines("CY", "15"));
+    record_score("HALVORIC.SCO", 20);
+    EXPECT_EQ(file_bytes("HALVORIC.SCO"), score_entry_lines("BO", "30") + score_entry_lines(caller, "20") +
+                                              score_entry_lines("CY", "15") + score_entry_lines("AL", "7"));
+    EXPECT_EQ(game.score_count, 4);
+    EXPECT_EQ(names(5, 20), [] { std::string s; for (int k = 5; k <= 20; ++k) s += "<EMPTY>"; return s; }());
+}
+
+TEST(RecordScore, ScoreLinesSkipBlanksAndTheRestOfTheirLine) {
+    reset_all();
+    set_caller_name("ZED");
+    // Leading blanks, an empty line before the number, words after it, a
+    // sign, and blank lines at the end that are no entry.
+    put_file("HALVORIC.SCO", "AL\r\n  7 points\r\nBO\r\n\r\n -3\r\nCY  \r\n+9\r\n\r\n\r\n");
+    record_score("HALVORIC.SCO", 1);
+    EXPECT_EQ(file_bytes("HALVORIC.SCO"), score_entry_lines("CY  ", "9") + score_entry_lines("AL", "7") +
+                                              score_entry_lines(users_name("ZED"), "1") + score_entry_lines("BO", "-3"));
+}
+
+TEST(RecordScore, NineteenEntriesFillTheTableWithNoFillerLeft) {
+    reset_all();
+    set_caller_name("JOHN Q CALLER");
+    std::string file;
+    for (int k = 1; k <= 19; ++k) file += score_entry_lines("P" + std::to_string(k), std::to_string(k * 10));
+    put_file("HALVORIC.SCO", file);
+    record_score("HALVORIC.SCO", 55);
+    EXPECT_EQ(game.score_count, 20);
+    for (const auto& [name, score] : slots(1, 20)) EXPECT_NE(name, "<EMPTY>");
+    std::string want;
+    for (int k = 19; k >= 6; --k) want += score_entry_lines("P" + std::to_string(k), std::to_string(k * 10));
+    want += score_entry_lines(caller, "55");
+    for (int k = 5; k >= 1; --k) want += score_entry_lines("P" + std::to_string(k), std::to_string(k * 10));
+    EXPECT_EQ(file_bytes("HALVORIC.SCO"), want);
+}
+
+TEST(RecordScore, FullTableTakesOnlyAMarginAboveItsSmallest) {
+    // Twenty entries, smallest 12, written worst first so the sort shows.
+    std::string file;
+    for (int k = 20; k >= 1; --k) file += score_entry_lines("P" + std::to_string(k), std::to_string(10 + 2 * k));
+    struct {
+        std::int16_t margin;
+        bool entered;
+    } cases[] = {{12, false}, {13, true}};
+    for (const auto& c : cases) {
+        reset_all();
+        set_caller_name("JOHN Q CALLER");
+        put_file("HALVORIC.SCO", file);
+        record_score("HALVORIC.SCO", c.margin);
+        std::string want;
+        for (int k = 20; k >= 2; --k) want += score_entry_lines("P" + std::to_string(k), std::to_string(10 + 2 * k));
+        want += c.entered ? score_entry_lines(caller, std::to_string(c.margin)) : score_entry_lines("P1", "12");
+        EXPECT_EQ(file_bytes("HALVORIC.SCO"), want) << "margin " << c.margin;
+        EXPECT_EQ(game.score_count, 20);
+    }
+}
+
+TEST(RecordScore, EntriesAfterTheTwentiethAreDropped) {
+    reset_all();
+    set_caller_name("JOHN Q CALLER");
+    std::string file;
+    for (int k = 1; k <= 20; ++k) file += score_entry_lines("P" + std::to_string(k), std::to_string(100 + k));
+    file += score_entry_lines("LATE1", "999") + score_entry_lines("LATE2", "5");
+    put_file("HALVORIC.SCO", file);
+    record_score("HALVORIC.SCO", 1);   // too small to enter
+    std::string want;
+    for (int k = 20; k >= 1; --k) want += score_entry_lines("P" + std::to_string(k), std::to_string(100 + k));
+    EXPECT_EQ(file_bytes("HALVORIC.SCO"), want);
+}
+
+TEST(RecordScore, DamagedFileEndsTheRunAndIsLeftAsItWas) {
+    // A score that is not a number, a number glued to a word, and a name
+    // whose score line is missing.
+    const std::string files[] = {
+        score_entry_lines("AL", "7") + score_entry_lines("BO", "seven"),
+        score_entry_lines("AL", "7x"),
+        score_entry_lines("AL", "7") + "BO\r\n",
+    };
+    for (const std::string& bytes : files) {
+        reset_all();
+        set_caller_name("JOHN Q CALLER");
+        put_file("HALVORIC.SCO", bytes);
+        try {
+            record_score("HALVORIC.SCO", 20);
+            ADD_FAILURE() << "no fatal exit for " << bytes;
+        } catch (const fake_exit& exit) {
+            EXPECT_EQ(exit.code, 99);
+        }
+        EXPECT_EQ(file_bytes("HALVORIC.SCO"), bytes);
+    }
+}
+
+TEST(RecordScore, FullDiskLeavesTheOldTableWhole) {
+    reset_all();
+    set_caller_name("JOHN Q CALLER");
+    const std::string old = score_entry_lines("AL", "7") + score_entry_lines("BO", "30");
+    put_file("HALVORIC.SCO", old);
+    fake_files_fail_next(fake_file_op::write, ENOSPC);
+    EXPECT_THROW(record_score("HALVORIC.SCO", 20), fake_exit);
+    EXPECT_EQ(file_bytes("HALVORIC.SCO"), old);
+}

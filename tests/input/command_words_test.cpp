@@ -1,0 +1,118 @@
+#include "input/line_input.h"
+
+#include "tests/input/input_fixture.h"
+
+namespace {
+
+using command_words_test = input_test;
+
+TEST_F(command_words_test, split_word_takes_words_off_the_front) {
+    struct {
+        std::string text;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"  a,b", {"a", "b"}},
+        {"a,,b", {"a", "", "b"}},
+        {"one two;three", {"one", "two", "three"}},
+        {"\t x \r\n", {"x"}},
+        {"", {""}},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        std::vector<std::string> words;
+        do {
+            std::string word;
+            split_word(word, text);
+            words.push_back(word);
+        } while (!text.empty());
+        EXPECT_EQ(words, c.words) << c.text;
+    }
+}
+
+TEST_F(command_words_test, a_long_word_keeps_128_characters_and_leaves_the_text_whole) {
+    std::string text = std::string(200, 'w') + " next";
+    std::string word;
+    split_word(word, text);
+    EXPECT_EQ(word, std::string(128, 'w'));
+    EXPECT_EQ(text, "next");
+}
+
+TEST_F(command_words_test, next_command_word_sets_the_number_from_its_digits) {
+    struct {
+        const char* line;
+        const char* word;
+        std::int32_t number;
+    } cases[] = {{"12X REST", "12X", 12}, {"X", "X", 0}, {"A1B2", "A1B2", 12}, {"", "", 0}};
+    for (const auto& c : cases) {
+        input.command_buffer = c.line;
+        input.command_number = 99;
+        next_command_word();
+        EXPECT_EQ(input.command_word, c.word);
+        EXPECT_EQ(input.command_number, c.number) << c.line;
+    }
+}
+
+TEST_F(command_words_test, taking_a_word_after_a_stop_resumes_output) {
+    for (auto [before, after] : {std::pair<std::int16_t, std::int16_t>{1000, 1}, {1999, 1}, {2000, 2000}, {999, 999}}) {
+        output.line_count = before;
+        input.command_buffer = "N";
+        next_command_word();
+        EXPECT_EQ(output.line_count, after) << before;
+    }
+}
+
+TEST_F(command_words_test, unget_puts_the_word_back_in_front) {
+    input.command_buffer = "REST  ";
+    input.command_word = "G";
+    unget_command_word();
+    EXPECT_EQ(input.command_buffer, "G REST");
+    next_command_word();
+    EXPECT_EQ(input.command_word, "G");
+
+    input.command_word.clear();
+    input.command_buffer = "X \r";
+    unget_command_word();
+    EXPECT_EQ(input.command_buffer, "X");
+}
+
+TEST_F(command_words_test, read_command_upper_cases_and_cuts_the_non_stop_suffix) {
+    struct {
+        const char* typed;
+        const char* buffer;
+        bool non_stop;
+    } cases[] = {
+        {"look ns\r", "LOOK", true},
+        {"look;ns\r", "LOOK", true},
+        {"ns\r", "NS", false},
+        {"a ns b ns\r", "A NS B NS", false},   // only the first " NS" is looked at
+        {"y\r", "Y", false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        fake_serial_feed(c.typed);
+        read_command();
+        EXPECT_EQ(input.command_buffer, c.buffer) << c.typed;
+        EXPECT_EQ(output.line_count == -30000, c.non_stop) << c.typed;
+        EXPECT_TRUE(sent().ends_with("\r\n")) << c.typed;
+    }
+}
+
+TEST_F(command_words_test, the_blanking_form_erases_the_prompt_line) {
+    emit_text("More? ");
+    fake_serial_feed("y\r");
+    sent();
+    read_command_line(1);
+    EXPECT_EQ(input.command_buffer, "Y");
+    std::string shown = sent();
+    EXPECT_FALSE(shown.ends_with("\r\n")) << shown;
+    EXPECT_NE(shown.find('\r'), std::string::npos);
+}
+
+TEST_F(command_words_test, request_redraw_drops_type_ahead) {
+    output.local_type_ahead = "abc";
+    request_redraw();
+    EXPECT_TRUE(output.local_type_ahead.empty());
+    EXPECT_EQ(output.line_count, 2000);
+}
+
+}  // namespace

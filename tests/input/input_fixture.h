@@ -1,0 +1,72 @@
+// Shared by the input tests: a remote caller on the fake serial line, a sane
+// PCBOARD.SYS (plenty of time left), what the caller received, and a probe
+// that runs at every platform wait so a test can act in the middle of one.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_records.h"
+#include "comm/serial_port.h"
+#include "console/video_memory.h"
+#include "display/output.h"
+#include "input/key_input.h"
+#include "input/line_input.h"
+#include "platform/clock.h"
+#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_serial.h"
+#include "tests/fakes/fake_terminal.h"
+#include "tests/support/pcboard_fixture.h"
+#include "tests/support/reset.h"
+
+// Runs at each platform_wait (the fake asks its watched sources), before the
+// clock moves. Never reports input itself.
+inline std::function<void()> wait_probe;
+inline bool run_wait_probe() {
+    if (wait_probe) wait_probe();
+    return false;
+}
+
+struct input_test : ::testing::Test {
+    void SetUp() override {
+        reset_all();
+        fake_terminal_reset();
+        wait_probe = nullptr;
+        fake_wait_watch(run_wait_probe);
+        pcbsys_fixture sys;
+        sys.logon_minute = 0;        // the fake wall clock starts at 00:00
+        sys.time_allowed = 1000;
+        sys.minutes_left = 1000;
+        pcb.pcbsys_record = pcbsys_bytes(sys);
+        door.local_connect = false;
+        comm.comm_port = 1;
+        com_open();
+        fake_serial_clear_sent();
+    }
+    void TearDown() override { wait_probe = nullptr; }
+
+    // What the caller received since the last call.
+    static std::string sent() {
+        std::string text = fake_serial_sent();
+        fake_serial_clear_sent();
+        return text;
+    }
+    // Every row of the local screen, one line each.
+    static std::string screen() {
+        std::string text;
+        for (int row = 1; row <= 25; ++row) text += video_row_text(row) + "\n";
+        return text;
+    }
+};
+
+inline std::size_t count_of(std::string_view text, std::string_view part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}

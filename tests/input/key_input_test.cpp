@@ -1,0 +1,279 @@
+#include "input/key_input.h"
+
+#include <vector>
+
+#include "console/local_keyboard.h"
+#include "dosio/text_file.h"
+#include "tests/input/input_fixture.h"
+
+namespace {
+
+using key_input_test = input_test;
+
+constexpr std::uint8_t byte(char c) { return static_cast<std::uint8_t>(c); }
+
+TEST_F(key_input_test, sources_come_in_order_type_ahead_local_keyboard_caller) {
+    output.local_type_ahead = "ab";
+    fake_terminal_keys("L");
+    fake_serial_feed("R");
+    EXPECT_EQ(wait_key(), byte('a'));
+    EXPECT_EQ(wait_key(), byte('b'));
+    EXPECT_FALSE(key_input.key_from_remote);
+    EXPECT_EQ(wait_key(), byte('L'));
+    EXPECT_FALSE(key_input.key_from_remote);
+    EXPECT_EQ(wait_key(), byte('R'));
+    EXPECT_TRUE(key_input.key_from_remote);
+    EXPECT_EQ(clock_ms(), 0u);   // nothing waited for
+}
+
+TEST_F(key_input_test, a_byte_227_is_never_a_key) {
+    fake_serial_feed("\xE3x");
+    EXPECT_EQ(wait_key(), byte('x'));
+    fake_terminal_keys({227});
+    EXPECT_EQ(wait_key(), key_none);
+}
+
+TEST_F(key_input_test, a_local_extended_key_goes_to_the_sysop_handler) {
+    fake_terminal_keys({0, scan::home});
+    EXPECT_EQ(wait_key(), key_none);
+    EXPECT_EQ(fake_terminal_keys_left(), 0u);   // the scan code was read by the handler
+
+    key_input.sysop_keys_enabled = false;
+    fake_terminal_keys({0, scan::home});
+    EXPECT_EQ(wait_key(), 0);
+    EXPECT_EQ(wait_key(), scan::home);
+}
+
+TEST_F(key_input_test, a_redraw_request_aborts_the_wait_unless_a_local_key_is_first) {
+    struct {
+        const char* type_ahead;
+        const char* local;
+        const char* caller;
+        std::uint8_t want;
+    } cases[] = {
+        {"", "", "", key_abort},
+        {"", "", "c", key_abort},   // the caller's byte waits for the redraw
+        {"t", "", "c", byte('t')},
+        {"", "k", "c", byte('k')},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        output.line_count = 2000;
+        output.local_type_ahead = c.type_ahead;
+        fake_terminal_keys(c.local);
+        fake_serial_feed(c.caller);
+        EXPECT_EQ(wait_key(), c.want) << c.type_ahead << c.local << c.caller;
+        EXPECT_EQ(clock_ms(), 0u);
+    }
+}
+
+TEST_F(key_input_test, a_dropped_call_returns_key_lost_at_once) {
+    door.call_dropped = true;
+    fake_serial_feed("x");
+    EXPECT_EQ(wait_key(), key_lost);
+    EXPECT_EQ(clock_ms(), 0u);
+}
+
+TEST_F(key_input_test, output_is_drained_and_ctrl_s_is_a_key_while_waiting) {
+    std::uint8_t xoff_seen = 0;
+    wait_probe = [&] {
+        xoff_seen = comm.xoff_char;
+        fake_serial_feed("\x13");
+    };
+    EXPECT_EQ(wait_key(), 19);
+    EXPECT_EQ(xoff_seen, 255);
+}
+
+// The idle seconds at which the caller heard a beep, and when the wait ended.
+struct idle_run {
+    std::vector<std::uint32_t> beep_seconds;
+    std::uint32_t ended_ms = 0;
+    std::uint8_t key = 0;
+};
+
+idle_run run_idle(std::uint32_t give_up_ms) {
+    idle_run run;
+    std::size_t beeps = 0;
+    std::string heard;
+    wait_probe = [&] {
+        heard += fake_serial_sent();
+        fake_serial_clear_sent();
+        for (std::size_t n = count_of(heard, "\a"); beeps < n; ++beeps) run.beep_seconds.push_back(clock_ms() / 1000);
+        if (clock_ms() >= give_up_ms) door.call_dropped = true;
+    };
+    run.key = wait_key();
+    run.ended_ms = clock_ms();
+    wait_probe = nullptr;
+    return run;
+}
+
+TEST_F(key_input_test, idle_caller_is_warned_then_timed_out) {
+    struct {
+        std::int16_t minutes;
+        std::vector<std::uint32_t> beeps;
+        std::uint32_t ended_ms;
+    } cases[] = {
+        // 90 seconds left at second 90 is not yet "below 90".
+        {3, {115, 118, 122, 150, 175, 178}, 180000},
+        {1, {2, 30, 55, 58}, 60000},
+        {0, {}, 400000},   // no limit: the test gives up at 400 s
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        pcbdat.keyboard_timeout_minutes = c.minutes;
+        idle_run run = run_idle(400000);
+        EXPECT_EQ(run.key, key_lost) << c.minutes;
+        EXPECT_EQ(run.beep_seconds, c.beeps) << c.minutes;
+        EXPECT_EQ(run.ended_ms, c.ended_ms) << c.minutes;
+        EXPECT_EQ(count_of(screen(), "Keyboard Time Expired!"), c.minutes > 0 ? 1u : 0u) << c.minutes;
+        EXPECT_TRUE(door.call_dropped);
+    }
+}
+
+TEST_F(key_input_test, an_idle_wait_sleeps_instead_of_polling) {
+    pcbdat.keyboard_timeout_minutes = 3;
+    idle_run run = run_idle(1000000);
+    EXPECT_EQ(run.ended_ms, 180000u);
+    // Wakes for the status seconds and the minute's time-limit check only.
+    EXPECT_LE(fake_clock_wait_count(), 2u * 180u / 10u);
+}
+
+TEST_F(key_input_test, a_key_typed_while_idle_ends_the_wait_at_once) {
+    pcbdat.keyboard_timeout_minutes = 3;
+    wait_probe = [] {
+        if (clock_ms() >= 100000) fake_serial_feed("y");
+    };
+    EXPECT_EQ(wait_key(), byte('y'));
+    EXPECT_LT(clock_ms(), 101000u);
+    EXPECT_FALSE(door.call_dropped);
+}
+
+TEST_F(key_input_test, sysop_chat_never_times_out) {
+    pcbdat.keyboard_timeout_minutes = 1;
+    key_input.chat_active = true;
+    idle_run run = run_idle(600000);
+    EXPECT_EQ(run.ended_ms, 600000u);
+    EXPECT_EQ(count_of(screen(), "Keyboard Time Expired!"), 0u);
+}
+
+TEST_F(key_input_test, midnight_during_a_wait_fires_no_time_out_early) {
+    wall_time late;
+    late.year = 2026;
+    late.hour = 23;
+    late.minute = 59;
+    late.second = 30;
+    fake_clock_set_wall(late);
+    pcbsys_fixture sys;
+    sys.logon_minute = 23 * 60;
+    sys.time_allowed = 1000;
+    pcb.pcbsys_record = pcbsys_bytes(sys);
+    pcbdat.keyboard_timeout_minutes = 2;
+    idle_run run = run_idle(1000000);
+    EXPECT_EQ(run.ended_ms, 120000u);
+    EXPECT_EQ(count_of(screen(), "Keyboard Time Expired!"), 1u);
+}
+
+TEST_F(key_input_test, the_activity_code_a_sysop_function_changed_is_put_back) {
+    key_input.activity_code = '0';
+    wait_probe = [] {
+        key_input.activity_code = '7';
+        fake_serial_feed("x");
+    };
+    EXPECT_EQ(wait_key(), byte('x'));
+    EXPECT_EQ(key_input.activity_code, '0');
+}
+
+TEST_F(key_input_test, timed_wait_gives_key_none_when_the_time_runs_out) {
+    EXPECT_EQ(wait_key_timed(750), key_none);
+    EXPECT_EQ(clock_ms(), 750u);
+
+    wait_probe = [] {
+        if (clock_ms() >= 1000) fake_serial_feed("k");
+    };
+    EXPECT_EQ(wait_key_timed(2000), byte('k'));
+    EXPECT_LT(clock_ms(), 2750u);
+}
+
+TEST_F(key_input_test, key_ready_sees_local_keys_type_ahead_caller_bytes_and_a_lost_carrier) {
+    EXPECT_FALSE(key_ready());
+    output.local_type_ahead = "a";
+    EXPECT_TRUE(key_ready());
+    output.local_type_ahead.clear();
+    fake_terminal_keys("k");
+    EXPECT_TRUE(key_ready());
+    wait_key();
+    fake_serial_feed("c");
+    EXPECT_TRUE(key_ready());
+    wait_key();
+    EXPECT_FALSE(key_ready());
+    fake_serial_set_carrier(false);
+    EXPECT_TRUE(key_ready());
+}
+
+TEST_F(key_input_test, the_sysops_input_file_is_typed_in_before_the_keyboard) {
+    {
+        text_file file;
+        assign_file(file, "KEYS.TXT");
+        text_rewrite(file);
+        text_write(file, "ok\r\n\x1A" "after");
+        text_close(file);
+    }
+    assign_file(key_input.input_file, "KEYS.TXT");
+    text_reset(key_input.input_file);
+    key_input.input_from_file = true;
+    fake_serial_feed("z");
+    std::string got;
+    for (int i = 0; i < 4; ++i) got += static_cast<char>(wait_key());
+    EXPECT_EQ(got, "ok\r\n");
+    EXPECT_FALSE(key_input.key_from_remote);
+    EXPECT_EQ(wait_key(), byte('z'));   // Ctrl-Z ends the file
+    EXPECT_FALSE(key_input.input_from_file);
+}
+
+// Carrier watch: what a lost caller leaves behind.
+TEST_F(key_input_test, a_lost_carrier_ends_the_call_and_is_reported_once) {
+    fake_serial_set_carrier(false);
+    EXPECT_EQ(wait_key(), key_lost);
+    EXPECT_TRUE(door.call_dropped);
+    EXPECT_EQ(clock_ms(), 1000u);   // the second look
+    EXPECT_EQ(count_of(screen(), "Carrier Lost ..."), 1u);
+    check_carrier();
+    EXPECT_EQ(count_of(screen(), "Carrier Lost ..."), 1u);
+}
+
+TEST_F(key_input_test, a_carrier_back_within_the_second_still_ends_the_call_silently) {
+    fake_serial_set_carrier(false);
+    wait_probe = [] { fake_serial_set_carrier(true); };
+    check_carrier();
+    EXPECT_TRUE(door.call_dropped);
+    EXPECT_EQ(count_of(screen(), "Carrier Lost"), 0u);
+}
+
+TEST_F(key_input_test, carrier_loss_is_not_reported_after_shutdown_or_for_a_game_exit) {
+    struct {
+        char exit_reason;
+        bool shutdown_done;
+        std::uint32_t waited_ms;
+    } cases[] = {{'G', false, 1000}, {'-', true, 0}};
+    for (const auto& c : cases) {
+        SetUp();
+        door.exit_reason = c.exit_reason;
+        key_input.shutdown_done = c.shutdown_done;
+        fake_serial_set_carrier(false);
+        check_carrier();
+        EXPECT_TRUE(door.call_dropped);
+        EXPECT_EQ(clock_ms(), c.waited_ms);
+        EXPECT_EQ(count_of(screen(), "Carrier Lost"), 0u);
+    }
+}
+
+TEST_F(key_input_test, a_local_caller_has_no_carrier_to_lose) {
+    door.local_connect = true;
+    fake_serial_set_carrier(false);
+    check_carrier();
+    EXPECT_FALSE(door.call_dropped);
+    fake_terminal_keys("q");
+    EXPECT_EQ(wait_key(), byte('q'));
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "input/key_input.h"
+
+#include "bbs/pcboard_sys.h"
+#include "tests/input/input_fixture.h"
+
+namespace {
+
+using modem_hangup_test = input_test;
+
+TEST_F(modem_hangup_test, a_reply_line_ends_at_line_feed_without_control_bytes) {
+    fake_serial_feed("\r\nX\r\nOK\r\n");
+    read_modem_reply();   // a lone "X" is too short to be a reply
+    EXPECT_EQ(input.command_buffer, "OK");
+    EXPECT_TRUE(input.command_word.empty());
+}
+
+TEST_F(modem_hangup_test, a_silent_modem_gives_the_time_out_mark_after_5_seconds) {
+    read_modem_reply();
+    EXPECT_EQ(input.command_buffer, "?");
+    EXPECT_EQ(clock_ms(), 5000u);
+}
+
+TEST_F(modem_hangup_test, hanging_up_waits_longer_when_the_speeds_differ) {
+    struct {
+        const char* port_speed;
+        const char* connect_speed;
+        std::uint32_t took_ms;
+    } cases[] = {{"19200", "19200", 1000}, {"38400", "14400", 5500}};
+    for (const auto& c : cases) {
+        SetUp();
+        set_pcbsys_text(pcbsys_field::port_speed, 5, c.port_speed);
+        set_pcbsys_text(pcbsys_field::connect_speed, 5, c.connect_speed);
+        ASSERT_TRUE(fake_serial_dtr());
+        drop_line();
+        EXPECT_FALSE(fake_serial_dtr());
+        EXPECT_EQ(clock_ms(), c.took_ms) << c.port_speed;
+    }
+}
+
+TEST_F(modem_hangup_test, off_hook_stops_when_the_modem_says_ok) {
+    pcbdat.off_hook_command = "ATH1M0";
+    fake_serial_set_carrier(false);
+    // The modem answers the command after the quiet wait that follows the CR.
+    wait_probe = [] {
+        if (fake_serial_sent().ends_with("ATH1M0\r")) fake_serial_feed("ATH1M0\r\nOK\r\n");
+    };
+    modem_off_hook();
+    EXPECT_EQ(fake_serial_sent(), "\rATH1M0\r");
+    EXPECT_EQ(input.command_buffer, "OK");
+    EXPECT_NE(screen().find("Going Off-Hook ... OK"), std::string::npos) << screen();
+}
+
+TEST_F(modem_hangup_test, a_modem_that_never_answers_gets_six_tries) {
+    pcbdat.off_hook_command = "ATH1";
+    fake_serial_set_carrier(false);
+    modem_off_hook();
+    EXPECT_EQ(count_of(fake_serial_sent(), "ATH1\r"), 6u);
+    EXPECT_EQ(clock_ms(), 6u * 2u * 5000u);   // a quiet wait after CR and one after the command
+}
+
+TEST_F(modem_hangup_test, nothing_happens_for_a_local_caller) {
+    door.local_connect = true;
+    modem_off_hook();
+    EXPECT_EQ(fake_serial_sent(), "");
+    EXPECT_EQ(clock_ms(), 0u);
+}
+
+}  // namespace

@@ -39,7 +39,7 @@ bool begins_with(const std::string& word, char c) { return !word.empty() && word
 struct more_answer { bool stop = false; bool again = false; };
 
 more_answer ask_more_once(std::string& saved_buffer) {
-    count_input_error(more_error_limit);
+    count_input_errors(more_error_limit);
     output.line_count = 1;
     if (door.exit_reason != 'K') show_time(false);
     pause_prompt("More:", "(Enter) or (Y)es, (N)o, (NS)non-stop? ");
@@ -71,13 +71,13 @@ bool show_more_prompt() {
     const std::string saved_word = input.command_word;
     const std::string saved_colour = colour.current_colour;
     // FIXME: save and restore input_error_count around the prompt once the
-    // fatal module's header exposes it; count_input_error(0) resets it.
-    count_input_error(0);
+    // fatal module's header exposes it; count_input_errors(0) resets it.
+    count_input_errors(0);
     more_answer answer;
     do {
         answer = ask_more_once(saved_buffer);
     } while (answer.again);
-    count_input_error(0);
+    count_input_errors(0);
     input.command_buffer = saved_buffer;
     input.command_word = saved_word;
     colour.current_colour = saved_colour;

@@ -129,7 +129,9 @@ void upper_in_place(std::string& text) {
     }
 }
 
-std::string upper_text(std::string_view text) {
+// FIXME: weak while game/game_text.cpp still has its own copy of this
+// routine (same behaviour); drop the attribute once that copy is gone.
+__attribute__((weak)) std::string upper_text(std::string_view text) {
     std::string result(text);
     upper_in_place(result);
     return result;

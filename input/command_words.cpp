@@ -32,6 +32,7 @@ void next_command_word() {
 
 void unget_command_word() {
     if (!input.command_word.empty())
-        input.command_buffer = (input.command_word + " " + input.command_buffer).substr(0, command_buffer_capacity);
+        input.command_buffer =
+            (input.command_word + " " + input.command_buffer).substr(0, command_buffer_capacity);
     trim_right(input.command_buffer);
 }

@@ -46,7 +46,8 @@ std::optional<std::uint8_t> input_file_char() {
     text_file& file = key_input.input_file;
     if (file.handle < 0 || file.mode != text_mode::input) return std::nullopt;
     if (file.position >= file.end) {
-        int got = dos_read(static_cast<std::int16_t>(file.handle), file.buffer.data(), static_cast<std::uint16_t>(file.buffer.size()));
+        int got = dos_read(static_cast<std::int16_t>(file.handle), file.buffer.data(),
+                           static_cast<std::uint16_t>(file.buffer.size()));
         if (got <= 0) return std::nullopt;
         file.position = 0;
         file.end = static_cast<std::uint16_t>(got);

@@ -116,7 +116,8 @@ bool edit_key(edit_field& field, std::uint8_t key) {
 
 void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) {
     max_length = std::clamp(max_length, 0, command_buffer_capacity);
-    if (buffer.size() > static_cast<std::size_t>(command_buffer_capacity)) buffer.resize(command_buffer_capacity);
+    if (buffer.size() > static_cast<std::size_t>(command_buffer_capacity))
+        buffer.resize(command_buffer_capacity);
     edit_field field{buffer, static_cast<std::size_t>(max_length), echo, auto_enter};
 
     const std::string prompt = output.current_line;

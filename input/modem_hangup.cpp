@@ -87,7 +87,8 @@ void read_modem_reply() {
         if (com_char_ready()) {
             std::uint8_t byte = com_get_char();
             if (byte >= 32 && byte <= 126) {
-                if (input.command_word.size() < command_buffer_capacity) input.command_word += static_cast<char>(byte);
+                if (input.command_word.size() < command_buffer_capacity)
+                    input.command_word += static_cast<char>(byte);
             } else if (byte == '\n' && input.command_word.size() >= 2) {
                 input.command_buffer = input.command_word;
                 input.command_word.clear();

@@ -1,16 +1,369 @@
+// The sysop's terminal on Linux: ncurses for the full screen, plain writes
+// for the BIOS stream, and our own decoder for the keys (read straight from
+// the descriptor, so the door's poll sees them).
 #include "platform/terminal.h"
 
-// FIXME: placeholder until the ncurses painter lands: no terminal.
-terminal_mode terminal_open(terminal_mode, bool) { return terminal_mode::off; }
-void terminal_close() {}
-terminal_mode terminal_current_mode() { return terminal_mode::off; }
-int terminal_rows() { return 25; }
-int terminal_fd() { return -1; }
-void terminal_paint_row(int, std::span<const terminal_cell>) {}
-void terminal_show(int, int) {}
-void terminal_stream(std::string_view) {}
-void terminal_beep() {}
-bool terminal_key_waiting() { return false; }
-std::uint8_t terminal_read_key() { return 255; }
-void terminal_suspend() {}
-void terminal_resume() {}
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <curses.h>
+
+#include "platform/linux/terminal_keys.h"
+
+namespace {
+
+struct linux_terminal_state {
+    terminal_mode mode = terminal_mode::off;
+    int in_fd = -1;
+    int out_fd = -1;
+    int tty_fd = -1;                // /dev/tty when we opened it
+    FILE* curses_out = nullptr;
+    FILE* curses_in = nullptr;
+    SCREEN* screen = nullptr;
+    termios saved{};
+    bool saved_valid = false;
+    bool colours = false;
+    bool bright_colours = false;    // 16 colours: bright foregrounds as colours, not only bold
+    std::string key_bytes;          // read but not yet decoded
+    std::deque<std::uint8_t> keys;  // decoded, in BIOS form
+    std::vector<terminal_cell> shadow;   // what the full screen holds, rows x 80
+    std::string stream_out;
+    bool exit_hook = false;
+};
+
+linux_terminal_state term;
+
+constexpr std::size_t stream_flush_above = 8192;
+constexpr int esc_wait_ms = 25;   // a lone ESC: how long to wait for the rest of a key
+
+bool same_device(int fd, const struct stat& other) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && S_ISCHR(other.st_mode) && st.st_rdev == other.st_rdev;
+}
+
+// The sysop's terminal when the caller is on standard input and output: the
+// controlling terminal, unless it is the caller's line itself.
+int separate_tty() {
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat tty {};
+    if (fstat(fd, &tty) != 0 || same_device(0, tty) || same_device(1, tty)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;   // a terminal that takes nothing more is not worth dying for
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void flush_stream() {
+    if (term.stream_out.empty()) return;
+    write_all(term.out_fd, term.stream_out);
+    term.stream_out.clear();
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Raw keys for the stream: no echo, no line editing, no signals from the
+// keyboard (Ctrl-C is a key, as on the PC); output processing stays.
+void stream_raw_mode() {
+    if (term.in_fd < 0 || tcgetattr(term.in_fd, &term.saved) != 0) return;
+    term.saved_valid = true;
+    termios raw = term.saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(term.in_fd, TCSANOW, &raw);
+}
+
+// PC colour number -> curses colour.
+constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+void init_colours() {
+    if (!has_colors() || start_color() == ERR) return;
+    term.colours = true;
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    term.bright_colours = COLORS >= 16 && COLOR_PAIRS >= 129;
+    int foregrounds = term.bright_colours ? 16 : 8;
+    for (int bg = 0; bg < 8; ++bg)
+        for (int fg = 0; fg < foregrounds; ++fg) {
+            int pair = bg * foregrounds + fg + 1;
+            if (pair >= COLOR_PAIRS) continue;
+            short colour = static_cast<short>(curses_colour[fg & 7] + (fg >= 8 ? 8 : 0));
+            init_pair(static_cast<short>(pair), colour, curses_colour[bg]);
+        }
+}
+
+bool open_full_screen() {
+    term.curses_out = fdopen(dup(term.out_fd), "w");
+    term.curses_in = fdopen(dup(term.in_fd >= 0 ? term.in_fd : term.out_fd), "r");
+    if (term.curses_out && term.curses_in) term.screen = newterm(nullptr, term.curses_out, term.curses_in);
+    if (!term.screen) {
+        if (term.curses_out) fclose(term.curses_out);
+        if (term.curses_in) fclose(term.curses_in);
+        term.curses_out = term.curses_in = nullptr;
+        return false;
+    }
+    set_term(term.screen);
+    raw();
+    noecho();
+    nonl();
+    leaveok(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    init_colours();
+    term.shadow.assign(static_cast<std::size_t>(LINES) * 80, terminal_cell{0, 0xFF});
+    erase();
+    refresh();
+    return true;
+}
+
+void exit_hook() { terminal_close(); }
+
+cchar_t to_cchar(terminal_cell cell) {
+    attr_t attrs = A_NORMAL;
+    int fg = cell.attr & 0x0F;
+    int bg = (cell.attr >> 4) & 0x07;
+    if (cell.attr & 0x80) attrs |= A_BLINK;
+    short pair = 0;
+    if (term.colours) {
+        if (term.bright_colours) pair = static_cast<short>(bg * 16 + fg + 1);
+        else pair = static_cast<short>(bg * 8 + (fg & 7) + 1);
+        if (pair >= COLOR_PAIRS) pair = 0;
+    } else if (bg != 0) {
+        attrs |= A_REVERSE;
+    }
+    if ((fg & 8) && !term.bright_colours) attrs |= A_BOLD;
+    wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+    cchar_t out{};
+    setcchar(&out, glyph, attrs, pair, nullptr);
+    return out;
+}
+
+void read_available_keys() {
+    if (term.in_fd < 0) return;
+    char buffer[256];
+    for (;;) {
+        pollfd p{term.in_fd, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+        ssize_t n = read(term.in_fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        term.key_bytes.append(buffer, static_cast<std::size_t>(n));
+        if (n < static_cast<ssize_t>(sizeof buffer)) break;
+    }
+}
+
+void decode_keys() {
+    while (!term.key_bytes.empty()) {
+        key_decode d = decode_terminal_key(term.key_bytes, true);
+        if (d.incomplete) {
+            // The rest of a key sequence follows at once; a lone Esc does not.
+            pollfd p{term.in_fd, POLLIN, 0};
+            if (poll(&p, 1, esc_wait_ms) > 0) {
+                std::size_t before = term.key_bytes.size();
+                read_available_keys();
+                if (term.key_bytes.size() > before) continue;
+            }
+            d = decode_terminal_key(term.key_bytes, false);
+        }
+        term.keys.insert(term.keys.end(), d.codes.begin(), d.codes.end());
+        term.key_bytes.erase(0, d.used);
+    }
+}
+
+}  // namespace
+
+terminal_mode terminal_open(terminal_mode wanted, bool caller_on_stdio) {
+    if (term.mode != terminal_mode::off) terminal_close();
+    if (wanted == terminal_mode::off) return terminal_mode::off;
+    if (caller_on_stdio) {
+        term.tty_fd = separate_tty();
+        if (term.tty_fd < 0) return terminal_mode::off;
+        term.in_fd = term.out_fd = term.tty_fd;
+    } else {
+        if (!isatty(1)) return terminal_mode::off;
+        term.out_fd = 1;
+        term.in_fd = isatty(0) ? 0 : -1;
+    }
+    term.mode = wanted;
+    if (wanted == terminal_mode::direct && !open_full_screen()) term.mode = terminal_mode::stream;
+    if (term.mode == terminal_mode::stream) stream_raw_mode();
+    if (!term.exit_hook) {
+        term.exit_hook = true;
+        std::atexit(exit_hook);
+    }
+    return term.mode;
+}
+
+void terminal_close() {
+    if (term.mode == terminal_mode::direct && term.screen) {
+        endwin();
+        delscreen(term.screen);
+        fclose(term.curses_out);
+        fclose(term.curses_in);
+        term.screen = nullptr;
+    }
+    if (term.mode == terminal_mode::stream) flush_stream();
+    if (term.saved_valid) tcsetattr(term.in_fd, TCSANOW, &term.saved);
+    if (term.tty_fd >= 0) close(term.tty_fd);
+    bool hook = term.exit_hook;
+    term = {};
+    term.exit_hook = hook;
+}
+
+terminal_mode terminal_current_mode() { return term.mode; }
+
+int terminal_rows() {
+    if (term.mode == terminal_mode::direct) return LINES;
+    winsize ws{};
+    if (term.out_fd >= 0 && ioctl(term.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) return ws.ws_row;
+    return 25;
+}
+
+int terminal_fd() { return term.mode == terminal_mode::off ? -1 : term.in_fd; }
+
+void terminal_paint_row(int row, std::span<const terminal_cell> cells) {
+    if (term.mode != terminal_mode::direct || row < 1 || row > LINES) return;
+    std::size_t base = static_cast<std::size_t>(row - 1) * 80;
+    int width = COLS < 80 ? COLS : 80;
+    for (int x = 0; x < width && x < static_cast<int>(cells.size()); ++x) {
+        terminal_cell& old = term.shadow[base + static_cast<std::size_t>(x)];
+        terminal_cell now = cells[static_cast<std::size_t>(x)];
+        if (old.ch == now.ch && old.attr == now.attr) continue;
+        old = now;
+        cchar_t c = to_cchar(now);
+        // The bottom right cell cannot be written by moving the cursor past it.
+        if (row == LINES && x == COLS - 1) mvins_wch(row - 1, x, &c);
+        else mvadd_wch(row - 1, x, &c);
+    }
+}
+
+void terminal_show(int column, int row) {
+    if (term.mode == terminal_mode::stream) {
+        flush_stream();
+        return;
+    }
+    if (term.mode != terminal_mode::direct) return;
+    if (row >= 1 && row <= LINES && column >= 1 && column <= COLS) {
+        curs_set(1);
+        move(row - 1, column - 1);
+    } else {
+        curs_set(0);
+    }
+    refresh();
+}
+
+void terminal_stream(std::string_view text) {
+    if (term.mode != terminal_mode::stream) return;
+    for (char c : text) {
+        auto byte = static_cast<std::uint8_t>(c);
+        if (byte == 13 || byte == 10 || byte == 8 || byte == 7) term.stream_out += c;
+        else append_utf8(term.stream_out, cp437_to_unicode(byte));
+    }
+    if (term.stream_out.size() > stream_flush_above) flush_stream();
+}
+
+void terminal_beep() {
+    if (term.mode == terminal_mode::direct) beep();
+    else if (term.mode == terminal_mode::stream) term.stream_out += '\a';
+}
+
+bool terminal_key_waiting() {
+    if (term.mode == terminal_mode::off) return false;
+    if (term.keys.empty()) {
+        read_available_keys();
+        decode_keys();
+    }
+    return !term.keys.empty();
+}
+
+std::uint8_t terminal_read_key() {
+    if (!terminal_key_waiting()) return 255;
+    std::uint8_t key = term.keys.front();
+    term.keys.pop_front();
+    return key;
+}
+
+void terminal_suspend() {
+    if (term.mode == terminal_mode::direct) {
+        def_prog_mode();
+        endwin();
+    } else if (term.mode == terminal_mode::stream) {
+        flush_stream();
+        if (term.saved_valid) tcsetattr(term.in_fd, TCSANOW, &term.saved);
+    }
+}
+
+void terminal_resume() {
+    if (term.mode == terminal_mode::direct) {
+        reset_prog_mode();
+        clearok(curscr, TRUE);   // the child wrote over everything
+        refresh();
+    } else if (term.mode == terminal_mode::stream) {
+        stream_raw_mode();
+    }
+    term.key_bytes.clear();
+    term.keys.clear();
+}
+
+int terminal_run_program(std::string_view program) {
+    std::string path(program);
+    terminal_suspend();
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGTSTP, SIG_DFL);
+        // With the caller on standard input and output the shell gets the
+        // sysop's terminal instead.
+        if (term.tty_fd >= 0) {
+            dup2(term.tty_fd, 0);
+            dup2(term.tty_fd, 1);
+            dup2(term.tty_fd, 2);
+        }
+        execlp(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    if (child > 0) {
+        int result = 0;
+        while (waitpid(child, &result, 0) < 0 && errno == EINTR) {}
+        status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    }
+    terminal_resume();
+    return status;
+}

@@ -50,6 +50,9 @@ struct bbs_test : ::testing::Test {
 
     void SetUp() override {
         reset_all();
+        sys = {};
+        dat = {};
+        users.assign(3, users_fixture{});
         dir = fake_files_dir();
         dat.users_path = (dir / "USERS").string();
         dat.caller_log_path = (dir / "CALLER").string();

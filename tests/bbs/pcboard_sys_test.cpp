@@ -50,7 +50,6 @@ TEST_F(pcboard_sys_test, nobody_logged_in_ends_the_run_and_removes_door_bat_in_m
         {"-1", "ANN SMITH", 'G', "U=12,589", false},
     };
     for (const auto& c : cases) {
-        reset_all();
         SetUp();
         sys.user_number_chars = c.number_chars;
         sys.full_name = c.full_name;
@@ -73,7 +72,6 @@ TEST_F(pcboard_sys_test, a_missing_file_reports_9990_with_its_name) {
 
 TEST_F(pcboard_sys_test, it_goes_back_with_exactly_the_bytes_read_and_the_doors_changes) {
     for (std::size_t length : {std::size_t{128}, std::size_t{200}, std::size_t{3000}}) {
-        reset_all();
         SetUp();
         sys.length = length;
         users[1].last_conference = 7;
@@ -81,6 +79,7 @@ TEST_F(pcboard_sys_test, it_goes_back_with_exactly_the_bytes_read_and_the_doors_
         auto before = file_bytes(dir / "PCBOARD.SYS");
         command_line({"HALVORIC.CNF", dir.string()});
         load_pcboard_sys();
+        pcbdat.users_path = dat.users_path;
         load_user();
         set_pcbsys_credit_minutes(9);
         write_pcboard_sys();

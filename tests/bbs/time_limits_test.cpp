@@ -159,7 +159,6 @@ TEST_F(time_limits_test, the_time_limit_ends_the_call_only_in_modes_dash_and_n) 
         {'K', false, false, false}, {'-', true, false, false}, {'-', false, true, false},
     };
     for (const auto& c : cases) {
-        reset_all();
         SetUp();
         write_file_bytes(dir / "CALLER", {});
         pcbdat.caller_log_path = (dir / "CALLER").string();

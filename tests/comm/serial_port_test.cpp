@@ -20,7 +20,10 @@ struct serial_port_test : ::testing::Test {
         door.bios_serial = false;
         comm.comm_port = 1;
     }
-    void TearDown() override { com_close(); }
+    void TearDown() override {
+        fake_serial_set_carrier(false);   // a close drains only while a caller is there
+        com_close();
+    }
 
     void open_direct() {
         com_open();
@@ -281,21 +284,26 @@ TEST_F(serial_port_test, cts_low_holds_output_unless_ignored) {
 }
 
 TEST_F(serial_port_test, lost_carrier_ends_every_wait) {
-    open_direct();
-    // A caller who held output and then hung up must not hold the node.
-    fake_serial_feed("\x13");
-    EXPECT_EQ(received(), "");
-    com_send(std::string(2800, 'x'));
-    fake_serial_set_carrier(false);
-    com_throttle();
-    com_flush();
-    com_send(std::string(3000, 'y'));   // nobody to send to: dropped, no wait
-    EXPECT_FALSE(carrier_present());
-    EXPECT_EQ(com_get_char(), lost_key);
-    EXPECT_FALSE(comm.output_held);
-    EXPECT_EQ(fake_serial_sent(), "");
-    com_close();
-    EXPECT_FALSE(fake_serial_is_open());
+    // DCD dropping on a serial port, and the other side hanging up.
+    for (bool by_dcd : {true, false}) {
+        SetUp();
+        open_direct();
+        // A caller who held output and then hung up must not hold the node.
+        fake_serial_feed("\x13");
+        EXPECT_EQ(received(), "");
+        com_send(std::string(2800, 'x'));
+        if (by_dcd) fake_serial_set_carrier(false);
+        else fake_serial_hang_up();
+        com_throttle();
+        com_flush();
+        com_send(std::string(3000, 'y'));   // no room and nobody to wait for: dropped
+        EXPECT_EQ(fake_serial_sent(), "");
+        EXPECT_FALSE(carrier_present());
+        EXPECT_EQ(com_get_char(), lost_key);
+        EXPECT_FALSE(comm.output_held);
+        com_close();
+        EXPECT_FALSE(fake_serial_is_open());
+    }
 }
 
 TEST_F(serial_port_test, get_char_waits_for_a_byte_then_227_when_the_carrier_goes) {

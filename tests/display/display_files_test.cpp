@@ -39,7 +39,7 @@ TEST_F(files_test, the_callers_variant_is_chosen) {
         show_display_file(base);
         const std::string text = sent();
         EXPECT_NE(text.find(std::string("[") + c.shown + "]"), std::string::npos) << c.shown;
-        EXPECT_EQ(count_of(text, "["), 1u) << c.shown;
+        EXPECT_EQ(count_of(text, "]\r\n"), 1u) << c.shown;
         for (const char* name : c.present) std::filesystem::remove(name);
     }
 }

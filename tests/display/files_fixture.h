@@ -5,13 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-
-#include <unistd.h>
 
 #include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
@@ -25,18 +22,15 @@
 inline constexpr std::size_t users_expert_offset = 98;    // 'Y' expert mode
 inline constexpr std::size_t users_page_offset = 110;     // page length, 8-bit
 
+// reset_all makes a fresh temp directory current (the file fake), so the
+// files a test writes vanish with it.
 struct files_test : ::testing::Test {
-    std::filesystem::path old_dir;
-    std::filesystem::path dir;
+    void SetUp() override { open_caller(); }
 
-    void SetUp() override {
+    // A remote caller on COM1 with a page of 24 lines.
+    static void open_caller() {
         reset_all();
-        old_dir = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "dfiles-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        std::filesystem::current_path(dir);
-        // A remote caller on COM1 with a page of 24 lines.
+        fake_serial_reset();   // FIXME: reset_all does not reset the serial fake yet
         door.local_connect = false;
         door.exit_reason = 'K';     // no time-left notice in front of each More prompt
         comm.comm_port = 1;
@@ -44,10 +38,9 @@ struct files_test : ::testing::Test {
         pcb.user_record[users_page_offset] = 24;
         fake_serial_clear_sent();
     }
-    void TearDown() override {
-        std::filesystem::current_path(old_dir);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+    static std::string sent_so_far() {
+        com_flush();
+        return fake_serial_sent();
     }
 
     static void write_file(const std::string& name, std::string_view bytes) {
@@ -56,6 +49,7 @@ struct files_test : ::testing::Test {
     }
     // What the caller received since the last call.
     static std::string sent() {
+        com_flush();
         std::string text = fake_serial_sent();
         fake_serial_clear_sent();
         return text;

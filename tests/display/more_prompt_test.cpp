@@ -60,12 +60,7 @@ TEST_F(files_test, answers_at_the_more_prompt) {
         {"f\r\r", false, 1, "LATER", 2},        // F asks again
     };
     for (const auto& c : cases) {
-        reset_all();
-        door.local_connect = false;
-        door.exit_reason = 'K';
-        comm.comm_port = 1;
-        com_open();
-        pcb.user_record[users_page_offset] = 24;
+        open_caller();
         input.command_buffer = "LATER";
         input.command_word = "WORD";
         output.line_count = 25;
@@ -74,7 +69,7 @@ TEST_F(files_test, answers_at_the_more_prompt) {
         EXPECT_EQ(output.line_count, c.line_count) << c.typed;
         EXPECT_EQ(input.command_buffer, c.command_buffer) << c.typed;
         EXPECT_EQ(input.command_word, "WORD") << c.typed;
-        EXPECT_EQ(count_of(fake_serial_sent(), more_text), c.prompts) << c.typed;
+        EXPECT_EQ(count_of(sent_so_far(), more_text), c.prompts) << c.typed;
     }
 }
 

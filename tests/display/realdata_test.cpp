@@ -50,23 +50,20 @@ TEST_F(files_test, real_screens_show_whole_in_colour_and_plain) {
         if (!std::filesystem::exists(source)) continue;
         const std::string bytes = read_bytes(source);
         std::string body = bytes.substr(0, bytes.find('\x1a'));
-        write_file("SCREEN", bytes);
         // Visible text that must reach the caller: the last word of the file.
         const std::size_t word_end = body.find_last_not_of(" \r\n\x1a");
         const std::size_t word_start = body.find_last_of(" \r\n@", word_end) + 1;
         const std::string last_word = body.substr(word_start, word_end + 1 - word_start);
 
         for (bool ansi : {true, false}) {
-            reset_all();
-            door.local_connect = false;
-            comm.comm_port = 1;
-            com_open();
+            open_caller();
             door.pause_disabled = true;
+            write_file("SCREEN", bytes);
             colour.ansi_enabled = ansi;
             output.line_count = 1;
             fake_serial_clear_sent();
             show_display_file("SCREEN");
-            const std::string text = fake_serial_sent();
+            const std::string text = sent();
             SCOPED_TRACE(std::string(screen) + (ansi ? " ansi" : " plain"));
             EXPECT_FALSE(door.call_dropped);
             EXPECT_EQ(text.find("@X"), std::string::npos);

@@ -17,6 +17,7 @@ struct fake_serial_state {
     std::size_t read_pos = 0;
     std::string sent;
     bool carrier = true;
+    bool hung_up = false;
     bool cts = true;
     bool dtr = false;
     std::size_t room = std::numeric_limits<std::size_t>::max();
@@ -24,7 +25,10 @@ struct fake_serial_state {
 };
 fake_serial_state fake_serial;
 
-bool fed_bytes_waiting() { return fake_serial.open && fake_serial.read_pos < fake_serial.fed.size(); }
+// A hang-up is an event a wait sees, as poll() reports POLLHUP.
+bool fed_bytes_waiting() {
+    return fake_serial.open && (fake_serial.hung_up || fake_serial.read_pos < fake_serial.fed.size());
+}
 
 }  // namespace
 
@@ -37,6 +41,7 @@ void fake_serial_feed(std::string_view bytes) { fake_serial.fed.append(bytes); }
 std::string fake_serial_sent() { return fake_serial.sent; }
 void fake_serial_clear_sent() { fake_serial.sent.clear(); }
 void fake_serial_set_carrier(bool present) { fake_serial.carrier = present; }
+void fake_serial_hang_up() { fake_serial.hung_up = true; }
 void fake_serial_set_cts(bool present) { fake_serial.cts = present; }
 void fake_serial_set_room(std::size_t bytes) { fake_serial.room = bytes; }
 void fake_serial_fail_open(std::string_view reason) { fake_serial.fail_reason = reason; }
@@ -64,7 +69,7 @@ int serial_line_read_fd() { return fake_serial.open ? fake_fd : -1; }
 int serial_line_write_fd() { return fake_serial.open ? fake_fd : -1; }
 
 int serial_line_read(std::span<std::uint8_t> buffer) {
-    if (!fake_serial.open || !fake_serial.carrier) return -1;
+    if (!fake_serial.open || fake_serial.hung_up) return -1;
     std::size_t count = std::min(buffer.size(), fake_serial.fed.size() - fake_serial.read_pos);
     std::copy_n(fake_serial.fed.begin() + static_cast<std::ptrdiff_t>(fake_serial.read_pos), count, buffer.begin());
     fake_serial.read_pos += count;
@@ -72,7 +77,7 @@ int serial_line_read(std::span<std::uint8_t> buffer) {
 }
 
 int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second) {
-    if (!fake_serial.open || !fake_serial.carrier) return -1;
+    if (!fake_serial.open || fake_serial.hung_up) return -1;
     std::size_t taken = 0;
     for (auto piece : {first, second}) {
         std::size_t count = std::min(piece.size(), fake_serial.room);
@@ -85,7 +90,7 @@ int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::
 }
 
 bool serial_line_output_pending() { return false; }
-int serial_line_push() { return fake_serial.open && fake_serial.carrier ? 0 : -1; }
-bool serial_line_dcd() { return fake_serial.open && fake_serial.carrier; }
+int serial_line_push() { return fake_serial.open && !fake_serial.hung_up ? 0 : -1; }
+bool serial_line_dcd() { return fake_serial.open && fake_serial.carrier && !fake_serial.hung_up; }
 bool serial_line_cts() { return fake_serial.cts; }
 void serial_line_set_dtr(bool on) { fake_serial.dtr = on; }

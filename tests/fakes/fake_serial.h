@@ -11,8 +11,8 @@ void fake_serial_reset();
 void fake_serial_feed(std::string_view bytes);      // the caller types these
 std::string fake_serial_sent();                     // everything written to the line so far
 void fake_serial_clear_sent();
-// false: DCD drops and the line reads and writes as hung up.
-void fake_serial_set_carrier(bool present);
+void fake_serial_set_carrier(bool present);         // the DCD line
+void fake_serial_hang_up();                         // reads and writes see the other side gone
 void fake_serial_set_cts(bool present);
 void fake_serial_set_room(std::size_t bytes);       // the line takes at most this many more bytes
 void fake_serial_fail_open(std::string_view reason);   // the next open fails

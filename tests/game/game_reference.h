@@ -46,55 +46,64 @@ struct reference_game {
 // strategy(round, roll, pot, human, computer) gives the caller's answer: 'Y' or 'N'.
 using reference_strategy = std::function<char(int, int, int, int, int)>;
 
+// The caller's half: the strategy's answers are added to `answers`.
+inline reference_half reference_human_half(reference_generator& random, int round, int& human, int computer,
+                                           const reference_strategy& strategy, std::string& answers) {
+    reference_half half{true, round, random.capped(12, 2), {}, 0};
+    for (int roll = 1, pot = 5;; ++roll, pot += 5) {
+        reference_roll line{roll, pot, random.capped(6, 1), 0, 0};
+        line.die_2 = random.capped(6, 1);
+        if (line.die_1 + line.die_2 == half.death) {
+            line.after = '!';
+            half.rolls.push_back(line);
+            break;
+        }
+        line.after = strategy(round, roll, pot, human, computer);
+        answers += std::string(1, line.after) + "\r";
+        half.rolls.push_back(line);
+        if (line.after == 'N') {
+            human += pot;
+            break;
+        }
+    }
+    half.score_after = human;
+    return half;
+}
+
+inline reference_half reference_computer_half(reference_generator& random, int round, int human, int& computer) {
+    reference_half half{false, round, random.capped(12, 2), {}, 0};
+    for (int roll = 1, pot = 5;; ++roll, pot += 5) {
+        reference_roll line{roll, pot, random.capped(6, 1), 0, 0};
+        line.die_2 = random.capped(6, 1);
+        if (roll % 13 == 0) {   // the line is shown, then the box, then the line again
+            reference_roll before_box = line;
+            before_box.after = ' ';
+            half.rolls.push_back(before_box);
+        }
+        if (line.die_1 + line.die_2 == half.death) {
+            line.after = '!';
+            half.rolls.push_back(line);
+            break;
+        }
+        // Behind (counting the pot) by less than 15: always on; else a coin.
+        const bool on = computer + pot < human + 15 || random.capped(100, 1) <= 50;
+        line.after = on ? 'Y' : 'N';
+        half.rolls.push_back(line);
+        if (!on) {
+            computer += pot;
+            break;
+        }
+    }
+    half.score_after = computer;
+    return half;
+}
+
 inline reference_game reference_play(std::uint32_t seed, const reference_strategy& strategy) {
     reference_generator random{seed};
     reference_game game;
     for (int round = 1; round <= 10; ++round) {
-        reference_half human{true, round, random.capped(12, 2), {}, 0};
-        for (int roll = 1, pot = 5;; ++roll, pot += 5) {
-            reference_roll line{roll, pot, random.capped(6, 1), 0, 0};
-            line.die_2 = random.capped(6, 1);
-            if (line.die_1 + line.die_2 == human.death) {
-                line.after = '!';
-                human.rolls.push_back(line);
-                break;
-            }
-            line.after = strategy(round, roll, pot, game.human, game.computer);
-            game.answers += std::string(1, line.after) + "\r";
-            human.rolls.push_back(line);
-            if (line.after == 'N') {
-                game.human += pot;
-                break;
-            }
-        }
-        human.score_after = game.human;
-        game.halves.push_back(human);
-
-        reference_half computer{false, round, random.capped(12, 2), {}, 0};
-        for (int roll = 1, pot = 5;; ++roll, pot += 5) {
-            reference_roll line{roll, pot, random.capped(6, 1), 0, 0};
-            line.die_2 = random.capped(6, 1);
-            if (roll % 13 == 0) {   // the line is shown, then the box, then the line again
-                reference_roll before_box = line;
-                before_box.after = ' ';
-                computer.rolls.push_back(before_box);
-            }
-            if (line.die_1 + line.die_2 == computer.death) {
-                line.after = '!';
-                computer.rolls.push_back(line);
-                break;
-            }
-            // Behind (counting the pot) by less than 15: always on; else a coin.
-            const bool on = game.computer + pot < game.human + 15 || random.capped(100, 1) <= 50;
-            line.after = on ? 'Y' : 'N';
-            computer.rolls.push_back(line);
-            if (!on) {
-                game.computer += pot;
-                break;
-            }
-        }
-        computer.score_after = game.computer;
-        game.halves.push_back(computer);
+        game.halves.push_back(reference_human_half(random, round, game.human, game.computer, strategy, game.answers));
+        game.halves.push_back(reference_computer_half(random, round, game.human, game.computer));
     }
     game.seed_after = random.seed;
     return game;

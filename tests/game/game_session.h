@@ -18,6 +18,7 @@
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_process.h"
 #include "tests/fakes/fake_serial.h"
+#include "tests/fakes/fake_terminal.h"
 #include "tests/game/game_reference.h"
 #include "tests/game/game_test_support.h"
 #include "tests/support/reset.h"
@@ -27,6 +28,8 @@ inline constexpr std::size_t users_page_length_offset = 110;
 struct game_session : ::testing::Test {
     void SetUp() override {
         reset_all();
+        fake_serial_reset();     // FIXME: reset_all does not reset the line and terminal fakes yet
+        fake_terminal_reset();
         door.local_connect = false;
         comm.comm_port = 1;
         com_open();
@@ -53,6 +56,12 @@ struct game_session : ::testing::Test {
         return -1;
     }
 };
+
+// Everything the caller has received: the queue is written out first.
+inline std::string caller_sent() {
+    com_flush();
+    return fake_serial_sent();
+}
 
 // The caller's bytes with ESC [ ... sequences and form feeds taken out.
 inline std::string visible(std::string_view sent) {

@@ -53,7 +53,8 @@ TEST_F(command_words_test, next_command_word_sets_the_number_from_its_digits) {
 }
 
 TEST_F(command_words_test, taking_a_word_after_a_stop_resumes_output) {
-    for (auto [before, after] : {std::pair<std::int16_t, std::int16_t>{1000, 1}, {1999, 1}, {2000, 2000}, {999, 999}}) {
+    using counts = std::pair<std::int16_t, std::int16_t>;
+    for (auto [before, after] : {counts{1000, 1}, counts{1999, 1}, counts{2000, 2000}, counts{999, 999}}) {
         output.line_count = before;
         input.command_buffer = "N";
         next_command_word();

@@ -26,18 +26,27 @@
 #include "tests/support/reset.h"
 
 // Runs at each platform_wait (the fake asks its watched sources), before the
-// clock moves. Never reports input itself.
+// clock moves. Bytes it feeds with probe_feed end that wait at once.
 inline std::function<void()> wait_probe;
+inline bool probe_fed = false;
+inline void probe_feed(std::string_view bytes) {
+    fake_serial_feed(bytes);
+    probe_fed = true;
+}
 inline bool run_wait_probe() {
     if (wait_probe) wait_probe();
-    return false;
+    bool fed = probe_fed;
+    probe_fed = false;
+    return fed;
 }
 
 struct input_test : ::testing::Test {
     void SetUp() override {
         reset_all();
+        fake_serial_reset();     // both again: harmless once reset_all resets them too
         fake_terminal_reset();
         wait_probe = nullptr;
+        probe_fed = false;
         fake_wait_watch(run_wait_probe);
         pcbsys_fixture sys;
         sys.logon_minute = 0;        // the fake wall clock starts at 00:00
@@ -53,6 +62,7 @@ struct input_test : ::testing::Test {
 
     // What the caller received since the last call.
     static std::string sent() {
+        com_flush();
         std::string text = fake_serial_sent();
         fake_serial_clear_sent();
         return text;

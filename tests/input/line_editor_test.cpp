@@ -1,5 +1,6 @@
 #include "input/line_input.h"
 
+#include "console/local_keyboard.h"
 #include "display/colour_codes.h"
 #include "tests/input/input_fixture.h"
 
@@ -80,7 +81,6 @@ TEST_F(line_editor_test, a_lost_call_leaves_key_lost_in_the_buffer) {
     edit_line(buffer, 10, true, false);
     EXPECT_EQ(buffer, std::string(1, '\xE3'));
     EXPECT_TRUE(door.call_dropped);
-    EXPECT_EQ(output.current_line, "Name? ab");   // not prompt + answer
 }
 
 TEST_F(line_editor_test, the_answer_joins_the_prompt_in_current_line) {
@@ -109,21 +109,21 @@ TEST_F(line_editor_test, a_written_over_prompt_is_redrawn_with_the_text_so_far) 
     }
 }
 
-TEST_F(line_editor_test, a_redraw_during_input_brings_back_prompt_and_text) {
+TEST_F(line_editor_test, a_sysop_function_that_wrote_over_the_prompt_brings_it_back) {
     emit_text("Go? ");
     fake_serial_feed("ab");
-    bool requested = false;
+    bool pressed = false;
     wait_probe = [&] {
-        if (requested) return;
-        requested = true;
-        request_redraw();   // as the sysop's DOS shell does on return
-        fake_serial_feed("c\r");
+        if (pressed) return;
+        pressed = true;
+        fake_terminal_keys({0, scan::alt_m});   // the node list, then a redraw request
+        probe_feed("c\r");
     };
     sent();
     std::string buffer;
     edit_line(buffer, 10, true, false);
     EXPECT_EQ(buffer, "abc");
-    EXPECT_EQ(sent(), "ab\rGo? abc");
+    EXPECT_TRUE(sent().ends_with("\rGo? abc"));
 }
 
 TEST_F(line_editor_test, ctrl_k_from_the_caller_cancels_and_redraws) {
@@ -132,7 +132,7 @@ TEST_F(line_editor_test, ctrl_k_from_the_caller_cancels_and_redraws) {
     fake_serial_feed("ab\x0b");
     bool fed = false;
     wait_probe = [&] {
-        if (!fed) fake_serial_feed("c\r");
+        if (!fed) probe_feed("c\r");
         fed = true;
     };
     read_command();

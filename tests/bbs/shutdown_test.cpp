@@ -1,0 +1,203 @@
+#include "bbs/shutdown.h"
+
+#include "bbs/pcboard_sys.h"
+#include "bbs/startup.h"
+#include "bbs/user_record.h"
+#include "display/output.h"
+#include "dosio/fatal_error.h"
+#include "dosio/text_utils.h"
+#include "input/line_input.h"
+#include "tests/bbs/bbs_fixture.h"
+#include "tests/fakes/fake_serial.h"
+
+namespace {
+
+struct shutdown_test : bbs_test {
+    std::vector<std::uint8_t> sys_before;
+
+    // PCBoard hands the caller over; the door starts as the game's entry starts it.
+    void start_remote(std::vector<std::string> extra = {}) {
+        write_bbs();
+        std::string cnf = "BIOS\r\n";
+        write_file_bytes(dir / "HALVORIC.CNF", {cnf.begin(), cnf.end()});
+        sys_before = file_bytes(dir / "PCBOARD.SYS");
+        std::vector<std::string> args = {"halvoric", (dir / "HALVORIC.CNF").string(), dir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        door_units_init(static_cast<int>(argv.size()), argv.data());
+        door_startup();
+    }
+    int end_door() { return exit_code_of([] { door_exit(); }); }
+    std::string caller_log() { return file_text(dir / "CALLER"); }
+    std::vector<std::string> log_lines() {
+        std::vector<std::string> lines;
+        std::string text = caller_log();
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find("\r\n", at);
+            EXPECT_NE(end, std::string::npos);
+            if (end == std::string::npos) break;
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        return lines;
+    }
+    void expect_blanked(const std::vector<std::uint8_t>& after) {
+        ASSERT_EQ(after.size(), sys_before.size());
+        for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(after[i], sys_before[i]) << i;
+        for (std::size_t i = 9; i < 128; ++i) EXPECT_EQ(after[i], ' ') << i;
+    }
+};
+
+TEST_F(shutdown_test, a_normal_return_rewrites_pcboard_sys_and_leaves_the_log_alone) {
+    sys.length = 200;
+    start_remote();
+    EXPECT_EQ(door.user_name, "ANN SMITH");
+    set_pcbsys_credit_minutes(4);
+    pcb.user_record[108] = 13;                           // times on, as the door changed it
+    EXPECT_EQ(end_door(), 0);
+    auto after = file_bytes(dir / "PCBOARD.SYS");
+    ASSERT_EQ(after.size(), 200u);
+    EXPECT_EQ(after[78], 4);
+    for (std::size_t i = 144; i < 200; ++i) EXPECT_EQ(after[i], sys_before[i]) << i;
+    EXPECT_EQ(caller_log(), "");
+    EXPECT_EQ(user_on_disk(2)[108], 13);
+    EXPECT_EQ(user_on_disk(1), user_bytes(users[0]));    // the neighbours untouched
+    EXPECT_EQ(user_on_disk(3), user_bytes(users[2]));
+}
+
+TEST_F(shutdown_test, a_dropped_call_is_logged_off_abnormally_and_blanked_keeping_offset_8) {
+    sys.logon_minute = 10 * 60 + 13;
+    sys.sysop_flag = 'N';
+    dat.multi_node = "-1";
+    dat.node_number = "3";
+    dat.caller_log_path = (dir / "CALLER").string();
+    write_file_bytes(dir / "CALLER3", {});
+    start_remote();
+    door.call_dropped = true;
+    EXPECT_EQ(end_door(), 0);
+    std::string log = file_text(dir / "CALLER3");
+    EXPECT_EQ(caller_log(), "");
+    ASSERT_EQ(log.size(), 3u * 64) << log;
+    EXPECT_EQ(log.substr(0, 64), std::string("      Minutes Used: 18").append(40, ' ') + "\r\n");
+    std::string off = log.substr(64, 62);
+    EXPECT_EQ(off.substr(0, 17), "06-10-26 (10:30) ");
+    EXPECT_EQ(off.substr(17), std::string("(3) ANN SMITH Off Abnormally").append(62 - 17 - 28, ' '));
+    EXPECT_EQ(log.substr(128, 64), std::string(62, '*') + "\r\n");
+    auto after = file_bytes(dir / "PCBOARD.SYS");
+    expect_blanked(after);
+    EXPECT_EQ(after[8], 'N');
+}
+
+TEST_F(shutdown_test, a_loser_logged_off_by_the_game_goes_automatically) {
+    start_remote();
+    door.exit_reason = 'G';
+    door.call_dropped = true;
+    EXPECT_EQ(end_door(), 0);
+    auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find(" ANN SMITH Off Automatically"), std::string::npos) << lines[1];
+    expect_blanked(file_bytes(dir / "PCBOARD.SYS"));
+}
+
+TEST_F(shutdown_test, a_hangup_from_the_host_ends_the_call_as_a_lost_carrier) {
+    start_remote();
+    fake_process_hangup();
+    EXPECT_EQ(end_door(), 0);
+    EXPECT_NE(caller_log().find("Off Abnormally"), std::string::npos);
+    expect_blanked(file_bytes(dir / "PCBOARD.SYS"));
+}
+
+TEST_F(shutdown_test, a_due_event_moves_event_sys_and_takes_the_modem_off_hook) {
+    dat.event_active = "-1";
+    dat.event_time = "10:35";
+    dat.event_margin = "5";
+    dat.event_no_cut = "-1";
+    start_remote();
+    write_file_bytes(dir / "EVENT.SYS", {'R', 'E', 'M'});
+    set_wall(10, 35);
+    door.call_dropped = true;
+    fake_serial_clear_sent();
+    EXPECT_EQ(end_door(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "EVENT.SYS"));
+    EXPECT_EQ(file_text(dir / "EVENT.BAT"), "REM");
+    auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3], pad_right("      Scheduled Event ran at 10:35", 62));
+    EXPECT_EQ(lines[4], std::string(62, '*'));
+    EXPECT_NE(fake_serial_sent().find("ATH1M0"), std::string::npos);
+}
+
+TEST_F(shutdown_test, the_x_flag_asks_pcboard_to_end_and_exit_after_logoff_sets_it) {
+    sys.sysop_flag = 'X';
+    start_remote();
+    door.call_dropped = true;
+    end_door();
+    EXPECT_TRUE(std::filesystem::exists(dir / "ENDPCB"));
+
+    SetUp();
+    dat.exit_after_logoff = "-1";
+    start_remote();
+    door.call_dropped = true;
+    end_door();
+    EXPECT_FALSE(std::filesystem::exists(dir / "ENDPCB"));
+    EXPECT_EQ(file_bytes(dir / "PCBOARD.SYS")[8], 'X');
+}
+
+TEST_F(shutdown_test, a_fatal_error_writes_nothing_of_pcboards) {
+    start_remote();
+    set_pcbsys_credit_minutes(4);
+    pcb.user_record[108] = 99;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(exit_code_of([] { report_error("SOMETHING BROKE"); }), 99);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(file_bytes(dir / "PCBOARD.SYS"), sys_before);
+    EXPECT_EQ(user_on_disk(2), user_bytes(users[1]));
+}
+
+TEST_F(shutdown_test, minutes_across_midnight_go_to_the_new_day) {
+    sys.logon_minute = 23 * 60 + 55;
+    sys.logon_time = "23:55";
+    sys.credit_minutes = 2;
+    users[1].date_last_on = "260610";
+    users[1].minutes_today = 40;
+    set_wall(23, 58, 10);
+    start_remote();
+    set_wall(0, 5, 11);
+    door.call_dropped = true;
+    end_door();
+    EXPECT_NE(caller_log().find("Minutes Used: 11 "), std::string::npos) << caller_log();
+    auto record = user_on_disk(2);
+    EXPECT_EQ(std::string(record.begin() + 87, record.begin() + 93), "260611");
+    EXPECT_EQ(std::string(record.begin() + 93, record.begin() + 98), "23:55");
+    EXPECT_EQ(record[183] | (record[184] << 8), 6 - 2);
+}
+
+TEST_F(shutdown_test, log_lines_are_exactly_62_characters) {
+    pcbdat.caller_log_path = (dir / "CALLER").string();
+    write_file_bytes(dir / "CALLER", {'O', 'L', 'D', '\r', '\n'});
+    log_line("SHORT");
+    log_line(std::string(70, 'L'));
+    EXPECT_EQ(caller_log(), "OLD\r\n" + pad_right("SHORT", 62) + "\r\n" + std::string(62, 'L') + "\r\n");
+    pcbdat.caller_log_path = (dir / "NOWHERE" / "CALLER").string();
+    log_line("LOST QUIETLY");                         // no report, no file
+    EXPECT_FALSE(std::filesystem::exists(dir / "NOWHERE"));
+}
+
+TEST_F(shutdown_test, a_printer_that_does_not_take_the_text_is_switched_off) {
+    pcbdat.printer_port = 1;
+    set_pcbsys_flag(pcbsys_field::printer, true);
+    output.printer_echo = true;
+    fake_env_set("PRNDEV", (dir / "PRN").string());
+    log_line("PRINTED");
+    EXPECT_EQ(file_text(dir / "PRN"), "PRINTED\r\n");
+    EXPECT_TRUE(pcbsys_printer_on());
+    fake_env_unset("PRNDEV");
+    log_line("NOT PRINTED");
+    EXPECT_FALSE(pcbsys_printer_on());
+    EXPECT_FALSE(output.printer_echo);
+    EXPECT_EQ(pcb.pcbsys_record[2], ' ');
+    EXPECT_EQ(pcb.pcbsys_record[3], '0');
+}
+
+}  // namespace

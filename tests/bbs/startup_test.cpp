@@ -1,0 +1,164 @@
+#include "bbs/startup.h"
+
+#include "bbs/pcboard_sys.h"
+#include "bbs/shutdown.h"
+#include "bbs/user_record.h"
+#include "comm/serial_port.h"
+#include "tests/bbs/bbs_fixture.h"
+
+namespace {
+
+struct startup_test : bbs_test {
+    void start(std::vector<std::string> args) {
+        args.insert(args.begin(), "halvoric");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        door_units_init(static_cast<int>(argv.size()), argv.data());
+        door_startup();
+    }
+    void write_config(const std::string& first_line) {
+        std::string text = first_line + "\r\nMORE\r\n";
+        write_file_bytes(dir / "HALVORIC.CNF", {text.begin(), text.end()});
+    }
+};
+
+TEST_F(startup_test, a_local_start_through_a_dos_drive_runs_record_1_for_120_minutes) {
+    fake_env_set("DOSDRIVE_C", dir.string());
+    dat.users_path = "C:\\USERS";
+    dat.caller_log_path = "C:\\CALLER";
+    write_pcbdat(dir, dat);
+    write_users(dir / "USERS", users);
+    write_file_bytes(dir / "CALLER", {});
+    write_config("BIOS");
+    set_wall(14, 7);
+    start({"HALVORIC.CNF", "C:\\", "LOCAL"});
+    EXPECT_TRUE(door.local_mode);
+    EXPECT_EQ(door.exit_reason, 'K');
+    EXPECT_EQ(door.user_name, "SYSOP");
+    EXPECT_EQ(user_name_field(), "THE SYSOP");
+    EXPECT_EQ(pcbsys_user_number(), 1);
+    EXPECT_EQ(pcbsys_time_allowed(), 120);
+    EXPECT_EQ(pcbsys_logon_minute(), 14 * 60 + 7);
+    EXPECT_EQ(pcbsys_logon_time(), "14:07");
+    EXPECT_EQ(pcbsys_connect_speed(), "Local");
+    EXPECT_EQ(pcbsys_graphics(), 'Y');              // line 5 asks for colour locally
+    pcb.user_record[108] = 77;
+    EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "PCBOARD.SYS"));
+    EXPECT_EQ(user_on_disk(1)[108], 77);
+    EXPECT_EQ(file_text(dir / "CALLER"), "");
+}
+
+TEST_F(startup_test, a_remote_start_loads_the_caller) {
+    sys.graphics = '7';
+    dat.comm_port = "COM2";
+    dat.ignore_cts = "-1";
+    write_bbs();
+    write_config("interrupt driven");
+    start({(dir / "HALVORIC.CNF").string(), dir.string()});
+    EXPECT_FALSE(door.local_mode);
+    EXPECT_FALSE(door.local_connect);
+    EXPECT_FALSE(door.bios_serial);                 // "I..." picks the direct driver
+    EXPECT_EQ(door.user_name, "ANN SMITH");
+    EXPECT_EQ(user_name_field(), "ANN SMITH");
+    EXPECT_EQ(door.security_level, 20);
+    EXPECT_EQ(comm.comm_port, 2);
+    EXPECT_TRUE(comm.ignore_cts);
+    EXPECT_TRUE(comm.strip_high_bit);
+    EXPECT_FALSE(door.call_dropped);
+}
+
+TEST_F(startup_test, the_driver_choice_keeps_bios_for_a_local_connect_or_none) {
+    sys.connect_speed = "Local";
+    write_bbs();
+    write_config("INTERRUPT");
+    start({(dir / "HALVORIC.CNF").string(), dir.string()});
+    EXPECT_TRUE(door.bios_serial);
+    EXPECT_EQ(comm.comm_port, 0);
+    SetUp();
+    write_bbs();
+    start({"NONE", dir.string()});
+    EXPECT_TRUE(door.bios_serial);
+}
+
+TEST_F(startup_test, start_up_failures_report_exactly) {
+    struct {
+        std::vector<std::string> args;
+        bool write_sys, write_dat;
+        std::string want;
+    } cases[] = {
+        {{"HALVORIC.CNF"}, true, true, "Error:  Invalid command parameters"},
+        {{"HALVORIC.CNF", "{dir}"}, false, true, "Error: [9,990] Can't open: "},
+        {{"HALVORIC.CNF", "{dir}"}, true, false, "Error: [108] Can't open: "},
+        {{"MISSING.CNF", "{dir}"}, true, true, "Error: [10,000] Can't open: MISSING.CNF"},
+        {{"HALVORIC.CNF", "LOCAL"}, true, true, "Error: [108] Can't open: LOCAL\\PCBOARD.DAT"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        if (c.write_sys) write_pcbsys(dir, sys);
+        if (c.write_dat) write_pcbdat(dir, dat);
+        write_users(dir / "USERS", users);
+        write_config("BIOS");
+        for (auto& a : c.args)
+            if (a == "{dir}") a = dir.string();
+        std::string text = fatal_report([&] { start(c.args); });
+        EXPECT_NE(text.find(c.want), std::string::npos) << text;
+        EXPECT_EQ(file_bytes(dir / "PCBOARD.SYS").size(), c.write_sys ? 128u : 0u);
+    }
+}
+
+TEST_F(startup_test, the_command_line_sets_mode_pause_and_pcboard_names) {
+    struct {
+        std::vector<std::string> args;
+        char mode;
+        bool pause_disabled;
+        const char* pcbsys_path;
+    } cases[] = {
+        {{"A.CNF", "C:\\"}, '-', false, "C:\\PCBOARD.SYS"},
+        {{"A.CNF", "c:\\pcb2", "NG"}, 'N', true, "C:\\PCB2\\PCBOARD.SYS"},
+        {{"A.CNF", "C:\\PCB", "LOCAL"}, 'L', false, "C:\\PCB\\PCBOARD.SYS"},
+        {{"A.CNF", "C:\\PCB", "G"}, 'G', false, "C:\\PCB\\PCBOARD.SYS"},
+        {{"A.CNF", "C:\\PCB", "local"}, 'l', false, "C:\\PCB\\PCBOARD.SYS"},
+    };
+    for (auto& c : cases) {
+        c.args.insert(c.args.begin(), "halvoric");
+        std::vector<char*> argv;
+        for (auto& a : c.args) argv.push_back(a.data());
+        door_environment_init(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(door.exit_reason, c.mode) << c.args[2];
+        EXPECT_EQ(door.pause_disabled, c.pause_disabled);
+        EXPECT_EQ(door.pcbsys_path, c.pcbsys_path);
+        EXPECT_EQ(pcbsys_text(0, 2), "-1");
+        EXPECT_EQ(pcbsys_port_speed(), "19200");
+        EXPECT_EQ(pcbsys_connect_speed(), "Local");
+        EXPECT_EQ(door.kit_version, "3.40 of 04-01-91");
+    }
+}
+
+TEST_F(startup_test, the_doors_own_file_names) {
+    struct {
+        std::uint8_t capture;
+        bool multi_node;
+        const char* capfile;
+        const char* scratch;
+        const char* trace;
+    } cases[] = {
+        {0, false, "", "0.ZIP", "DEBUG.OUT"},
+        {12, true, "", "12.ZIP", "3.OUT"},
+        {12, true, "C:\\LOGS\\DOOR.CAP", "12.ZIP", "C:\\LOGS\\DOOR.CAP"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        pcb.user_record[394] = c.capture;
+        pcbdat.multi_node = c.multi_node;
+        pcbdat.node_text = "3";
+        if (*c.capfile) fake_env_set("CAPFILE", c.capfile);
+        set_door_files();
+        EXPECT_EQ(door.scratch_file_name, c.scratch);
+        EXPECT_EQ(door.mail_file_name, c.scratch);
+        EXPECT_EQ(door.door_res_path, "\\$DOOR.RES");
+        EXPECT_EQ(door.trace_file_name, c.trace);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "game/turns.h"
+
+#include "display/output.h"
+#include "game/game_state.h"
+#include "tests/game/game_session.h"
+
+namespace {
+
+using turns = game_session;
+
+std::string bar(char left, char fill, char right) {
+    return " " + std::string(1, left) + std::string(76, fill) + std::string(1, right);
+}
+
+std::string cell_row(std::string left, std::string right) {
+    left.resize(37, ' ');
+    right.resize(38, ' ');
+    return " \xBA " + left + right + "\xBA";
+}
+
+}  // namespace
+
+TEST_F(turns, StatusBoxIsSeventyNineColumnsWide) {
+    game.human_score = 12;
+    game.computer_score = 345;
+    show_status_box(3, 7, "BOTTOM");
+    const auto lines = visible_lines(caller_sent());
+    ASSERT_GE(lines.size(), 8u);
+    const std::vector<std::string> want = {
+        bar('\xC9', '\xCD', '\xBB'),
+        " \xBA" + std::string(31, ' ') + "Halvoric v2.1a" + std::string(31, ' ') + "\xBA",
+        bar('\xC7', '\xC4', '\xB6'),
+        cell_row("Human Score    : 12", "Death Number  : 7"),
+        cell_row("Computer Score : 345", "Current Round : 3"),
+        bar('\xC7', '\xC4', '\xB6'),
+        " \xBA" + std::string(19, ' ') + "It Is Current The BOTTOM Of The Round." + std::string(19, ' ') + "\xBA",
+        bar('\xC8', '\xCD', '\xBC'),
+    };
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        EXPECT_EQ(lines[k], want[k]) << "line " << k + 1;
+        EXPECT_EQ(lines[k].size(), 79u) << "line " << k + 1;
+    }
+}
+
+TEST_F(turns, RollLinePromptBeginsAtColumnFortyOne) {
+    struct {
+        std::int16_t roll, pot, die_1, die_2;
+        std::string_view shown;
+    } cases[] = {
+        {1, 5, 3, 4, " [  1] Score:   5   3 + 4 = 7"},
+        {12, 60, 6, 6, " [ 12] Score:  60   6 + 6 = 12"},
+        {199, 995, 1, 1, " [199] Score: 995   1 + 1 = 2"},
+    };
+    for (const auto& c : cases) {
+        fake_serial_clear_sent();
+        display_text(roll_line(c.roll, c.pot, c.die_1, c.die_2));
+        const std::string line = visible(caller_sent());
+        EXPECT_EQ(line, std::string(c.shown) + std::string(40 - c.shown.size(), ' ') + "Continue? <Y/n/r> ");
+    }
+}
+
+TEST_F(turns, RollLineColours) {
+    ansi_caller();
+    display_text(roll_line(1, 5, 3, 4));
+    const std::string sent = caller_sent();
+    fake_serial_clear_sent();
+    // The codes as the colour unit turns them into ANSI, one by one.
+    auto ansi = [](const char* code) { return atx_to_ansi(code); };
+    EXPECT_NE(sent.find(ansi("@X04") + "[" + ansi("@X0E") + "  1" + ansi("@X04") + "] " + ansi("@X0B") + "Score: " +
+                        ansi("@X0F") + "  5  " + ansi("@X0E") + " 3" + ansi("@X02") + " +" + ansi("@X0E") + " 4" +
+                        ansi("@X02") + " = " + ansi("@X0E") + "7"),
+              std::string::npos);
+    EXPECT_NE(sent.find(ansi("@X0E") + "Continue? <Y/n/r> " + ansi("@X0F")), std::string::npos);
+}
+
+TEST_F(turns, DeathOnTheFirstRollLosesThePotUnasked) {
+    game.seed = 1009;   // death number 6, then dice 2 and 4
+    game.human_score = 40;
+    fake_serial_feed("N\r");
+    const std::uint32_t start_ms = clock_ms();
+    human_half(1);
+    const std::string sent = caller_sent();
+    const std::vector<reference_roll> want = {{1, 5, 2, 4, '!'}};
+    EXPECT_EQ(rolls_seen(sent), want);
+    EXPECT_NE(visible(sent).find("Sorry, But You're DEAD!"), std::string::npos);
+    EXPECT_EQ(game.human_score, 40);
+    EXPECT_EQ(clock_ms() - start_ms, 2000u);
+    EXPECT_EQ(count_of(visible(sent), "Your New Score Is"), 0u);
+}
+
+TEST_F(turns, RedrawShowsTheSameRollAndEmptyAnswersAreReadAgain) {
+    game.seed = 1000;   // death number 12, then 6+4 and 5+2
+    game.human_score = 7;
+    // Two bare Enters, then words read by their first letter only.
+    fake_serial_feed("\r\rroll\ryes\rno\r");
+    const std::uint32_t start_ms = clock_ms();
+    human_half(2);
+    const std::string sent = caller_sent();
+    const std::vector<reference_roll> want = {{1, 5, 6, 4, 'R'}, {1, 5, 6, 4, 'Y'}, {2, 10, 5, 2, 'N'}};
+    auto seen = rolls_seen(sent);
+    for (auto& roll : seen) roll.after = static_cast<char>(std::toupper(static_cast<unsigned char>(roll.after)));
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(count_of(visible(sent), "It Is Current The TOP Of The Round."), 2u);
+    EXPECT_EQ(count_of(visible(sent), "Death Number  : 12"), 2u);
+    EXPECT_EQ(game.human_score, 17);
+    EXPECT_NE(visible(sent).find("Your New Score Is 17."), std::string::npos);
+    EXPECT_EQ(clock_ms() - start_ms, 2000u);
+}
+
+TEST_F(turns, ComputerFollowsItsRule) {
+    struct {
+        std::uint32_t seed;
+        std::int16_t human, computer;
+        const char* what;
+    } cases[] = {
+        {7, 100, 0, "behind: rolls on without a coin until the pot makes up the lead, box again after roll 13"},
+        {5, 0, 0, "both at 0: no coin at pots 5 and 10"},
+        {5, 0, 50, "ahead: a coin on every surviving roll"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        game.seed = c.seed;
+        game.human_score = c.human;
+        game.computer_score = c.computer;
+        reference_generator random{c.seed};
+        int computer = c.computer;
+        const reference_half half = reference_computer_half(random, 4, c.human, computer);
+        const std::uint32_t start_ms = clock_ms();
+        computer_half(4);
+        const std::string sent = caller_sent();
+        EXPECT_EQ(rolls_seen(sent), half.rolls) << c.what;
+        EXPECT_EQ(game.computer_score, computer) << c.what;
+        EXPECT_EQ(game.human_score, c.human) << c.what;
+        EXPECT_EQ(game.seed, random.seed) << c.what;   // no draw more, none less
+        std::uint32_t want_ms = 0;
+        for (const auto& roll : half.rolls) want_ms += roll.after == '!' ? 2000 : roll.after == ' ' ? 0 : 1000;
+        EXPECT_EQ(clock_ms() - start_ms, want_ms) << c.what;
+        std::size_t boxes = 1;
+        for (const auto& roll : half.rolls) boxes += roll.after == ' ';
+        EXPECT_EQ(count_of(visible(sent), "It Is Current The BOTTOM Of The Round."), boxes) << c.what;
+        if (half.rolls.back().after == 'N') {
+            EXPECT_NE(visible(sent).find("The Computer's New Score Is " + std::to_string(computer) + "."),
+                      std::string::npos);
+        }
+    }
+}

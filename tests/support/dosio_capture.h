@@ -1,0 +1,10 @@
+// Catches what the file layer writes to the trace output and the standard
+// output, in one string, from the call on.
+#pragma once
+#include <string>
+#include <vector>
+
+void capture_dosio_output();
+const std::string& captured_dosio_output();
+// The captured report lines (" DOS error [...") only.
+std::vector<std::string> captured_dos_errors();

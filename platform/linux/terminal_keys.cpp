@@ -142,8 +142,10 @@ key_decode decode_utf8(std::string_view bytes, bool more_may_follow) {
 
 std::uint8_t unicode_to_cp437(char32_t code_point) {
     if (code_point < 0x80) return static_cast<std::uint8_t>(code_point);
-    for (int i = 128; i < 256; ++i)
-        if (cp437[static_cast<std::size_t>(i)] == code_point) return static_cast<std::uint8_t>(i);
+    // The PC glyphs of the control bytes and of 127 are theirs too.
+    for (int i = 1; i < 256; ++i)
+        if ((i < 32 || i >= 127) && cp437[static_cast<std::size_t>(i)] == code_point)
+            return static_cast<std::uint8_t>(i);
     return 0;
 }
 

@@ -16,7 +16,8 @@
 namespace {
 
 // One node status record, 53 bytes: status letter, second status
-// character, node number (2), name (25), city (24).
+// character, node number (2, a space in the first byte marks an unused
+// record), name (25), city (24).
 std::string node_record(char status, char second, std::string_view node, std::string_view name,
                         std::string_view city) {
     std::string record(53, ' ');
@@ -44,6 +45,7 @@ struct node_status_test : console_test {
         pcb.pcbsys_record[0] = '-';   // display on: the screen shows what the caller sees
         pcb.pcbsys_record[1] = '1';
         pcbdat.node_status_path = "NODES";
+        door.exit_reason = 'K';   // a local run: no time limit ends the listing
     }
     void TearDown() override {
         std::filesystem::current_path(old_dir);
@@ -66,15 +68,15 @@ struct node_status_test : console_test {
 };
 
 TEST_F(node_status_test, ListingSkipsUnusedRecords) {
-    write_file("NODES", node_record('A', ' ', " 1", "SYSOP", "") +
+    write_file("NODES", node_record('A', ' ', "1 ", "SYSOP", "") +
                             node_record('U', ' ', "  ", "GHOST", "NOWHERE") +
-                            node_record('Z', '4', " 3", "ANN SMITH", "TUCSON, AZ"));
+                            node_record('Z', '4', "3 ", "ANN SMITH", "TUCSON, AZ"));
     node_list();
     std::vector<std::string> want = {
         "Node          Status                     Caller",
         "----   ---------------------   -------------------------",
-        "  1    Available for Chat      SYSOP",
-        "  3    Chatting with Node      ANN SMITH - TUCSON, AZ",
+        " 1     Available for Chat      SYSOP",
+        " 3     Chatting with Node      ANN SMITH - TUCSON, AZ",
     };
     EXPECT_EQ(screen_lines(), want);
 }
@@ -91,8 +93,9 @@ TEST_F(node_status_test, ChatRequestIsShownOncePerCall) {
     pcbdat.node_check_interval = 30;
     fake_clock_set_wall({2026, 3, 14, 6, 10, 0, 0, 0});
     // Node 2 pages node 3.
-    write_file("NODES", node_record('A', ' ', " 1", "SYSOP", "") + node_record('R', '3', " 2", "ANN SMITH", "") +
-                            node_record('A', ' ', " 3", "JOHN DOE", ""));
+    write_file("NODES", node_record('A', ' ', "1 ", "SYSOP", "") + node_record('R', '3', "2 ", "ANN SMITH", "") +
+                            node_record('A', ' ', "3 ", "JOHN DOE", ""));
+    pcb.pcbsys_record[6] = '-';   // caller alarm on: the local screen beeps too
     int beeps = fake_terminal().beeps;
     poll_chat_request();
     EXPECT_EQ(screen_lines().at(0), "(ANN SMITH) on node (2) wants to CHAT with you!");
@@ -110,12 +113,12 @@ TEST_F(node_status_test, PollsAtMostEveryIntervalAcrossMidnight) {
     pcbdat.node_text = "3";
     pcbdat.node_check_interval = 30;
     fake_clock_set_wall({2026, 3, 14, 6, 23, 59, 50, 0});
-    write_file("NODES", node_record('A', ' ', " 1", "SYSOP", ""));
+    write_file("NODES", node_record('A', ' ', "1 ", "SYSOP", ""));
     poll_chat_request();
     std::int32_t first = node_status.last_chat_poll;
     EXPECT_EQ(first, 86390);
     // A page arrives; 20 seconds later (past midnight) is too soon.
-    write_file("NODES", node_record('R', '3', " 1", "SYSOP", ""));
+    write_file("NODES", node_record('R', '3', "1 ", "SYSOP", ""));
     fake_clock_advance_ms(20000);
     poll_chat_request();
     EXPECT_TRUE(screen_lines().empty());

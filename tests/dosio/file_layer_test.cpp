@@ -83,6 +83,7 @@ TEST(FileLayer, DeniedOpenIsTriedRetryCountTimes) {
     EXPECT_EQ(clock_ms(), 15000u);
 
     start();
+    write_bytes("USERS", "x");
     fake_env_set("RETRY_COUNT", "2");
     file_layer_init();
     fake_files_fail_next(fake_file_op::open, EACCES, 1);   // the second attempt gets in

@@ -7,12 +7,6 @@
 namespace {
 
 struct visit : game_session {
-    void SetUp() override {
-        game_session::SetUp();
-        door.config_file_name = "HALVORIC.CFG";
-        put_file("HALVORIC.CFG", "COM1\r\nunused\r\nThe Test BBS\r\n\r\n\r\nTOPS.TXT\r\nTOPS.ANS\r\nTOPS.PCB\r\n");
-    }
-
     // A whole visit from a time of day, the caller answering as the
     // reference game says, then Enter at the last screen.
     reference_game play(wall_time at, const reference_strategy& strategy) {
@@ -59,24 +53,25 @@ TEST_F(visit, WinnerEntersTheTopScoresAndSeesTheBulletin) {
     int human = 0, computer = 0;
     std::size_t at = 0;
     for (const auto& half : want.halves) {
-        const std::string box = "Human Score    : " + std::to_string(human);
-        at = shown.find(box, at);
+        at = shown.find("Human Score    : " + std::to_string(human) + " ", at);
         ASSERT_NE(at, std::string::npos) << "round " << half.round;
-        EXPECT_EQ(shown.compare(shown.find("Computer Score : ", at) + 17, std::to_string(computer).size(),
-                                std::to_string(computer)),
-                  0);
+        const std::size_t row = shown.find("Computer Score : ", at);
+        EXPECT_EQ(shown.substr(row, 18 + std::to_string(computer).size()),
+                  "Computer Score : " + std::to_string(computer) + " ")
+            << "round " << half.round;
+        ++at;
         (half.human ? human : computer) = half.score_after;
     }
 
     EXPECT_NE(shown.find("Well, You've Beaten The Computer!"), std::string::npos);
     EXPECT_NE(shown.find("Now, Let's See If You Made It Into The Top Scores..."), std::string::npos);
-    EXPECT_EQ(file_bytes("HALVORIC.SCO"), users_name("JOHN Q CALLER") + "\r\n10\r\n");
+    EXPECT_EQ(file_bytes("HALVORIC.SCO"), users_name("ANN SMITH") + "\r\n10\r\n");
     EXPECT_EQ(file_bytes("TOPS.TXT").substr(0, 29), " " + std::string(28, ' '));
     EXPECT_EQ(file_bytes("TOPS.ANS").substr(0, 6), "\x1b[2J\r\n");
     EXPECT_EQ(file_bytes("TOPS.PCB").substr(0, 7), "@CLS@\r\n");
     // The @X-code listing on screen: nineteen fillers, then the winner.
     EXPECT_EQ(count_of(shown, "<EMPTY>..........."), 19u);
-    EXPECT_NE(shown.find("JOHN Q CALLER.....10"), std::string::npos);
+    EXPECT_NE(shown.find("ANN SMITH.........10"), std::string::npos);
     EXPECT_NE(shown.find("Press (Enter) to continue:"), std::string::npos);
     EXPECT_NE(shown.find(" Now Returning To The Test BBS ..."), std::string::npos);
     EXPECT_NE(door.exit_reason, 'G');
@@ -99,10 +94,10 @@ TEST_F(visit, TieIsALossAndLogsTheCallerOff) {
 }
 
 TEST_F(visit, SwitchedOffBulletinsAreNeitherWrittenNorShown) {
-    put_file("HALVORIC.CFG", "COM1\r\n\r\nThe Test BBS\r\n\r\n\r\nnone\r\nNone\r\nNONE\r\n");
+    put_file(door.config_file_name, "BIOS\r\n\r\nThe Test BBS\r\n\r\n\r\nnone\r\nNone\r\nNONE\r\n");
     const reference_game want = play(time_of_day(13, 0, 0, 63), bank_at(15));
     const std::string shown = visible(caller_sent());
-    EXPECT_EQ(file_bytes("HALVORIC.SCO"), users_name("JOHN Q CALLER") + "\r\n10\r\n");
+    EXPECT_EQ(file_bytes("HALVORIC.SCO"), users_name("ANN SMITH") + "\r\n10\r\n");
     EXPECT_EQ(shown.find("Top Players!"), std::string::npos);
     EXPECT_EQ(shown.find("Press (Enter) to continue:"), std::string::npos);
     for (const char* name : {"none", "None", "NONE"}) EXPECT_FALSE(std::filesystem::exists(name)) << name;
@@ -119,7 +114,7 @@ TEST_F(visit, DroppedCallEndsTheVisitBeforeTheGame) {
 }
 
 TEST_F(visit, ShortConfigurationLeavesEmptyValues) {
-    put_file("HALVORIC.CFG", "COM1\r\n\r\n");
+    put_file(door.config_file_name, "BIOS\r\n\r\n");
     read_game_config();
     EXPECT_EQ(game.bbs_name, "");
     for (const auto& path : game.bulletin_paths) EXPECT_EQ(path, "");

@@ -15,34 +15,64 @@
 #include "display/colour_codes.h"
 #include "game/game_state.h"
 #include "platform/clock.h"
+#include "bbs/startup.h"
 #include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_files.h"
 #include "tests/fakes/fake_process.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
 #include "tests/game/game_reference.h"
 #include "tests/game/game_test_support.h"
+#include "tests/support/pcboard_fixture.h"
 #include "tests/support/reset.h"
 
-inline constexpr std::size_t users_page_length_offset = 110;
+// Everything the caller has received: the queue is written out first.
+inline std::string caller_sent() {
+    com_flush();
+    return fake_serial_sent();
+}
 
+// The door started as PCBoard starts it for a remote caller (ANN SMITH,
+// record 2, on COM1, ANSI), on a BBS built byte by byte in the test's
+// directory, at 13:00 with an hour to go.
 struct game_session : ::testing::Test {
+    std::filesystem::path dir;
+    pcbsys_fixture sys;
+    pcbdat_fixture dat;
+
     void SetUp() override {
         reset_all();
         fake_serial_reset();     // FIXME: reset_all does not reset the line and terminal fakes yet
         fake_terminal_reset();
-        door.local_connect = false;
-        comm.comm_port = 1;
-        com_open();
-        pcb.graphics_mode = 'N';
-        pcb.user_record[users_page_length_offset] = 0;
-        set_caller_name("JOHN Q CALLER");
-        fake_serial_clear_sent();
-    }
+        dir = fake_files_dir();
+        sys = {};
+        sys.logon_minute = 13 * 60;
+        sys.logon_time = "13:00";
+        dat = {};
+        dat.users_path = (dir / "USERS").string();
+        dat.caller_log_path = (dir / "CALLER").string();
+        dat.logoff_file = (dir / "LOGOFF").string();
+        std::vector<users_fixture> users(3);
+        users[0].name = "THE SYSOP";
+        users[1].name = "ANN SMITH";
+        users[2].name = "CAROL WHITE";
+        sys.user_number = 2;
+        write_pcbsys(dir, sys);
+        write_pcbdat(dir, dat);
+        write_users(dir / "USERS", users);
+        write_file_bytes(dir / "CALLER", {});
+        put_file(dir / "HALVORIC.CNF",
+                 "BIOS\r\nunused\r\nThe Test BBS\r\n\r\n\r\nTOPS.TXT\r\nTOPS.ANS\r\nTOPS.PCB\r\n");
+        fake_clock_set_wall(time_of_day(13, 0, 0, 0));
 
-    // The caller takes ANSI colour.
-    static void ansi_caller() {
-        pcb.graphics_mode = 'Y';
-        colour.ansi_enabled = true;
+        std::vector<std::string> args = {"halvoric", (dir / "HALVORIC.CNF").string(), dir.string()};
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        door_units_init(static_cast<int>(argv.size()), argv.data());
+        door_startup();
+        ASSERT_FALSE(door.call_dropped);
+        caller_sent();
+        fake_serial_clear_sent();
     }
 
     // Runs a call that ends the program; returns the exit code.
@@ -55,13 +85,19 @@ struct game_session : ::testing::Test {
         ADD_FAILURE() << "the game did not end the program";
         return -1;
     }
-};
 
-// Everything the caller has received: the queue is written out first.
-inline std::string caller_sent() {
-    com_flush();
-    return fake_serial_sent();
-}
+    static wall_time time_of_day(int hour, int minute, int second, int hundredths) {
+        wall_time now;
+        now.year = 1992;
+        now.month = 6;
+        now.day = 10;
+        now.hour = static_cast<std::uint8_t>(hour);
+        now.minute = static_cast<std::uint8_t>(minute);
+        now.second = static_cast<std::uint8_t>(second);
+        now.hundredths = static_cast<std::uint8_t>(hundredths);
+        return now;
+    }
+};
 
 // The caller's bytes with ESC [ ... sequences and form feeds taken out.
 inline std::string visible(std::string_view sent) {
@@ -110,18 +146,6 @@ inline std::size_t count_of(std::string_view text, std::string_view part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
     return n;
-}
-
-inline wall_time time_of_day(int hour, int minute, int second, int hundredths) {
-    wall_time now;
-    now.year = 1992;
-    now.month = 6;
-    now.day = 10;
-    now.hour = static_cast<std::uint8_t>(hour);
-    now.minute = static_cast<std::uint8_t>(minute);
-    now.second = static_cast<std::uint8_t>(second);
-    now.hundredths = static_cast<std::uint8_t>(hundredths);
-    return now;
 }
 
 inline std::uint32_t seed_of(int hour, int minute, int second, int hundredths) {

@@ -2,6 +2,7 @@
 
 #include "display/output.h"
 #include "game/game_state.h"
+#include "game/game_text.h"
 #include "tests/game/game_session.h"
 
 namespace {
@@ -60,7 +61,6 @@ TEST_F(turns, RollLinePromptBeginsAtColumnFortyOne) {
 }
 
 TEST_F(turns, RollLineColours) {
-    ansi_caller();
     display_text(roll_line(1, 5, 3, 4));
     const std::string sent = caller_sent();
     fake_serial_clear_sent();
@@ -96,10 +96,15 @@ TEST_F(turns, RedrawShowsTheSameRollAndEmptyAnswersAreReadAgain) {
     const std::uint32_t start_ms = clock_ms();
     human_half(2);
     const std::string sent = caller_sent();
-    const std::vector<reference_roll> want = {{1, 5, 6, 4, 'R'}, {1, 5, 6, 4, 'Y'}, {2, 10, 5, 2, 'N'}};
+    // The first prompt is answered by the bare Enters, then by the word on a
+    // line of its own, with no new prompt.
+    const std::vector<reference_roll> want = {{1, 5, 6, 4, '!'}, {1, 5, 6, 4, 'Y'}, {2, 10, 5, 2, 'N'}};
     auto seen = rolls_seen(sent);
     for (auto& roll : seen) roll.after = static_cast<char>(std::toupper(static_cast<unsigned char>(roll.after)));
     EXPECT_EQ(seen, want);
+    const std::string shown = visible(sent);
+    const std::size_t prompt = shown.find("Continue? <Y/n/r> ") + 18;
+    EXPECT_EQ(upper_text(shown.substr(prompt, 8)), "\r\n\r\nROLL");
     EXPECT_EQ(count_of(visible(sent), "It Is Current The TOP Of The Round."), 2u);
     EXPECT_EQ(count_of(visible(sent), "Death Number  : 12"), 2u);
     EXPECT_EQ(game.human_score, 17);

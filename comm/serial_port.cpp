@@ -14,6 +14,10 @@ namespace {
 // Output is written in bursts: com_send only queues until this much is
 // waiting, and every wait, key test, throttle and flush writes the rest.
 constexpr std::uint16_t send_burst = 2048;
+// The caller's input is judged at a send when the queue was empty or this
+// much has been queued since: Ctrl-S and Ctrl-K act within a few lines of a
+// display, at one read per burst rather than one per text.
+constexpr std::uint16_t judge_input_every = 256;
 // A text goes into the queue in pieces that always fit after the throttle.
 constexpr std::size_t send_piece = serial_queue_size - send_throttle_above;
 
@@ -91,6 +95,9 @@ void com_close() {
 void com_send(std::string_view text) {
     comm.xoff_char = xoff_key;
     if (!port_in_use()) return;
+    bool was_empty = comm.transmit_queue.count == 0;
+    comm.queued_since_input = static_cast<std::uint16_t>(
+        std::min<std::size_t>(comm.queued_since_input + text.size(), 65535));
     while (!text.empty() && !comm.hung_up) {
         std::string_view piece = text.substr(0, send_piece);
         if (comm.direct_path && comm.transmit_queue.count > send_throttle_above) com_throttle();
@@ -102,7 +109,9 @@ void com_send(std::string_view text) {
         queue_append(comm.transmit_queue, piece);
         text.remove_prefix(piece.size());
     }
+    // As the kick after queueing did: a Ctrl-K judged here cancels this text too.
     if (comm.transmit_queue.count >= send_burst) com_service();
+    else if (was_empty || comm.queued_since_input >= judge_input_every) service_judge_input();
     else service_watch();   // the next wait sees the line writable and sends
 }
 

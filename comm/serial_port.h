@@ -48,6 +48,7 @@ struct comm_state {
     bool in_service = false;        // keeps the service step from running inside itself
     bool send_blocked = false;      // the last service step found output held or CTS low
     std::uint32_t line_activity = 0;    // reads and writes that moved bytes, to tell a wake-up's cause
+    std::uint16_t queued_since_input = 0;   // bytes sent since the caller's input was last judged
     std::uint8_t idle_wakes = 0;    // wake-ups in a row that the line did not cause
     int read_fd = -1;               // descriptors registered with the wait
     int write_fd = -1;

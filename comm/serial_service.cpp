@@ -120,6 +120,15 @@ void service_wait() {
     comm.idle_wakes = ready > 0 && !caused_by_line ? static_cast<std::uint8_t>(comm.idle_wakes + 1) : 0;
 }
 
+void service_judge_input() {
+    if (!comm.is_open || comm.in_service || comm.hung_up) return;
+    comm.in_service = true;
+    service_receive();
+    comm.queued_since_input = 0;
+    service_watch();
+    comm.in_service = false;
+}
+
 void com_service() {
     if (!comm.is_open || comm.in_service) return;
     comm.in_service = true;
@@ -128,6 +137,7 @@ void com_service() {
         service_receive();
         if (!comm.hung_up) service_transmit();
     }
+    comm.queued_since_input = 0;
     service_watch();
     comm.in_service = false;
 }

@@ -8,6 +8,9 @@ bool service_line_carrier();        // carrier as last seen, without touching th
 void service_hang_up();             // the other side is gone: no carrier, no output
 void service_watch();               // tells the wait what the line needs now
 void service_unwatch();
+// The receive half of the service step alone: judges what has arrived (XOFF,
+// Ctrl-K) without writing, so a send can look at the caller's keys cheaply.
+void service_judge_input();
 // One wait for the line, then a service step: until the line can take output
 // or has input, at most one step. Used by the driver's own waits (flush,
 // throttle, room in the queue, a byte), which a key waiting on the local

@@ -39,6 +39,7 @@ struct display_reader {
     std::string help_topic;
     bool ended = false;
     bool piece_sent = false;   // the line being read already sent a piece
+    bool rewound = false;      // a help line sent the reading back to the top
 };
 
 // The security level as at least three digits: 5 gives "005", 110 "110".
@@ -90,10 +91,11 @@ void rewind_file(display_reader& reader) {
     reader.position = 0;
     reader.line.clear();
     reader.piece_sent = false;
+    reader.rewound = true;
 }
 
-// The help rules for one flushed line.
-void help_line(display_reader& reader) {
+// The help rules for one flushed line; true when the line itself was sent.
+bool help_line(display_reader& reader) {
     const std::string& line = reader.line;
     if (!reader.printing) {
         // Searching: the first topic line that begins with the topic shows.
@@ -102,7 +104,7 @@ void help_line(display_reader& reader) {
             reader.printing = true;
             reader.help_topic = line.substr(1, help_topic_capacity);
         }
-        return;
+        return false;
     }
     if (line.rfind("~~", 0) == 0) {
         press_enter();
@@ -114,7 +116,7 @@ void help_line(display_reader& reader) {
         ask_optional(prompt);
         if (input.command_buffer.empty()) {
             reader.ended = true;
-            return;
+            return false;
         }
         if (!reader.help_topic.empty()) reader.help_topic += ' ';
         reader.help_topic += input.command_buffer;
@@ -123,34 +125,43 @@ void help_line(display_reader& reader) {
         reader.printing = false;
         rewind_file(reader);
     } else if (!line.empty() && line[0] == ':') {
-        return;   // a topic line is never shown
+        return false;   // a topic line is never shown
     } else {
         emit_text(line);
+        return true;
     }
     // A dropped call ends the file here: the prompts above answer at once
     // then, and a file of one help line would otherwise go round for ever.
     if (door.call_dropped) reader.ended = true;
+    return false;
 }
 
-void flush_line(display_reader& reader) {
+// Sends the line (or the piece of one) as its mode says and empties it.
+// True when something of it was sent; control lines, topic lines and the
+// prompt lines of a help file take no line end of their own.
+bool flush_line(display_reader& reader) {
     std::string& line = reader.line;
+    bool sent = false;
     if (reader.mode == display_mode_logoff) {
         if (!reader.piece_sent && !line.empty() && line[0] == ';') line[0] = ' ';
         display_text(line);
-        line.clear();
-        return;
+        sent = true;
+    } else {
+        if (reader.macros_on) expand_macros(line);
+        if (line == "$NOMACS$") {
+            reader.macros_on = !reader.macros_on;
+        } else if (line == "$HELPFILE$") {
+            reader.mode = display_mode_help;
+        } else if (reader.mode == display_mode_help) {
+            sent = help_line(reader);
+        } else {
+            emit_text(line);
+            sent = true;
+        }
     }
-    if (reader.macros_on) expand_macros(line);
-    if (line == "$NOMACS$")
-        reader.macros_on = !reader.macros_on;
-    else if (line == "$HELPFILE$")
-        reader.mode = display_mode_help;
-    else if (reader.mode == display_mode_help)
-        help_line(reader);
-    else
-        emit_text(line);
     // help_line may have rewound the file, which empties the line itself.
     reader.line.clear();
+    return sent;
 }
 
 // A More prompt inside a display file must not send the file's last colour
@@ -167,9 +178,9 @@ void line_end(display_reader& reader) {
         reader.line.clear();
         return;
     }
-    flush_line(reader);
+    const bool sent = flush_line(reader) || reader.piece_sent;
     reader.piece_sent = false;
-    if (reader.mode == display_mode_logoff || reader.printing) new_line();
+    if (sent && (reader.mode == display_mode_logoff || reader.printing)) new_line();
 }
 
 // An @X code not yet complete at the end of the line; a piece is not cut
@@ -202,8 +213,9 @@ void append_char(display_reader& reader, char c) {
 }
 
 void end_of_file(display_reader& reader) {
+    reader.rewound = false;
     flush_line(reader);
-    if (reader.ended) return;
+    if (reader.ended || reader.rewound) return;   // a help line goes on from the top
     if (reader.mode == display_mode_help && !reader.printing) {
         plain_line("Sorry, help topic not available.");
         rewind_file(reader);

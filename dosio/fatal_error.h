@@ -1,13 +1,42 @@
-// The one road out when nothing can carry on.
+// The one road out when nothing can carry on, and the reports that lead to it.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
-// Writes the error entry, tells caller, console and caller log, closes the
-// serial port and the trace file, pauses on the local screen, exits with 99.
-// PCBoard's files are never written on this road.
+#include "dosio/error_reports.h"
+#include "dosio/field_texts.h"
+#include "dosio/handlers.h"
+#include "dosio/record_io.h"
+#include "dosio/trace_file.h"
+
+inline constexpr int fatal_exit_code = 99;
+inline constexpr std::string_view error_file_name = "$door.err";
+
+struct fatal_state {
+    // The step of the fatal road under way (0: not on it). A failure on the
+    // way out (a full disk under the trace file, a fault in the output) must
+    // not start the road again: it ends at once with the same exit code.
+    std::uint8_t step = 0;
+};
+inline fatal_state fatal;
+inline void fatal_reset() { fatal = {}; }
+
+// Writes the "$door.err" entry, tells caller, console and caller log, closes
+// the serial port and the trace file, pauses on the local screen, exits with
+// 99. PCBoard's files are never written on this road.
 [[noreturn]] void fatal_error(std::string_view message);
-// Two beeps on the local screen, then fatal_error("Error: " + message).
+// Two beeps on the local screen, then fatal_error("Error: " + message), the
+// message cut to 128 characters.
 [[noreturn]] void report_error(std::string_view message);
-// A run-time I/O error of the text-file layer (or an uncaught fault):
-// "Runtime error: " with the code, through the fatal road.
+// A run-time I/O error of the text-file layer: "Runtime error: " with the
+// code and " PC=" with the place of the call, through the fatal road.
 [[noreturn]] void runtime_io_error(int code);
+// For a catch (...) around the game: the exception under way becomes a
+// "Runtime error: " report (203 out of memory, 201 a range error, 217 any
+// other) through the fatal road. Also what an exception that nothing caught
+// ends in once install_handlers has run.
+[[noreturn]] void fatal_from_exception();
+// The local pause: "(15 second delay) Press (Enter): " and two BELs, then
+// up to 150 waits of 100 ms, none once a local key is waiting (it is not
+// read).
+void fatal_wait();

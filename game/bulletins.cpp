@@ -99,7 +99,10 @@ void show_bulletin(std::string_view path) {
 
 void write_bulletin(std::string_view path, bulletin_kind kind, bool show) {
     if (switched_off(path)) return;
-    write_bulletin_file(path, kind);
+    // A configuration line left empty names no file: there is nothing to
+    // replace, and a win must not end in a fatal error for it. The listing
+    // is still shown.
+    if (!path.empty()) write_bulletin_file(path, kind);
     if (show) show_bulletin(path);
 }
 

@@ -10,8 +10,8 @@
 // The file's lines for one kind, CR LF left to the writer.
 std::vector<std::string> bulletin_lines(bulletin_kind kind);
 // Writes the bulletin (replacing the old one in one rename) unless the path
-// reads NONE in any case; when show, also lists the table to the caller and
-// waits for Enter.
+// reads NONE in any case or is empty; when show, also lists the table to the
+// caller and waits for Enter (not for NONE).
 void write_bulletin(std::string_view path, bulletin_kind kind, bool show);
 // The listing on the caller's screen, then press_enter; nothing for NONE.
 void show_bulletin(std::string_view path);

@@ -38,7 +38,7 @@ int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::
 bool serial_line_output_pending();
 int serial_line_push();             // sends what is pending; bytes left, or -1 on hang-up
 
-bool serial_line_dcd();             // a serial port's DCD line; true elsewhere
+bool serial_line_dcd();             // a serial port's DCD line; elsewhere: no hang-up seen by poll()
 bool serial_line_cts();             // a serial port's CTS line; true elsewhere
 // A serial port's DTR (with RTS when raised). On a socket, lowering it shuts
 // the connection down: the caller is hung up. On a pty or pipe it does nothing.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bbs/pcboard_dat.h"
 #include "display/more_prompt.h"
 #include "tests/display/files_fixture.h"
 
@@ -73,7 +74,7 @@ TEST_F(files_test, nomacs_switches_macros_but_not_colour_codes) {
     output.line_count = 1;
     show_display_file("SCREEN");
     const std::string text = sent();
-    EXPECT_NE(text.find("ANN SMITH\r\n\x1b[0;1;33m$NAME$\r\nANN SMITH\r\n"), std::string::npos);
+    EXPECT_NE(text.find("ANN SMITH\r\n\x1b[0;1;33m$NAME$\r\nANN SMITH\r\n"), std::string::npos) << text;
     EXPECT_EQ(count_of(text, "NOMACS"), 0u);
 }
 
@@ -110,6 +111,10 @@ TEST_F(files_test, ctrl_k_ends_the_file_and_the_count_is_one_afterwards) {
     for (int i = 0; i < 200; ++i) file += "line\r\n";
     write_file("SCREEN", file);
     door.pause_disabled = true;
+    door.bios_serial = false;   // the direct driver sees Ctrl-K as it arrives
+    comm_reset();
+    comm.comm_port = 1;
+    com_open();
     output.line_count = 1;
     fake_serial_feed("\x0b");   // the caller's Ctrl-K, seen while the file goes out
     show_display_file("SCREEN");
@@ -195,11 +200,13 @@ TEST_F(files_test, a_topic_typed_with_the_request_is_looked_up_first) {
 TEST_F(files_test, helpfile_switches_modes_and_a_dropped_call_ends_the_pauses) {
     // "~~" pauses and starts the file again; without a caller that must end.
     write_file("SCREEN", "$HELPFILE$\r\n:INTRO\r\nPage one\r\n~~");
-    fake_serial_set_carrier(false);
+    pcbdat.keyboard_timeout_minutes = 1;   // the caller leaves after one Enter
     output.line_count = 1;
+    fake_serial_feed("\r");
     show_display_file("SCREEN");
     const std::string text = sent();
-    EXPECT_GE(count_of(text, "Page one"), 1u);
+    EXPECT_EQ(count_of(text, "Page one"), 2u);
+    EXPECT_EQ(count_of(text, "Press (Enter) to continue:"), 2u);
     EXPECT_EQ(count_of(text, "INTRO"), 0u);
     EXPECT_EQ(count_of(text, "HELPFILE"), 0u);
     EXPECT_TRUE(door.call_dropped);

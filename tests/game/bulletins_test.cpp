@@ -7,6 +7,8 @@
 #include "tests/game/game_test_support.h"
 #include "tests/support/reset.h"
 
+using namespace game_test;
+
 namespace {
 
 const std::string rule(78, '\xC4');
@@ -109,14 +111,14 @@ TEST(Bulletins, AtxBulletinStartsWithTheClearMacro) {
     EXPECT_EQ(file_bytes("TOPS.PCB"), want);
 }
 
-TEST(Bulletins, NoneInAnyCaseSwitchesABulletinOff) {
+TEST(Bulletins, NoneInAnyCaseOrAnEmptyPathWritesNothing) {
     reset_all();
     first_win_table();
     for (const char* path : {"NONE", "none", "NoNe"}) {
         write_bulletin(path, bulletin_kind::plain, false);
         write_bulletin(path, bulletin_kind::atx, true);   // nothing shown, no Enter awaited
     }
-    for (const char* path : {"NONE", "none", "NoNe"}) EXPECT_FALSE(std::filesystem::exists(path));
+    write_bulletin("", bulletin_kind::plain, false);   // an empty configuration line: no file either
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
 }
 

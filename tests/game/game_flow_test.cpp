@@ -4,6 +4,8 @@
 #include "game/title_screen.h"
 #include "tests/game/game_session.h"
 
+using namespace game_test;
+
 namespace {
 
 struct visit : game_session {
@@ -49,19 +51,21 @@ TEST_F(visit, WinnerEntersTheTopScoresAndSeesTheBulletin) {
     EXPECT_EQ(game.seed, want.seed_after);
     EXPECT_EQ(clock_ms() - start_ms, pauses_ms(want));
 
-    // Each half's box shows the scores as they stood when it began.
+    // Each half's box shows the scores as they stood when it began (a
+    // computer's box drawn again after roll 13 shows the same).
+    static const std::regex box(R"(Human Score    : (\d+) [^\xBA]*\xBA[^\xBA]*\xBA Computer Score : (\d+) [\s\S]*?)"
+                                R"(It Is Current The (TOP|BOTTOM) Of The Round)");
+    std::vector<std::string> boxes_seen, boxes_wanted;
+    for (auto it = std::sregex_iterator(shown.begin(), shown.end(), box); it != std::sregex_iterator(); ++it) {
+        std::string text = (*it)[3].str() + " " + (*it)[1].str() + "-" + (*it)[2].str();
+        if (boxes_seen.empty() || boxes_seen.back() != text || text[0] != 'B') boxes_seen.push_back(text);
+    }
     int human = 0, computer = 0;
-    std::size_t at = 0;
     for (const auto& half : want.halves) {
-        at = shown.find("Human Score    : " + std::to_string(human) + " ", at);
-        ASSERT_NE(at, std::string::npos) << "round " << half.round;
-        const std::size_t row = shown.find("Computer Score : ", at);
-        EXPECT_EQ(shown.substr(row, 18 + std::to_string(computer).size()),
-                  "Computer Score : " + std::to_string(computer) + " ")
-            << "round " << half.round;
-        ++at;
+        boxes_wanted.push_back((half.human ? "TOP " : "BOTTOM ") + std::to_string(human) + "-" + std::to_string(computer));
         (half.human ? human : computer) = half.score_after;
     }
+    EXPECT_EQ(boxes_seen, boxes_wanted);
 
     EXPECT_NE(shown.find("Well, You've Beaten The Computer!"), std::string::npos);
     EXPECT_NE(shown.find("Now, Let's See If You Made It Into The Top Scores..."), std::string::npos);

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// Kept apart from the other subsystems' test helpers, which share names.
+namespace game_test {
+
 struct reference_generator {
     std::uint32_t seed;
     int below(int n) {
@@ -113,3 +116,5 @@ inline reference_game reference_play(std::uint32_t seed, const reference_strateg
 inline reference_strategy bank_at(int pot) {
     return [pot](int, int, int at, int, int) { return at >= pot ? 'N' : 'Y'; };
 }
+
+}  // namespace game_test

@@ -26,6 +26,9 @@
 #include "tests/support/pcboard_fixture.h"
 #include "tests/support/reset.h"
 
+// Kept apart from the other subsystems' test helpers, which share names.
+namespace game_test {
+
 // Everything the caller has received: the queue is written out first.
 inline std::string caller_sent() {
     com_flush();
@@ -167,3 +170,5 @@ inline std::vector<reference_roll> rolls_expected(const reference_game& game) {
         for (reference_roll roll : half.rolls) rolls.push_back(roll);
     return rolls;
 }
+
+}  // namespace game_test

@@ -12,6 +12,9 @@
 
 #include "bbs/pcboard_records.h"
 
+// Kept apart from the other subsystems' test helpers, which share names.
+namespace game_test {
+
 // Runs the test in an empty directory of its own and removes it afterwards.
 struct game_temp_dir {
     std::filesystem::path old_dir = std::filesystem::current_path();
@@ -55,3 +58,5 @@ inline std::string users_name(std::string_view name) {
 inline std::string score_entry_lines(std::string_view name, std::string_view score) {
     return std::string(name) + "\r\n" + std::string(score) + "\r\n";
 }
+
+}  // namespace game_test

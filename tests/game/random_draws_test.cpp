@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_state.h"
+#include "tests/fakes/fake_clock.h"
 #include "tests/support/reset.h"
 
 // Seeds below were worked out by hand from seed' = seed * 134775813 + 1 mod
@@ -44,4 +45,16 @@ TEST(RandomDraws, RollCappedFoldsTheTopDrawsIntoTheLimit) {
         game.seed = c.seed;
         EXPECT_EQ(roll_capped(c.limit, c.base), c.want) << std::hex << c.seed;
     }
+}
+
+TEST(RandomDraws, RandomizeTakesTheTimeOfDay) {
+    reset_all();
+    wall_time now;
+    now.hour = 23;
+    now.minute = 59;
+    now.second = 58;
+    now.hundredths = 99;
+    fake_clock_set_wall(now);
+    randomize();
+    EXPECT_EQ(game.seed, (std::uint32_t{58 * 256 + 99} << 16) | (23 * 256 + 59));
 }

@@ -10,6 +10,8 @@
 #include "tests/game/game_test_support.h"
 #include "tests/support/reset.h"
 
+using namespace game_test;
+
 namespace {
 
 const std::string caller = users_name("JOHN Q CALLER");

@@ -5,6 +5,8 @@
 #include "game/game_text.h"
 #include "tests/game/game_session.h"
 
+using namespace game_test;
+
 namespace {
 
 using turns = game_session;

@@ -23,6 +23,8 @@ pid_t hold_lock_in_child(const std::string& path, off_t offset, off_t length, in
     if (pipe(ready) != 0 || pipe(release) != 0) return -1;
     pid_t child = fork();
     if (child == 0) {
+        close(ready[0]);
+        close(release[1]);   // so that the parent's close is an end of file here
         int fd = open(path.c_str(), O_RDWR);
         struct flock range {};
         range.l_type = F_WRLCK;

@@ -17,6 +17,8 @@
 // score-file unit is compiled in here.
 #include "game/score_file.cpp"
 
+using namespace game_test;
+
 namespace {
 
 constexpr int wins_per_node = 10;

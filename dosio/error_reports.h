@@ -1,0 +1,40 @@
+// Wrappers over the file layer for the operations that must succeed: a
+// failure ends the program through report_error with a fixed text whose
+// message parameters carry the file name and the numbers.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// open_failed codes, the number shown in "[...] Can't open: ".
+namespace open_code {
+inline constexpr std::uint16_t record_read = 9999;
+inline constexpr std::uint16_t record_write = 9998;
+inline constexpr std::uint16_t pcboard_sys = 9990;
+inline constexpr std::uint16_t pcboard_sys_rewrite = 112;
+inline constexpr std::uint16_t pcboard_dat = 108;
+inline constexpr std::uint16_t config_file = 10000;
+inline constexpr std::uint16_t download_security = 701;
+}  // namespace open_code
+
+struct error_reports_state {
+    std::int16_t input_error_count = 0;   // unusable answers in a row
+};
+inline error_reports_state error_reports;
+inline void error_reports_reset() { error_reports = {}; }
+
+// "[code] Can't open: " + the file layer's current name (dos_name).
+[[noreturn]] void open_failed(std::uint16_t code);
+// The same for a name the caller knows better (a file opened through the
+// buffered reader or the text driver).
+[[noreturn]] void open_failed(std::uint16_t code, std::string_view name);
+// dos_open(name, mode), or open_failed(code).
+std::int16_t open_checked(std::string_view name, std::uint8_t mode, std::uint16_t code);
+// Exactly count bytes at the position of the last seek, or "READ FAILURE".
+void read_checked(std::int16_t handle, void* buffer, std::uint16_t count);
+// Exactly count bytes, or "WRITE FAILURE".
+void write_checked(std::int16_t handle, const void* buffer, std::uint16_t count);
+// param4_text := the name the handle was opened under (else dos_name).
+void name_for_handle(std::int16_t handle);
+// limit <= 0 starts the count again. Otherwise one more unusable answer; at
+// the limit "Excessive Input Errors!" is shown and logged and the call ends.
+void count_input_error(int limit);

@@ -1,0 +1,120 @@
+#include "fileareas/file_area_check.h"
+
+#include <algorithm>
+#include <string>
+
+#include "bbs/caller_log.h"
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "display/display_files.h"
+#include "display/message_params.h"
+#include "display/more_prompt.h"
+#include "display/output.h"
+#include "dosio/error_reports.h"
+#include "dosio/readbas.h"
+#include "dosio/text_utils.h"
+#include "input/line_input.h"
+
+namespace {
+
+constexpr std::size_t path_capacity = 128;
+constexpr std::size_t security_name_capacity = 50;
+constexpr int password_length = 20;
+
+struct security_entry {
+    std::string directory;
+    std::string specification;
+    std::int16_t level = 0;
+    std::string password;
+};
+
+// The path's directory (no trailing "\") and name, upper-cased, with "/"
+// read as "\" so that Linux paths split the same way.
+struct split_path {
+    std::string directory;
+    std::string name;
+};
+
+split_path split(std::string_view path) {
+    std::string copy(path);
+    std::replace(copy.begin(), copy.end(), '/', '\\');
+    upper_in_place(copy);
+    auto at = copy.find_last_of("\\:");
+    if (at == std::string::npos) return {"", copy};
+    split_path parts{copy.substr(0, at + 1), copy.substr(at + 1)};
+    if (parts.directory.back() == '\\') parts.directory.pop_back();
+    return parts;
+}
+
+security_entry read_entry() {
+    security_entry entry;
+    getpath(entry.directory);
+    getpath(entry.specification);
+    getfield_int(entry.level);
+    getpath(entry.password);
+    std::replace(entry.directory.begin(), entry.directory.end(), '/', '\\');
+    if (entry.password == "FREE" || entry.password == "NOTIME") entry.password.clear();
+    return entry;
+}
+
+// The answer leaves memory as soon as it has been compared.
+void forget(std::string& answer) {
+    std::fill(answer.begin(), answer.end(), '\0');
+    answer.clear();
+}
+
+bool disp_file_check(std::string_view path) {
+    return file_area_check(path, pcbdat.download_security_path);
+}
+
+}  // namespace
+
+bool file_area_check(std::string_view path, std::string_view security_file) {
+    std::string security_name = cut_text(security_file, security_name_capacity);
+    split_path file = split(cut_text(path, path_capacity));
+    openfile(security_name);
+    if (!readbas.ok) open_failed(open_code::download_security, security_name);
+    while (!endfile()) {
+        security_entry entry = read_entry();
+        if (!entry.directory.empty() && entry.directory != file.directory) continue;
+        std::string shown =
+            entry.specification.empty() || entry.specification == "*.*" ? file.name : entry.specification;
+        if (wildcard_match(entry.specification, file.name)) {
+            closefile();
+            return area_password_check(shown, entry.level, entry.password, refusal_text);
+        }
+    }
+    closefile();
+    return true;
+}
+
+bool area_password_check(std::string_view shown_name, std::int16_t level, std::string_view password,
+                         std::string_view refusal) {
+    if (door.security_level < level) {
+        message_params.param3_text = cut_text(shown_name, param_text_capacity);
+        log_message(std::string(refusal) + " ($3$)", true);
+        pause_unless_expert();
+        return false;
+    }
+    if (password.empty()) return true;
+
+    message_params.param3_text = cut_text(shown_name, param_text_capacity);
+    display_text("$YELLOW$Enter password for ($3$) access: ");
+    std::string answer;
+    edit_line(answer, password_length, false, false);
+    new_line();
+    if (answer.empty() || door.call_dropped) {
+        forget(answer);
+        return false;
+    }
+    upper_in_place(answer);
+    bool passed = answer == password;
+    forget(answer);
+    if (passed) return true;
+    message_params.param4_text = cut_text(shown_name, param_text_capacity);
+    log_message("Incorrect password given for ($4$)", true);
+    pause_unless_expert();
+    return false;
+}
+
+void file_areas_init() { disp_request_check = disp_file_check; }

@@ -1,0 +1,33 @@
+// PCBOARD.SYS of any length and content: read, checked, written back. What
+// the door does not own goes back byte for byte.
+#include <algorithm>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys.h"
+#include "bbs/user_record.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz_reset();
+    std::vector<std::uint8_t> original(data, data + size);
+    fuzz_write_file("PCBOARD.SYS", original);
+    door.pcbsys_path = (fuzz_dir() / "PCBOARD.SYS").string();
+    door.door_bat_path = (fuzz_dir() / "$DOOR.BAT").string();
+    if (fuzz_run([] { load_pcboard_sys(); }) != -1) return 0;   // not logged in: the fatal road
+    if (door.connect_text.size() > 8 || door.first_name.size() > 20 || door.language_ext.size() > 4)
+        fuzz_fail("a PCBOARD.SYS value over its capacity");
+    if (fuzz_run([] { write_pcboard_sys(); }) != -1) fuzz_fail("writing PCBOARD.SYS back failed");
+
+    // Expected: the file as read, with the conference word at 142 set from
+    // the USERS record (still all zeros here) when the file reaches it.
+    std::vector<std::uint8_t> expected = original;
+    if (expected.size() > 65535) expected.resize(65535);
+    if (expected.size() >= pcbsys_record_size) {
+        std::uint8_t conference = user_byte(user_field::last_conference);
+        expected[142] = conference;
+        expected[143] = 0;
+    }
+    if (fuzz_read_file("PCBOARD.SYS") != expected) fuzz_fail("PCBOARD.SYS not written back as read");
+    return 0;
+}

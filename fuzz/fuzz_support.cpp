@@ -1,0 +1,119 @@
+#include "fuzz/fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_records.h"
+#include "comm/serial_port.h"
+#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_files.h"
+#include "tests/fakes/fake_process.h"
+#include "tests/fakes/fake_serial.h"
+#include "tests/fakes/fake_terminal.h"
+#include "tests/support/pcboard_fixture.h"
+#include "tests/support/reset.h"
+
+void fake_env_reset();
+
+namespace {
+
+bool dir_made = false;
+std::filesystem::path dir;
+
+void empty_dir() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+    std::filesystem::current_path(dir, ignored);
+}
+
+}  // namespace
+
+void fuzz_reset() {
+    if (!dir_made) {
+        reset_all();    // makes the temporary directory
+        dir = fake_files_dir();
+        dir_made = true;
+    } else {
+        // reset_all without the file fake's reset: a new directory per input
+        // would cost more than most inputs.
+        fake_clock_reset();
+        fake_process_reset();
+        fake_env_reset();
+        fake_files_fail_next(fake_file_op::open, 0, 0);
+        reset_console_modules();
+        reset_dosio_modules();
+        reset_bbs_modules();
+        reset_display_modules();
+        reset_display_files_modules();
+        reset_comm_modules();
+        reset_input_modules();
+        reset_fileareas_modules();
+        reset_game_modules();
+        empty_dir();
+    }
+    fake_serial_reset();
+    fake_terminal_reset();
+}
+
+const std::filesystem::path& fuzz_dir() { return dir; }
+
+void fuzz_write_file(std::string_view name, std::span<const std::uint8_t> bytes) {
+    std::ofstream out(dir / std::string(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> fuzz_read_file(std::string_view name) {
+    std::ifstream in(dir / std::string(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void fuzz_remote_caller() {
+    pcbsys_fixture sys;
+    sys.logon_minute = 0;       // the fake wall clock starts at 00:00
+    sys.time_allowed = 1000;
+    sys.minutes_left = 1000;
+    pcb.pcbsys_record = pcbsys_bytes(sys);
+    door.local_connect = false;
+    comm.comm_port = 1;
+    com_open();
+    fake_serial_clear_sent();
+}
+
+namespace {
+
+bool hang_up_when_drained() {
+    if (fake_serial_unread() == 0) fake_serial_hang_up();
+    return false;
+}
+
+}  // namespace
+
+void fuzz_caller_types(std::string_view keys) {
+    fake_serial_feed(keys);
+    fake_wait_watch(hang_up_when_drained);
+}
+
+std::pair<std::string_view, std::string_view> fuzz_split(std::span<const std::uint8_t> input, std::string_view mark) {
+    std::string_view all(reinterpret_cast<const char*>(input.data()), input.size());
+    std::size_t at = all.find(mark);
+    if (at == std::string_view::npos) return {all, {}};
+    return {all.substr(0, at), all.substr(at + mark.size())};
+}
+
+int fuzz_run(void (*body)()) {
+    try {
+        body();
+    } catch (const fake_exit& exit) {
+        return exit.code;
+    }
+    return -1;
+}
+
+void fuzz_fail(std::string_view what) {
+    std::fprintf(stderr, "property broken: %.*s\n", static_cast<int>(what.size()), what.data());
+    std::abort();
+}

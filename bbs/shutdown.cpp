@@ -91,4 +91,9 @@ void log_minutes_used(std::int16_t used) {
     log_line(log_stars);
 }
 
-void door_on_hangup() { door_hangup_signal = 1; }
+// Runs in the signal handler: flags only. The line reads as hung up at once,
+// so no flush or throttle keeps waiting for a caller who has gone.
+void door_on_hangup() {
+    door_hangup_signal = 1;
+    com_host_hangup();
+}

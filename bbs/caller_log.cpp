@@ -15,23 +15,11 @@ namespace {
 
 constexpr int caller_log_width = 62;
 
-// An existing file opened so that each write lands at its end; -1 when it
-// cannot be opened.
-int open_for_append(std::string_view name) {
-    if (files_open_append) return files_open_append(name);
-    int fd = files_open(name, 1);
-    if (fd >= 0 && files_seek(fd, 0, 2) < 0) {
-        files_close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // What the printer service answered: the characters taken, or all of them.
 bool print_all(std::string_view text) {
     auto device = env_get("PRNDEV");
     if (!device || device->empty()) return false;
-    int fd = open_for_append(*device);
+    int fd = files_open_append(*device);
     if (fd < 0) fd = files_create(*device);
     if (fd < 0) return false;
     std::int32_t wrote = files_write(fd, text.data(), static_cast<std::uint32_t>(text.size()));
@@ -52,7 +40,7 @@ void log_line(std::string_view text) {
     expand_macros(line);
     if (pcbsys_printer_on()) printer_line(line + "\r\n");
     if (pcbdat.caller_log_path.empty()) return;
-    int fd = open_for_append(pcbdat.caller_log_path);
+    int fd = files_open_append(pcbdat.caller_log_path);
     if (fd < 0) return;
     // The whole line in one write: another node's line goes before or after
     // it, never into it.

@@ -67,7 +67,7 @@ void door_environment_init(int argc, char** argv) {
 
 void set_door_files() {
     std::string number = std::to_string(user_capture_number());
-    door.scratch_file_name = upper_text(number + pcbdat.name_extension);
+    door.scratch_file_name = upper_copy(number + pcbdat.name_extension);
     door.mail_file_name = door.scratch_file_name;
     door.door_res_path = path_join("", "$DOOR.RES");
     door.trace_file_name = cut_text(env_get("CAPFILE").value_or(""), path_capacity);

@@ -27,8 +27,3 @@ void write_record_file(std::string_view name, std::uint16_t record, std::span<co
 // Today as YYMMDD.
 std::string today_yymmdd();
 }  // namespace bbs_pending
-
-// platform/files.h: opens an existing file for writing with every write at
-// its end (O_APPEND), so lines of several nodes never interleave. Until the
-// seam has it, the caller log seeks to the end before its one write.
-[[gnu::weak]] int files_open_append(std::string_view name);

@@ -1,5 +1,7 @@
 #include "console/pending_calls.h"
 
+#include "platform/files.h"
+
 #include "dosio/mbf.h"
 #include "dosio/text_utils.h"
 
@@ -36,8 +38,7 @@ void trace_file_close() {
 namespace console_pending {
 
 bool change_dir(std::string_view directory) {
-    if (::files_change_dir) return ::files_change_dir(directory);
-    return true;
+    return files_change_dir(directory) == 0;
 }
 
 }  // namespace console_pending

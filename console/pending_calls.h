@@ -25,8 +25,6 @@ void trace_file_open();
 void trace_file_close();
 }  // namespace console_pending
 
-// platform/files.h: makes the directory current; false when it cannot.
-[[gnu::weak]] bool files_change_dir(std::string_view directory);
 namespace console_pending {
 // True when the directory is current afterwards (a child cannot change ours).
 bool change_dir(std::string_view directory);

@@ -50,7 +50,7 @@ bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != st
 bool wildcard_exists(const std::string& name) {
     auto split = name.find_last_of("\\/:");
     std::string directory = split == std::string::npos ? "." : name.substr(0, split + 1);
-    std::string pattern = upper_text(split == std::string::npos ? name : name.substr(split + 1));
+    std::string pattern = upper_copy(split == std::string::npos ? name : name.substr(split + 1));
     auto entries = files_list(directory);
     if (!entries) return false;
     for (auto& entry : *entries) {

@@ -129,9 +129,7 @@ void upper_in_place(std::string& text) {
     }
 }
 
-// FIXME: weak while game/game_text.cpp still has its own copy of this
-// routine (same behaviour); drop the attribute once that copy is gone.
-__attribute__((weak)) std::string upper_text(std::string_view text) {
+std::string upper_copy(std::string_view text) {
     std::string result(text);
     upper_in_place(result);
     return result;
@@ -160,5 +158,5 @@ bool test_bits(std::uint8_t a, std::uint8_t b) { return (a & b) != 0; }
 bool env_is_on(std::string_view name) {
     auto value = env_get(cut_text(name, 20));
     if (!value) return false;
-    return upper_text(cut_text(*value, 20)) == "ON";
+    return upper_copy(cut_text(*value, 20)) == "ON";
 }

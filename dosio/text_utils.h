@@ -41,7 +41,7 @@ std::string pad_left(std::string_view text, int width);      // spaces in front 
 void trim_right(std::string& text);                          // codes 0..32 off the end
 void trim_left(std::string& text);                           // codes 0..32 off the front
 void upper_in_place(std::string& text);                      // a..z only
-std::string upper_text(std::string_view text);
+std::string upper_copy(std::string_view text);
 int char_pos(char c, std::string_view text);                 // 1-based, 0 when absent
 // Up to 10 replacements of the first occurrence of old_text, each search from
 // the start; the result is cut to 255. An empty old_text is never found.

@@ -36,6 +36,9 @@ int files_dos_error(int errno_value);
 // mode 0 read, 1 write, 2 read and write; deny-none (other nodes may open
 // the same file at the same time). Returns the descriptor.
 int files_open(std::string_view name, int mode);
+// Opens an existing file for writing with every write landing at its end
+// (O_APPEND), so that lines from several nodes never interleave or tear.
+int files_open_append(std::string_view name);
 // Creates the file or truncates an existing one; opened read and write.
 int files_create(std::string_view name);
 // Creates a new file with a unique name in the directory of `name`, for a
@@ -67,6 +70,8 @@ file_info files_stat(std::string_view name);
 std::optional<std::vector<std::string>> files_list(std::string_view directory);
 // The current directory as a Linux path.
 std::string files_current_dir();
+// Makes the named directory (a DOS or Linux name) current.
+int files_change_dir(std::string_view name);
 
 // Byte-range record locks between processes (fcntl, per open file, so that
 // closing another descriptor of the same file does not drop them). Never

@@ -204,6 +204,24 @@ inline int open_file(std::string_view name, int mode) {
     return fd;
 }
 
+inline int open_append(std::string_view name) {
+    files_path where = resolve(name);
+    if (where.error != 0) return -where.error;
+    if (where.path.empty()) return -dos_file_not_found;
+    int fd;
+    do fd = open(where.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -open_error(where.path, errno);
+    return fd;
+}
+
+inline int change_dir(std::string_view name) {
+    files_path where = resolve(name);
+    if (where.error != 0) return -where.error;
+    if (where.path.empty() || chdir(where.path.c_str()) != 0) return -dos_path_not_found;
+    return 0;
+}
+
 inline int create_file(std::string_view name) {
     files_path where = resolve(name);
     if (where.error != 0) return -where.error;

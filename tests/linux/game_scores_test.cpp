@@ -13,10 +13,6 @@
 #include "tests/game/game_test_support.h"
 #include "tests/support/reset.h"
 
-// FIXME: linux_tests does not link the game library; until it does, the
-// score-file unit is compiled in here.
-#include "game/score_file.cpp"
-
 using namespace game_test;
 
 namespace {

@@ -1,0 +1,86 @@
+"""Whole games as a caller on a pty, the door handed over as by PCBoard."""
+import os
+
+from doorlib import (caller_log_lines, faketime_env, play, read_file, start_door_pty,
+                     users_record, write_node)
+
+FAST = faketime_env(rate=10)
+
+
+def start(board, procs, comdev='stdio', **node_options):
+    node = write_node(board, 1, 2, env=FAST, **node_options)
+    proc, caller = start_door_pty(board, node, env=FAST, comdev=comdev)
+    procs.append(proc)
+    return node, proc, caller
+
+
+def test_a_loss_logs_the_caller_off(board, procs):
+    node, proc, caller = start(board, procs)
+    sys_before = read_file(os.path.join(board, node, 'PCBOARD.SYS'))
+    seen = play(caller, 'lose')
+    assert seen['outcome'] == 'loss' and seen['human'] == 0 and seen['rounds'] == 10
+    assert seen['bbs_name'] == 'Morrowfen Sample BBS'
+    caller.expect(r'Thanks for calling the Morrowfen Sample BBS, ANN!')     # LOGOFFG
+    caller.expect(r'Minutes Used: \d+')
+    assert caller.wait_eof()
+    assert proc.wait(timeout=20) == 0
+    sys_after = read_file(os.path.join(board, node, 'PCBOARD.SYS'))
+    assert len(sys_after) == len(sys_before)
+    assert sys_after[:9] == sys_before[:9] and sys_after[9:128] == b' ' * 119
+    log = caller_log_lines(board)
+    assert log[0].startswith('      Minutes Used: ')
+    assert log[1].startswith('12-22-26 (10:0') and log[1].rstrip().endswith('ANN SMITH Off Automatically')
+    assert log[2] == '*' * 62
+    assert not os.path.exists(os.path.join(board, 'HALVORIC.SCO'))
+
+
+def test_a_win_records_the_margin_and_shows_the_bulletin(board, procs):
+    node, proc, caller = start(board, procs)
+    seen = play(caller, 'win', instructions='Y', redraw_once=True)
+    assert seen['outcome'] == 'win', seen
+    assert seen['redraw_checked']
+    assert proc.wait(timeout=20) == 0
+    margin = seen['human'] - seen['computer']
+    assert margin > 0
+    scores = read_file(os.path.join(board, 'HALVORIC.SCO'))
+    assert scores == b'ANN SMITH'.ljust(25) + b'\r\n' + str(margin).encode() + b'\r\n'
+    # The @X bulletin was listed to the caller: nineteen empty places, then ANN.
+    assert 'Halvoric Top Players!' in caller.text
+    assert caller.text.count('<EMPTY>...........') == 19
+    for name in ('TOPSCORE.TXT', 'TOPSCORE.ANS', 'TOPSCORE.PCB'):
+        text = read_file(os.path.join(board, name)).decode('cp437')
+        assert 'ANN SMITH' in text and str(margin) in text
+    assert b'\x1b' not in read_file(os.path.join(board, 'TOPSCORE.TXT'))
+    assert read_file(os.path.join(board, 'TOPSCORE.ANS')).startswith(b'\x1b[2J\r\n')
+    # The caller went back to the board: PCBOARD.SYS still names the caller,
+    # the caller log is untouched.
+    sys_after = read_file(os.path.join(board, node, 'PCBOARD.SYS'))
+    assert sys_after[84:109].rstrip() == b'ANN SMITH'
+    assert caller_log_lines(board) == []
+    assert users_record(board, 2)[:9] == b'ANN SMITH'
+
+
+def test_a_dropped_carrier_ends_the_call_abnormally(board, procs):
+    node, proc, caller = start(board, procs)
+    caller.expect(r'Do You Need Instructions\? ')
+    caller.send('N\r')
+    caller.expect(r'Continue\? <Y/n/r> ')
+    caller.close()
+    assert proc.wait(timeout=20) == 0
+    log = caller_log_lines(board)
+    assert any(line.startswith('      Carrier Lost') for line in log), log
+    assert log[-2].rstrip().endswith('ANN SMITH Off Abnormally')
+    assert read_file(os.path.join(board, node, 'PCBOARD.SYS'))[9:128] == b' ' * 119
+    assert not os.path.exists(os.path.join(board, 'HALVORIC.SCO'))
+
+
+def test_the_time_limit_ends_the_call(board, procs):
+    node, proc, caller = start(board, procs, minutes=2)
+    caller.expect(r'Do You Need Instructions\? ')
+    caller.expect(r'Warning: Automatic disconnect in \(1\) minute! ', timeout=60)
+    caller.expect(r'Time Limit Exceeded!', timeout=60)
+    assert proc.wait(timeout=20) == 0
+    log = caller_log_lines(board)
+    assert '      Time Limit Exceeded!'.ljust(62) in log
+    assert log[-2].rstrip().endswith('ANN SMITH Off Abnormally')
+    assert read_file(os.path.join(board, node, 'PCBOARD.SYS'))[9:128] == b' ' * 119

@@ -10,7 +10,7 @@
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/output.h"
-#include "display/pending_calls_files.h"
+#include "dosio/error_reports.h"
 #include "input/line_input.h"
 
 namespace {
@@ -39,7 +39,7 @@ bool begins_with(const std::string& word, char c) { return !word.empty() && word
 struct more_answer { bool stop = false; bool again = false; };
 
 more_answer ask_more_once(std::string& saved_buffer) {
-    count_input_errors(more_error_limit);
+    count_input_error(more_error_limit);
     output.line_count = 1;
     if (door.exit_reason != 'K') show_time(false);
     pause_prompt("More:", "(Enter) or (Y)es, (N)o, (NS)non-stop? ");
@@ -70,14 +70,13 @@ bool show_more_prompt() {
     std::string saved_buffer = input.command_buffer;
     const std::string saved_word = input.command_word;
     const std::string saved_colour = colour.current_colour;
-    // FIXME: save and restore input_error_count around the prompt once the
-    // fatal module's header exposes it; count_input_errors(0) resets it.
-    count_input_errors(0);
+    const std::int16_t saved_errors = error_reports.input_error_count;
+    count_input_error(0);
     more_answer answer;
     do {
         answer = ask_more_once(saved_buffer);
     } while (answer.again);
-    count_input_errors(0);
+    error_reports.input_error_count = saved_errors;
     input.command_buffer = saved_buffer;
     input.command_word = saved_word;
     colour.current_colour = saved_colour;

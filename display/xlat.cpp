@@ -10,6 +10,7 @@
 #include "dosio/readbas.h"
 #include "dosio/text_file.h"
 #include "dosio/text_utils.h"
+#include "dosio/trace_file.h"
 #include "input/line_input.h"
 
 namespace {
@@ -58,10 +59,10 @@ void xlat(std::string_view table_name) {
         if (dos_exists(path)) {
             const table_match match = find_translation(path, input.command_word);
             if (match.found) {
-                // FIXME: when trace_on, "[xlat: from=" word " to=" translation
-                // " " command_buffer "]" to trace_file, once the fatal module's
-                // header declares the trace file.
                 std::string translation = match.translation;
+                if (trace.trace_on)
+                    trace_write("[xlat: from=" + input.command_word + " to=" + translation + " " +
+                                input.command_buffer + "]\r\n");
                 if (translation.rfind("DISP-", 0) == 0) {
                     translation.erase(0, 5);
                     std::string file_name;

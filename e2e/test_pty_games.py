@@ -7,9 +7,9 @@ from doorlib import (caller_log_lines, faketime_env, play, read_file, start_door
 FAST = faketime_env(rate=10)
 
 
-def start(board, procs, comdev='stdio', **node_options):
-    node = write_node(board, 1, 2, env=FAST, **node_options)
-    proc, caller = start_door_pty(board, node, env=FAST, comdev=comdev)
+def start(board, procs, comdev='stdio', clock=FAST, **node_options):
+    node = write_node(board, 1, 2, env=clock, **node_options)
+    proc, caller = start_door_pty(board, node, env=clock, comdev=comdev)
     procs.append(proc)
     return node, proc, caller
 
@@ -39,6 +39,7 @@ def test_a_win_records_the_margin_and_shows_the_bulletin(board, procs):
     seen = play(caller, 'win', instructions='Y', redraw_once=True)
     assert seen['outcome'] == 'win', seen
     assert seen['redraw_checked']
+    assert b'\x1b[?1049h' not in caller.raw        # the sysop's screen stays off the caller's line
     assert proc.wait(timeout=20) == 0
     margin = seen['human'] - seen['computer']
     assert margin > 0
@@ -75,10 +76,11 @@ def test_a_dropped_carrier_ends_the_call_abnormally(board, procs):
 
 
 def test_the_time_limit_ends_the_call(board, procs):
-    node, proc, caller = start(board, procs, minutes=2)
-    caller.expect(r'Do You Need Instructions\? ')
-    caller.expect(r'Warning: Automatic disconnect in \(1\) minute! ', timeout=60)
+    node, proc, caller = start(board, procs, clock=faketime_env(rate=40), minutes=2)
+    caller.expect(r'\(0 used, 2 left\) Do You Need Instructions\? ')
+    caller.expect(r'Warning: Automatic disconnect in \(2\) minutes! ')
     caller.expect(r'Time Limit Exceeded!', timeout=60)
+    caller.expect(r'Minutes Used: 3')
     assert proc.wait(timeout=20) == 0
     log = caller_log_lines(board)
     assert '      Time Limit Exceeded!'.ljust(62) in log

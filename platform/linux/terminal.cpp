@@ -50,22 +50,19 @@ linux_terminal_state term;
 constexpr std::size_t stream_flush_above = 8192;
 constexpr int esc_wait_ms = 25;   // a lone ESC: how long to wait for the rest of a key
 
-bool same_device(int fd, const struct stat& other) {
-    struct stat st {};
-    return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && S_ISCHR(other.st_mode) && st.st_rdev == other.st_rdev;
+// Whether fd is the controlling terminal of our session. (An fd opened from
+// /dev/tty stats as /dev/tty itself, device 5,0, so comparing devices cannot
+// tell whether the controlling terminal is the caller's line.)
+bool is_controlling_tty(int fd) {
+    pid_t session = tcgetsid(fd);
+    return session != -1 && session == getsid(0);
 }
 
 // The sysop's terminal when the caller is on standard input and output: the
 // controlling terminal, unless it is the caller's line itself.
 int separate_tty() {
-    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat tty {};
-    if (fstat(fd, &tty) != 0 || same_device(0, tty) || same_device(1, tty)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    if (is_controlling_tty(0) || is_controlling_tty(1)) return -1;
+    return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
 void write_all(int fd, std::string_view bytes) {

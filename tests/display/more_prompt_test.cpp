@@ -2,7 +2,6 @@
 
 #include "bbs/pcboard_dat.h"
 #include "console/local_screen.h"
-#include "display/pending_calls_files.h"
 #include "display/display_files.h"
 #include "tests/display/files_fixture.h"
 
@@ -111,7 +110,6 @@ TEST_F(files_test, the_colour_before_the_prompt_is_sent_again_in_full) {
 }
 
 TEST_F(files_test, twenty_unusable_answers_end_the_call) {
-    if (&count_input_error == nullptr) GTEST_SKIP() << "count_input_error is not linked yet";
     pcbdat.keyboard_timeout_minutes = 1;   // a miscount ends in the idle time-out, not a hang
     std::string typed;
     for (int i = 0; i < 25; ++i) typed += "f\r";

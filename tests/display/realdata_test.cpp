@@ -42,6 +42,24 @@ std::string without(std::string text, std::string_view part) {
     return text;
 }
 
+// The file's last word outside colour codes and macros: it must reach the
+// caller, so nothing was lost on the way.
+std::string last_plain_word(std::string text) {
+    for (std::size_t at = text.find("@X"); at != std::string::npos; at = text.find("@X"))
+        text.erase(at, 4);
+    std::string last;
+    std::string word;
+    for (char c : text + ' ') {
+        if (static_cast<unsigned char>(c) > ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            if (word.find_first_of("@$") == std::string::npos) last = word;
+            word.clear();
+        }
+    }
+    return last;
+}
+
 TEST_F(files_test, real_screens_show_whole_in_colour_and_plain) {
     door.user_name = "ANN SMITH";
     door.first_name = "ANN";
@@ -50,11 +68,7 @@ TEST_F(files_test, real_screens_show_whole_in_colour_and_plain) {
         if (!std::filesystem::exists(source)) continue;
         const std::string bytes = read_bytes(source);
         std::string body = bytes.substr(0, bytes.find('\x1a'));
-        // Visible text that must reach the caller: the last word of the file.
-        const std::size_t word_end = body.find_last_not_of(" \r\n\x1a");
-        const std::size_t word_start = body.find_last_of(" \r\n@", word_end) + 1;
-        const std::string last_word = body.substr(word_start, word_end + 1 - word_start);
-
+        const std::string last_word = last_plain_word(body);
         for (bool ansi : {true, false}) {
             open_caller();
             door.pause_disabled = true;

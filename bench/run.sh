@@ -1,0 +1,69 @@
+#!/bin/sh
+# The door's caller-side benchmark: start-up to first byte, idle CPU and
+# wake-ups, display-file throughput, key-to-echo latency, Enter-to-prompt,
+# peak memory and hang-up, each beside `cat` through the same kind of line
+# (the practical limit), on a TCP socket (plain and telnet), a unix socket,
+# a pty and a pipe. Then the door's own micro benchmarks and the idle-wait
+# benchmark. Prints one table (bench/summarize.py) with the goals.
+#
+#   bench/run.sh                 # everything (about 15 minutes)
+#   QUICK=1 bench/run.sh         # fewer repetitions (about 4 minutes)
+#   CHANNELS="tcp pty" bench/run.sh
+#
+# The caller side is doorbench.py, a separate tool that is not part of this
+# tree: DOORBENCH names it (default: /work/shared/bench/doorbench.py).
+set -e
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BENCH_BUILD:-$top/build-bench}"
+doorbench="${DOORBENCH:-/work/shared/bench/doorbench.py}"
+python="${PYTHON:-/usr/bin/python3}"
+channels="${CHANNELS:-tcp telnet unix pty pipe}"
+out="${BENCH_OUT:-$build/bench-results}"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+if [ ! -f "$doorbench" ]; then
+  echo "doorbench.py not found: set DOORBENCH=/path/to/doorbench.py" >&2
+  exit 2
+fi
+
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOOR_TESTS=OFF -DDOOR_BENCH=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target halvoric micro_bench >/dev/null
+cmake -S "$top/tools" -B "$build/tools" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build/tools" >/dev/null
+
+rm -rf "$out"
+mkdir -p "$out/template"
+cp "$top"/sample/* "$out/template/"
+
+if [ -n "$QUICK" ]; then
+  reps="--runs 5 --idle-runs 1 --tp-runs 2 --keys 200 --hangup-runs 2"
+else
+  reps="--runs 12 --idle-runs 3 --tp-runs 5 --keys 600 --hangup-runs 5"
+fi
+
+for ch in $channels; do
+  case "$ch" in
+    tcp)     kind=tcp;     env='COMDEV=fd:{fd}';     extra="" ;;
+    telnet)  kind=tcp;     env='COMDEV=telnet:{fd}'; extra="--telnet" ;;
+    unix)    kind=unix;    env='COMDEV=fd:{fd}';     extra="" ;;
+    pty)     kind=pty;     env='COMDEV=stdio';       extra="" ;;
+    pipe)    kind=pipe;    env='COMDEV=stdio';       extra="" ;;
+    ptypath) kind=ptypath; env='COMDEV={tty}';       extra="" ;;
+    *) echo "unknown channel $ch" >&2; exit 2 ;;
+  esac
+  echo "== $ch" >&2
+  # shellcheck disable=SC2086
+  "$python" "$doorbench" --door "$build/halvoric HALVORIC.CNF {dropdir}" \
+    --copy-dir "$out/template" \
+    --prepare "$top/bench/prepare_run.sh $build/tools/pcboard_files {dropdir} {file}" \
+    --env "$env" --channel "$kind" $extra $reps \
+    --ready 'Do You Need Instructions\?' --quit '' --before-file 'Y\r' \
+    --next-prompt 'Continue\? <Y/n/r>' --line-lead r --restart-on "You're DEAD" \
+    --json "$out/$ch.json" >"$out/$ch.txt" 2>&1 || echo "doorbench failed on $ch (see $out/$ch.txt)" >&2
+done
+
+"$build/bench/micro_bench" --benchmark_format=console --benchmark_out="$out/micro.json" \
+  --benchmark_out_format=json >/dev/null 2>&1 || true
+
+
+"$python" "$top/bench/summarize.py" "$out" $channels

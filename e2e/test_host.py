@@ -96,7 +96,7 @@ def test_eight_callers_at_once_keep_every_result(board, host):
     log = caller_log_lines(board)
     assert len(log) == 3 * len(losers)
     offs = [line for line in log if ' Off ' in line]
-    assert sorted(line.split(') ', 1)[1].rstrip() for line in offs) == \
+    assert sorted(line.split(') ', 1)[1].strip() for line in offs) == \
         sorted('%s Off Automatically' % name for name in losers)
     for i, line in enumerate(log):
         if ' Off ' in line:

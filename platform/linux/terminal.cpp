@@ -21,6 +21,8 @@
 #include <vector>
 
 #include <curses.h>
+#include <langinfo.h>
+#include <locale.h>
 
 #include "platform/linux/terminal_keys.h"
 
@@ -43,9 +45,41 @@ struct linux_terminal_state {
     std::vector<terminal_cell> shadow;   // what the full screen holds, rows x 80
     std::string stream_out;
     bool exit_hook = false;
+    locale_t utf8 = static_cast<locale_t>(nullptr);   // what curses writes glyphs in
 };
 
 linux_terminal_state term;
+
+// The glyphs go out as UTF-8 whatever the program's locale is: the door
+// never calls setlocale (upper-casing CP437 bytes must not depend on the
+// sysop's locale), so curses works in a locale of its own, made current for
+// the calling thread only while it runs. The sysop's own locale when it is
+// UTF-8, else C.UTF-8.
+locale_t utf8_locale() {
+    if (term.utf8) return term.utf8;
+    locale_t own = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (own) {
+        locale_t before = uselocale(own);
+        bool is_utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+        uselocale(before);
+        if (is_utf8) return term.utf8 = own;
+        freelocale(own);
+    }
+    term.utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return term.utf8;
+}
+
+struct curses_locale {
+    locale_t before = static_cast<locale_t>(nullptr);
+    curses_locale() {
+        if (locale_t loc = utf8_locale()) before = uselocale(loc);
+    }
+    ~curses_locale() {
+        if (before) uselocale(before);
+    }
+    curses_locale(const curses_locale&) = delete;
+    curses_locale& operator=(const curses_locale&) = delete;
+};
 
 constexpr std::size_t stream_flush_above = 8192;
 constexpr int esc_wait_ms = 25;   // a lone ESC: how long to wait for the rest of a key
@@ -126,6 +160,7 @@ void init_colours() {
 }
 
 bool open_full_screen() {
+    curses_locale in_utf8;
     term.curses_out = fdopen(dup(term.out_fd), "w");
     term.curses_in = fdopen(dup(term.in_fd >= 0 ? term.in_fd : term.out_fd), "r");
     if (term.curses_out && term.curses_in) term.screen = newterm(nullptr, term.curses_out, term.curses_in);
@@ -226,6 +261,7 @@ terminal_mode terminal_open(terminal_mode wanted, bool caller_on_stdio) {
 }
 
 void terminal_close() {
+    curses_locale in_utf8;
     if (term.mode == terminal_mode::direct && term.screen) {
         endwin();
         delscreen(term.screen);
@@ -237,8 +273,10 @@ void terminal_close() {
     if (term.saved_valid) tcsetattr(term.in_fd, TCSANOW, &term.saved);
     if (term.tty_fd >= 0) close(term.tty_fd);
     bool hook = term.exit_hook;
+    locale_t utf8 = term.utf8;
     term = {};
     term.exit_hook = hook;
+    term.utf8 = utf8;
 }
 
 terminal_mode terminal_current_mode() { return term.mode; }
@@ -253,6 +291,7 @@ int terminal_rows() {
 int terminal_fd() { return term.mode == terminal_mode::off ? -1 : term.in_fd; }
 
 void terminal_paint_row(int row, std::span<const terminal_cell> cells) {
+    curses_locale in_utf8;
     if (term.mode != terminal_mode::direct || row < 1 || row > LINES) return;
     std::size_t base = static_cast<std::size_t>(row - 1) * 80;
     int width = COLS < 80 ? COLS : 80;
@@ -269,6 +308,7 @@ void terminal_paint_row(int row, std::span<const terminal_cell> cells) {
 }
 
 void terminal_show(int column, int row) {
+    curses_locale in_utf8;
     if (term.mode == terminal_mode::stream) {
         flush_stream();
         return;
@@ -294,6 +334,7 @@ void terminal_stream(std::string_view text) {
 }
 
 void terminal_beep() {
+    curses_locale in_utf8;
     if (term.mode == terminal_mode::direct) beep();
     else if (term.mode == terminal_mode::stream) term.stream_out += '\a';
 }
@@ -315,6 +356,7 @@ std::uint8_t terminal_read_key() {
 }
 
 void terminal_suspend() {
+    curses_locale in_utf8;
     if (term.mode == terminal_mode::direct) {
         def_prog_mode();
         endwin();
@@ -325,6 +367,7 @@ void terminal_suspend() {
 }
 
 void terminal_resume() {
+    curses_locale in_utf8;
     if (term.mode == terminal_mode::direct) {
         reset_prog_mode();
         clearok(curscr, TRUE);   // the child wrote over everything

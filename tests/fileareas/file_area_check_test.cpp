@@ -11,6 +11,7 @@
 #include "bbs/pcboard_records.h"
 #include "comm/serial_port.h"
 #include "display/display_files.h"
+#include "display/output.h"
 #include "dosio/trace_file.h"
 #include "fileareas/file_area_check.h"
 #include "tests/fakes/fake_process.h"
@@ -140,6 +141,7 @@ TEST_F(file_area_test, a_lost_carrier_at_the_password_refuses) {
 
 TEST_F(file_area_test, a_refused_caller_who_is_no_expert_gets_the_pause) {
     pcb.user_record[users_expert_offset] = 'N';
+    output.line_count = 5;   // some lines are on the caller's screen
     fake_serial_feed("\r");
     EXPECT_FALSE(check("C:\\FILES\\README.TXT"));
     EXPECT_NE(sent().find("Press (Enter) to continue:"), std::string::npos);

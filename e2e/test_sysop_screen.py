@@ -1,0 +1,141 @@
+"""The sysop's screen in tmux: the caller window above the two status rows,
+in colour, and the sysop's keys, on a LOCAL run and with a caller on a pty."""
+import os
+import subprocess
+import time
+
+import pyte
+import pytest
+
+from doorlib import (BIN, Caller, caller_log_lines, faketime_env, read_file, users_record,
+                     write_node)
+
+FAST = faketime_env(rate=10)
+
+
+class Tmux:
+    def __init__(self, name):
+        self.sock = 'halvoric-e2e-%d-%s' % (os.getpid(), name)
+
+    def run(self, *words):
+        return subprocess.run(['tmux', '-L', self.sock, *words], capture_output=True, text=True)
+
+    def start(self, cwd, command, env):
+        words = ['new-session', '-d', '-s', 'door', '-x', '80', '-y', '25', '-c', cwd]
+        for key, value in env.items():
+            words += ['-e', '%s=%s' % (key, value)]
+        out = self.run(*words, command)
+        assert out.returncode == 0, out.stderr
+        self.run('set-option', '-g', 'remain-on-exit', 'on')
+
+    def keys(self, *keys):
+        self.run('send-keys', '-t', 'door', *keys)
+
+    def screen(self):
+        """The pane as a pyte screen, colours included."""
+        text = self.run('capture-pane', '-p', '-e', '-t', 'door').stdout
+        screen = pyte.Screen(80, 25)
+        pyte.Stream(screen).feed(text.replace('\n', '\r\n'))
+        return screen
+
+    def wait_for(self, text, row=None, timeout=20):
+        end = time.monotonic() + timeout
+        while True:
+            screen = self.screen()
+            rows = screen.display if row is None else [screen.display[row]]
+            if any(text in line for line in rows):
+                return screen
+            if time.monotonic() > end:
+                raise AssertionError('%r not on the sysop screen:\n%s' % (text, '\n'.join(screen.display)))
+            time.sleep(0.1)
+
+    def kill(self):
+        self.run('kill-server')
+
+
+@pytest.fixture
+def tmux(request):
+    t = Tmux(request.node.name[-20:].replace('[', '_').replace(']', '_'))
+    yield t
+    t.kill()
+
+
+def status_rows_in_reverse(screen):
+    """Rows 24 and 25 are black on light grey across the screen."""
+    for row in (23, 24):
+        cells = [screen.buffer[row][x] for x in range(80)]
+        assert all(c.bg in ('white', 'lightgray') and c.fg == 'black' for c in cells[1:60]), \
+            [(c.data, c.fg, c.bg) for c in cells[:10]]
+
+
+def test_local_run_shows_the_status_line_and_pages(board, tmux):
+    done = os.path.join(board, 'exit-code')
+    tmux.start(board, '%s HALVORIC.CNF . LOCAL; echo $? > %s' % (BIN, done), FAST)
+    screen = tmux.wait_for('Do You Need Instructions?')
+    title = next(r for r, line in enumerate(screen.display) if 'The Morrowfen! BBS' in line)
+    first = screen.display[title].index('T')
+    assert screen.buffer[title][first].fg in ('brown', 'yellow')       # @X0E: yellow
+    assert '\u2554' in screen.display[title + 2]                        # the title box, CP437 201
+    assert '(Local) SYSOP - MORROWFEN' in screen.display[23]
+    assert 'Halvoric v2.1a' in screen.display[23]
+    status_rows_in_reverse(screen)
+
+    tmux.keys('Home')
+    tmux.wait_for('Alt-  N=Next  X=Exit', row=23)
+    tmux.wait_for('F2=Lkout F3=Print F4=Page F5=DOS', row=24)
+    tmux.keys('PPage')
+    screen = tmux.wait_for('M', row=23)
+    assert screen.display[23][6] == 'M'
+    tmux.keys('NPage')
+    tmux.wait_for('P/W: ************', row=23)
+    tmux.keys('M-x')
+    screen = tmux.wait_for('(Home)=Help', row=24)
+    assert screen.display[23][72] == 'X', screen.display[23]
+
+    tmux.keys('F10')
+    tmux.wait_for('Sysop CHAT active at')
+    tmux.keys('h', 'i')
+    tmux.keys('Escape')
+    tmux.wait_for('Sysop CHAT ended at')
+    tmux.keys('F8')                 # the sysop ends the call
+    end = time.monotonic() + 20
+    while not os.path.exists(done) and time.monotonic() < end:
+        time.sleep(0.1)
+    assert read_file(done).strip() == b'0'
+    assert not os.path.exists(os.path.join(board, 'PCBOARD.SYS'))      # a LOCAL run leaves it alone
+    assert users_record(board, 1)[:5] == b'SYSOP'
+
+
+def test_remote_caller_with_the_sysop_watching(board, tmux):
+    node = write_node(board, 1, 2, env=FAST)
+    master, slave = os.openpty()
+    caller = Caller(master)
+    done = os.path.join(board, 'exit-code')
+    env = dict(FAST, COMDEV=os.ttyname(slave))
+    tmux.start(board, '%s HALVORIC.CNF %s; echo $? > %s' % (BIN, node, done), env)
+    try:
+        caller.expect(r'Do You Need Instructions\? ')
+        screen = tmux.wait_for('Do You Need Instructions?')
+        assert '(38400E) ANN SMITH - SPRINGFIELD, IL' in screen.display[23]
+        status_rows_in_reverse(screen)
+        assert b'\x1b[?1049h' not in caller.raw
+
+        tmux.keys('Up')                 # five more minutes
+        tmux.keys('M-x')                # PCBoard is to end after this caller
+        tmux.wait_for('X', row=23)
+        caller.send('Y\r')              # the instructions, up to the More prompt
+        caller.expect(r'\(65 left\) More: ')
+        caller.send('N\r')
+        caller.expect(r'Press \(Enter\) to continue:')
+        tmux.keys('F2')                 # lock the caller out
+        caller.expect(r'Automatic Lock-Out completed!')
+        end = time.monotonic() + 20
+        while not os.path.exists(done) and time.monotonic() < end:
+            caller.pump(0.1)
+        assert read_file(done).strip() == b'0'
+    finally:
+        os.close(slave)
+    assert users_record(board, 2)[107] == 0
+    sys_bytes = read_file(os.path.join(board, node, 'PCBOARD.SYS'))
+    assert sys_bytes[8:9] == b'X' and sys_bytes[9:128] == b' ' * 119
+    assert '      Automatic Lock-Out completed!'.ljust(62) in caller_log_lines(board)

@@ -26,12 +26,20 @@ bool port_in_use() { return comm.is_open && comm.comm_port != 0; }
 // Waits while the queue holds more than `limit` bytes. Returns at once when
 // the caller is gone: a hung-up line never drains, and a caller who sent XOFF
 // and then hung up must not hold the node.
+std::size_t output_queued() {
+    std::size_t waiting = comm.transmit_queue.count;
+    if (waiting == 0 && service_output_waiting()) waiting = 1;   // the line layer's own bytes
+    return waiting;
+}
+
+// A queue already within the limit costs nothing: new_line throttles at
+// every line, and a service step there (a read and a write per line) would
+// cap a display file at a few MB/s; the bursts and the waits send it.
 void drain_down_to(std::size_t limit) {
+    if (output_queued() <= limit) return;
     com_service();
     for (;;) {
-        std::size_t waiting = comm.transmit_queue.count;
-        if (waiting == 0 && service_output_waiting()) waiting = 1;   // the line layer's own bytes
-        if (waiting <= limit) return;
+        if (output_queued() <= limit) return;
         if (!service_line_carrier()) return;
         service_wait();
     }
@@ -142,7 +150,10 @@ std::uint8_t com_get_char() {
 bool carrier_present() {
     // No port while the caller is not local: nobody can be reached.
     if (!port_in_use()) return false;
-    com_service();
+    // Only the line is looked at: new_line asks at every line, and a service
+    // step there (a read and a write per line) would cap a display file at a
+    // few MB/s on a socket. Queued output goes at its burst or the next wait;
+    // what the caller sent is judged at the sends and the waits.
     return service_line_carrier();
 }
 

@@ -9,9 +9,9 @@
 #include "bbs/record_fields.h"
 #include "bbs/user_record.h"
 #include "console/local_screen.h"
-#include "console/pending_calls.h"
 #include "console/video_memory.h"
 #include "display/output.h"
+#include "dosio/fatal_error.h"
 #include "dosio/text_utils.h"
 #include "input/key_input.h"
 
@@ -73,7 +73,7 @@ void page_normal() {
 
     if (door.security_level > 0) {
         put(" (");
-        put(console_pending::yymmdd_to_date(raw(user_field::date_last_on, 6)));
+        put(yymmdd_to_date(raw(user_field::date_last_on, 6)));
         put(")  #On=");
         put(word_text(user_field::times_on));
         put("  Sec");
@@ -83,11 +83,11 @@ void page_normal() {
         put("  Up=");
         put(word_text(user_field::uploads));
         put("/");
-        put(console_pending::kbytes_text(user_double_bytes(user_field::total_uploaded)));
+        put(kbytes_text(user_double_bytes(user_field::total_uploaded)));
         put("  Dn=");
         put(word_text(user_field::downloads));
         put("/");
-        put(console_pending::kbytes_text(user_double_bytes(user_field::total_downloaded)));
+        put(kbytes_text(user_double_bytes(user_field::total_downloaded)));
     }
     put("  (");
     if (pcbsys_flag(pcbsys_field::printer)) put("P");
@@ -95,7 +95,7 @@ void page_normal() {
     if (pcbsys_flag(pcbsys_field::caller_alarm)) put("A");
     put(")");
     if (output.printer_echo) put("P");
-    if (console_pending::trace_on()) put("F");
+    if (trace_is_on()) put("F");
     pad_to_column(66);
     put(std::string(1, key_input.activity_code));
     put(" (Home)=Help ");

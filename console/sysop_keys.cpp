@@ -13,7 +13,6 @@
 #include "console/local_keyboard.h"
 #include "console/local_screen.h"
 #include "console/node_status.h"
-#include "console/pending_calls.h"
 #include "console/status_line.h"
 #include "console/sysop_chat.h"
 #include "console/sysop_shell.h"
@@ -21,6 +20,7 @@
 #include "display/display_files.h"
 #include "display/more_prompt.h"
 #include "display/output.h"
+#include "dosio/fatal_error.h"
 #include "dosio/file_layer.h"
 #include "dosio/memory.h"
 #include "dosio/text_utils.h"
@@ -46,8 +46,8 @@ void automatic_disconnect() {
 void take_time() { add_credit(minutes_left() < 5 ? -60 : -300); }
 
 void switch_trace() {
-    if (console_pending::trace_on()) console_pending::trace_file_close();
-    else console_pending::trace_file_open();
+    if (trace_is_on()) trace_file_close();
+    else trace_file_open();
 }
 
 void switch_printer_echo() {
@@ -78,7 +78,7 @@ int status_page_after(std::uint8_t scan) {
 void read_sysop_key() { sysop_key(local_read_key()); }
 
 void sysop_key(std::uint8_t scan) {
-    console_pending::count_input_error(0);
+    count_input_error(0);
     switch (scan) {
     case scan::f2: lock_out(); break;
     case scan::f3: switch_flag(pcbsys_field::printer); break;

@@ -116,6 +116,11 @@ void video_clear_eol() {
     if (video.cursor_y >= 1 && video.cursor_y <= video.rows) blank_row(video.cursor_y, video.cursor_x);
 }
 
+void video_touch_all() {
+    std::fill(video.dirty.begin(), video.dirty.end(), true);
+    video.any_dirty = true;
+}
+
 screen_cell video_cell(int x, int y) {
     if (x < 1 || x > screen_columns || y < 1 || y > video.rows) return {};
     return cell_at(x, y);

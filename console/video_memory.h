@@ -47,6 +47,9 @@ int video_where_y();
 void video_clear_window();
 void video_clear_eol();
 
+// Every row counts as changed: the next paint draws the whole screen.
+void video_touch_all();
+
 // Screen coordinates, 1-based; out of range reads a blank cell.
 screen_cell video_cell(int x, int y);
 // The characters of a screen row, 80 bytes (for tests and dumps).

@@ -12,6 +12,7 @@
 #include "comm/serial_port.h"
 #include "display/colour_codes.h"
 #include "display/message_params.h"
+#include "dosio/field_texts.h"
 #include "dosio/text_utils.h"
 
 namespace {
@@ -36,10 +37,8 @@ std::string user_kbytes(std::size_t offset) {
     return group_thousands(long_to_text(mbf_double_to_long(bytes) / 1024) + "k");
 }
 
-// YYMMDD as MM-DD-YY; the dashes stay in place whatever the field holds.
 std::string user_date(std::size_t offset) {
-    std::string yymmdd = field_raw(pcb.user_record, offset, 6);
-    return yymmdd.substr(2, 2) + "-" + yymmdd.substr(4, 2) + "-" + yymmdd.substr(0, 2);
+    return yymmdd_to_date(field_raw(pcb.user_record, offset, 6));
 }
 
 std::string grouped_int(std::int16_t value) { return group_thousands(int_to_text(value)); }

@@ -9,7 +9,7 @@
 #include "display/macro_values.h"
 #include "display/more_prompt.h"
 #include "display/output.h"
-#include "display/pending_calls.h"
+#include "dosio/trace_file.h"
 #include "dosio/text_utils.h"
 
 namespace {
@@ -123,7 +123,7 @@ bool has_macro_marks(const std::string& text) {
 // With the trace on, a text in braces for a caller with a language set is
 // kept as it stands.
 bool kept_for_trace(const std::string& text) {
-    return pending_trace_on() && pcb.pcbsys_record[pcbsys_field::language] != ' ' &&
+    return trace_is_on() && pcb.pcbsys_record[pcbsys_field::language] != ' ' &&
            !text.empty() && text.front() == '{';
 }
 

@@ -13,7 +13,7 @@
 #include "console/sysop_keys.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
-#include "display/pending_calls.h"
+#include "dosio/trace_file.h"
 #include "input/key_input.h"
 
 namespace {
@@ -83,7 +83,7 @@ void emit_text(std::string_view text) {
     if (out.empty()) return;
 
     if (!door.local_connect) com_send(out);
-    if (pending_trace_on()) pending_trace_write(out);
+    if (trace_is_on()) trace_write(out);
     if (output.printer_echo) printer_line(out);
     // The caller's terminal has had the bell; the sysop is spared it.
     if (out.front() == bell && caller_alarm_off()) out.remove_prefix(1);

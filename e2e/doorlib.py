@@ -420,4 +420,7 @@ def play(caller, strategy, instructions='N', redraw_once=False, timeout=60):
             seen['outcome'] = 'loss'
         else:
             seen['bbs_name'] = m.group(1)
+            if oracle:
+                seen['seeds'] = oracle.candidates[:3]
+                seen['answers'] = ''.join(oracle.answers)
             return seen

@@ -86,7 +86,7 @@ def test_eight_callers_at_once_keep_every_result(board, host):
     winners = {name: seen['human'] - seen['computer'] for name, (_, seen) in results.items()
                if seen['outcome'] == 'win'}
     losers = [name for name, (_, seen) in results.items() if seen['outcome'] == 'loss']
-    assert len(winners) + len(losers) == 8 and len(winners) >= 3
+    assert len(winners) + len(losers) == 8 and len(winners) >= 3, results
     # Every win is in the score file, best first, names as 25-character fields.
     score_lines = read_file(os.path.join(board, 'HALVORIC.SCO')).decode().split('\r\n')[:-1]
     entries = [(score_lines[i], int(score_lines[i + 1])) for i in range(0, len(score_lines), 2)]

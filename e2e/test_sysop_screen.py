@@ -10,15 +10,20 @@ import pytest
 from doorlib import (BIN, Caller, caller_log_lines, faketime_env, read_file, users_record,
                      write_node)
 
-FAST = faketime_env(rate=10)
+FAST = dict(faketime_env(rate=10), TERM='screen', LANG='C.UTF-8')
 
 
 class Tmux:
-    def __init__(self, name):
+    def __init__(self, name, conf):
         self.sock = 'halvoric-e2e-%d-%s' % (os.getpid(), name)
+        # No tmux status bar: the pane is the whole 25-row screen.
+        with open(conf, 'w') as f:
+            f.write('set -g status off\nset -g remain-on-exit on\n')
+        self.conf = conf
 
     def run(self, *words):
-        return subprocess.run(['tmux', '-L', self.sock, *words], capture_output=True, text=True)
+        return subprocess.run(['tmux', '-u', '-f', self.conf, '-L', self.sock, *words],
+                              capture_output=True, text=True)
 
     def start(self, cwd, command, env):
         words = ['new-session', '-d', '-s', 'door', '-x', '80', '-y', '25', '-c', cwd]
@@ -26,7 +31,6 @@ class Tmux:
             words += ['-e', '%s=%s' % (key, value)]
         out = self.run(*words, command)
         assert out.returncode == 0, out.stderr
-        self.run('set-option', '-g', 'remain-on-exit', 'on')
 
     def keys(self, *keys):
         self.run('send-keys', '-t', 'door', *keys)
@@ -35,7 +39,7 @@ class Tmux:
         """The pane as a pyte screen, colours included."""
         text = self.run('capture-pane', '-p', '-e', '-t', 'door').stdout
         screen = pyte.Screen(80, 25)
-        pyte.Stream(screen).feed(text.replace('\n', '\r\n'))
+        pyte.Stream(screen).feed(text.rstrip('\n').replace('\n', '\r\n'))
         return screen
 
     def wait_for(self, text, row=None, timeout=20):
@@ -54,8 +58,8 @@ class Tmux:
 
 
 @pytest.fixture
-def tmux(request):
-    t = Tmux(request.node.name[-20:].replace('[', '_').replace(']', '_'))
+def tmux(request, tmp_path):
+    t = Tmux(request.node.name[-20:].replace('[', '_').replace(']', '_'), str(tmp_path / 'tmux.conf'))
     yield t
     t.kill()
 
@@ -77,15 +81,15 @@ def test_local_run_shows_the_status_line_and_pages(board, tmux):
     assert screen.buffer[title][first].fg in ('brown', 'yellow')       # @X0E: yellow
     assert '\u2554' in screen.display[title + 2]                        # the title box, CP437 201
     assert '(Local) SYSOP - MORROWFEN' in screen.display[23]
-    assert 'Halvoric v2.1a' in screen.display[23]
+    tmux.wait_for('Halvoric v2.1a', row=23)      # the door's name, from the first idle redraw on
     status_rows_in_reverse(screen)
 
     tmux.keys('Home')
     tmux.wait_for('Alt-  N=Next  X=Exit', row=23)
     tmux.wait_for('F2=Lkout F3=Print F4=Page F5=DOS', row=24)
     tmux.keys('PPage')
-    screen = tmux.wait_for('M', row=23)
-    assert screen.display[23][6] == 'M'
+    screen = tmux.wait_for(' Areas: ', row=24)
+    assert screen.display[23].strip() == 'M', screen.display[23]     # no areas on this board
     tmux.keys('NPage')
     tmux.wait_for('P/W: ************', row=23)
     tmux.keys('M-x')

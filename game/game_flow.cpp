@@ -26,6 +26,7 @@ void run_halvoric() {
 
 void halvoric_visit() {
     door.door_name = (std::string(game_name) + " v" + std::string(game_version)).substr(0, door_name_capacity);
+    fault_report_prepare();     // a crash report from here on names the game
     read_game_config();
     show_title();
     ask_instructions();

@@ -47,14 +47,16 @@ bool terminal_key_waiting();
 std::uint8_t terminal_read_key();   // 255 when no key is waiting
 
 // Hands the terminal to a child program (end of full screen, the terminal's
-// own settings back) and takes it again afterwards; the next paint redraws
-// every cell.
+// own settings back) and takes it again afterwards. What was painted is lost
+// meanwhile: after terminal_resume the caller paints every row again.
 void terminal_suspend();
 void terminal_resume();
 // Runs the program (no arguments) on the terminal, between terminal_suspend
 // and terminal_resume, and waits for it to end. The child gets Ctrl-C and
-// Ctrl-\ back. Returns its exit status, or -1 when it could not be started.
-int terminal_run_program(std::string_view program);
+// Ctrl-\ back. The banner (CP437, CR and LF as they are) is written on the
+// plain terminal first when leaving full screen hides what was painted.
+// Returns the program's exit status, or -1 when it could not be started.
+int terminal_run_program(std::string_view program, std::string_view banner);
 
 // Set by the console: paints what is still pending. The waits of the platform
 // call it before they block, so the screen is current while the door waits.

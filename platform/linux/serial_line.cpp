@@ -251,12 +251,13 @@ bool serial_line_dcd() {
         int status = 0;
         if (ioctl(line.read_fd, TIOCMGET, &status) == 0) return (status & TIOCM_CAR) != 0;
     }
-    // Elsewhere the carrier is there until the other side hangs up.
-    pollfd fds[2] = {{line.read_fd, 0, 0}, {line.write_fd, 0, 0}};
+    // Elsewhere the carrier is there until the other side hangs up; a socket
+    // whose caller closed it shows that as POLLRDHUP before any read.
+    pollfd fds[2] = {{line.read_fd, POLLRDHUP, 0}, {line.write_fd, 0, 0}};
     int count = line.write_fd != line.read_fd ? 2 : 1;
     if (poll(fds, static_cast<nfds_t>(count), 0) <= 0) return true;
     for (int i = 0; i < count; ++i)
-        if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
+        if (fds[i].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) return false;
     return true;
 }
 

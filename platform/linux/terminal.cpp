@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -161,8 +162,9 @@ void init_colours() {
 
 bool open_full_screen() {
     curses_locale in_utf8;
-    term.curses_out = fdopen(dup(term.out_fd), "w");
-    term.curses_in = fdopen(dup(term.in_fd >= 0 ? term.in_fd : term.out_fd), "r");
+    // Copies of our own that a shell started from the door does not inherit.
+    term.curses_out = fdopen(fcntl(term.out_fd, F_DUPFD_CLOEXEC, 0), "w");
+    term.curses_in = fdopen(fcntl(term.in_fd >= 0 ? term.in_fd : term.out_fd, F_DUPFD_CLOEXEC, 0), "r");
     if (term.curses_out && term.curses_in) term.screen = newterm(nullptr, term.curses_out, term.curses_in);
     if (!term.screen) {
         if (term.curses_out) fclose(term.curses_out);
@@ -372,6 +374,7 @@ void terminal_resume() {
         reset_prog_mode();
         clearok(curscr, TRUE);   // the child wrote over everything
         refresh();
+        std::fill(term.shadow.begin(), term.shadow.end(), terminal_cell{0, 0xFF});
     } else if (term.mode == terminal_mode::stream) {
         stream_raw_mode();
     }
@@ -379,9 +382,24 @@ void terminal_resume() {
     term.keys.clear();
 }
 
-int terminal_run_program(std::string_view program) {
+int terminal_run_program(std::string_view program, std::string_view banner) {
     std::string path(program);
     terminal_suspend();
+    // The terminal may now show the shell's own screen, where nothing that
+    // was painted can be seen: the banner goes there (a stream has shown it).
+    if (term.mode == terminal_mode::direct && !banner.empty()) {
+        std::string text;
+        for (char c : banner) {
+            auto byte = static_cast<std::uint8_t>(c);
+            if (byte == 13 || byte == 10 || byte == 8 || byte == 7) text += c;
+            else append_utf8(text, cp437_to_unicode(byte));
+        }
+        write_all(term.out_fd, text);
+    }
+    // A failed exec reports its errno through this pipe; a started program
+    // closes it unwritten.
+    int report[2] = {-1, -1};
+    bool reporting = pipe2(report, O_CLOEXEC) == 0;
     pid_t child = fork();
     if (child == 0) {
         signal(SIGINT, SIG_DFL);
@@ -396,14 +414,28 @@ int terminal_run_program(std::string_view program) {
             dup2(term.tty_fd, 2);
         }
         execlp(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        int error = errno;
+        if (reporting) {
+            ssize_t ignored = write(report[1], &error, sizeof error);
+            (void)ignored;
+        }
         _exit(127);
     }
+    if (reporting) close(report[1]);
     int status = -1;
     if (child > 0) {
+        bool started = true;
+        if (reporting) {
+            int error = 0;
+            ssize_t n;
+            while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {}
+            started = n <= 0;
+        }
         int result = 0;
         while (waitpid(child, &result, 0) < 0 && errno == EINTR) {}
-        status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+        if (started) status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     }
+    if (reporting) close(report[0]);
     terminal_resume();
     return status;
 }

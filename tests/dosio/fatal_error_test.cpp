@@ -99,7 +99,9 @@ TEST_F(fatal_test, the_trace_file_is_closed_on_the_way_out) {
     EXPECT_EQ(exit_code_of([] { fatal_error("Traced failure"); }), 99);
     EXPECT_FALSE(trace_is_on());
     EXPECT_FALSE(file_layer.trace_enabled);
-    EXPECT_EQ(read_text("DEBUG.OUT"), "before the failure\r\n");
+    // The report to the caller is copied into the trace like any output,
+    // and the file is closed after it.
+    EXPECT_EQ(read_text("DEBUG.OUT"), "before the failure\r\n\r\nTraced failure\r\n");
 }
 
 TEST_F(fatal_test, a_failure_on_the_way_out_ends_at_once_with_99) {

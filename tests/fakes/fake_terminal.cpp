@@ -16,6 +16,7 @@ struct fake_terminal_state {
     std::deque<std::uint8_t> keys;
     fake_terminal_record record;
     fake_terminal_run run;
+    std::vector<terminal_cell> shown;   // rows x 80
 };
 
 fake_terminal_state fake;
@@ -52,6 +53,7 @@ terminal_mode terminal_open(terminal_mode wanted, bool caller_on_stdio) {
     fake.record.caller_on_stdio = caller_on_stdio;
     if (fake.available == terminal_mode::off || wanted == terminal_mode::off) fake.current = terminal_mode::off;
     else fake.current = wanted;
+    fake.shown.assign(static_cast<std::size_t>(fake.rows > 0 ? fake.rows : 0) * 80, terminal_cell{});
     return fake.current;
 }
 
@@ -59,7 +61,22 @@ void terminal_close() { fake.current = terminal_mode::off; }
 terminal_mode terminal_current_mode() { return fake.current; }
 int terminal_rows() { return fake.rows; }
 int terminal_fd() { return -1; }
-void terminal_paint_row(int, std::span<const terminal_cell>) {}
+void terminal_paint_row(int row, std::span<const terminal_cell> cells) {
+    if (fake.current != terminal_mode::direct || row < 1 || row > fake.rows) return;
+    for (std::size_t x = 0; x < 80 && x < cells.size(); ++x)
+        fake.shown[static_cast<std::size_t>(row - 1) * 80 + x] = cells[x];
+}
+
+terminal_cell fake_terminal_cell(int x, int y) {
+    if (x < 1 || x > 80 || y < 1 || y > fake.rows || fake.shown.empty()) return {};
+    return fake.shown[static_cast<std::size_t>(y - 1) * 80 + static_cast<std::size_t>(x - 1)];
+}
+
+std::string fake_terminal_row(int y) {
+    std::string text;
+    for (int x = 1; x <= 80; ++x) text += static_cast<char>(fake_terminal_cell(x, y).ch);
+    return text;
+}
 void terminal_show(int, int) { ++fake.record.paints; }
 void terminal_stream(std::string_view text) { fake.record.streamed += text; }
 void terminal_beep() { ++fake.record.beeps; }
@@ -73,10 +90,19 @@ std::uint8_t terminal_read_key() {
 }
 
 void terminal_suspend() { ++fake.record.suspends; }
-void terminal_resume() { ++fake.record.resumes; }
+void terminal_resume() {
+    ++fake.record.resumes;
+    for (terminal_cell& cell : fake.shown) cell = {'#', 0x4F};   // the child's leftovers
+}
 
-int terminal_run_program(std::string_view program) {
-    ++fake_terminal_runs().count;
-    fake_terminal_runs().program = std::string(program);
-    return 0;
+int terminal_run_program(std::string_view program, std::string_view banner) {
+    fake_terminal_run& run = fake.run;
+    ++run.count;
+    run.program = std::string(program);
+    run.banner = std::string(banner);
+    terminal_suspend();
+    run.suspended_during = fake.record.suspends > fake.record.resumes;
+    if (run.during) run.during();
+    terminal_resume();
+    return run.status;
 }

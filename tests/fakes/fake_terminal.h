@@ -2,6 +2,7 @@
 // streamed text recorded for the test to read.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -32,8 +33,18 @@ struct fake_terminal_record {
 };
 const fake_terminal_record& fake_terminal();
 
+// What the terminal shows: the cells painted since terminal_open (row and
+// column 1-based; a blank outside). A suspend and resume leave it covered in
+// what the "child" wrote, so only a repaint brings the picture back.
+terminal_cell fake_terminal_cell(int x, int y);
+std::string fake_terminal_row(int y);   // 80 characters
+
 struct fake_terminal_run {
     int count = 0;
     std::string program;         // the last program run
+    std::string banner;          // and the banner it was given
+    int status = 0;              // what the run returns (-1: could not be started)
+    std::function<void()> during;   // runs while the "program" runs (suspended terminal)
+    bool suspended_during = false;  // the terminal was suspended when it ran
 };
 fake_terminal_run& fake_terminal_runs();

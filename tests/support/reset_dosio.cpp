@@ -1,5 +1,6 @@
 #include "tests/support/reset.h"
 
+#include "dosio/fatal_error.h"
 #include "dosio/file_layer.h"
 #include "dosio/readbas.h"
 #include "dosio/waits.h"
@@ -8,4 +9,10 @@ void reset_dosio_modules() {
     waits_reset();
     file_layer_reset();
     readbas_reset();
+    // The trace file first among the fatal road's state, so a file left open
+    // by a test is closed.
+    trace_file_reset();
+    handlers_reset();
+    error_reports_reset();
+    fatal_reset();
 }

@@ -1,0 +1,87 @@
+// The caller log shared by several nodes: lines appended by many processes
+// at once stay whole, each 62 characters and CR LF, none lost or torn.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bbs/caller_log.h"
+#include "bbs/pcboard_dat.h"
+#include "tests/support/reset.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int node_count = 12;
+constexpr int lines_per_node = 400;
+
+// Lengths from 20 to 79, so that both padded and cut lines are written.
+std::string node_text(int node, int line) {
+    std::string text = "NODE " + std::to_string(node) + " LINE " + std::to_string(line) + " ";
+    std::size_t length = 20 + static_cast<std::size_t>((line * 7 + node) % 60);
+    while (text.size() < length) text += static_cast<char>('a' + (text.size() + static_cast<std::size_t>(node)) % 26);
+    return text;
+}
+
+std::string as_logged(const std::string& text) {
+    std::string line = text.substr(0, 62);
+    line.resize(62, ' ');
+    return line;
+}
+
+}  // namespace
+
+TEST(bbs_caller_log, lines_from_many_processes_at_once_stay_whole_and_all_arrive) {
+    reset_all();
+    std::string dir = temp_dir_fresh();
+    pcbdat.caller_log_path = dir + "/CALLER";
+    std::ofstream(pcbdat.caller_log_path, std::ios::binary) << std::string(62, 'P') << "\r\n";   // PCBoard's line
+
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int node = 1; node <= node_count; ++node) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(go[1]);
+            char byte = 0;
+            (void)!read(go[0], &byte, 1);   // all start together, at the parent's close
+            for (int line = 0; line < lines_per_node; ++line) log_line(node_text(node, line));
+            _exit(0);   // not exit(): the parent's temp directory belongs to the parent
+        }
+        children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    std::ifstream in(pcbdat.caller_log_path, std::ios::binary);
+    std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(log.size(), static_cast<std::size_t>(1 + node_count * lines_per_node) * 64);
+    EXPECT_EQ(log.substr(0, 64), std::string(62, 'P') + "\r\n");
+    // Each node's lines are whole and in the order it wrote them.
+    std::map<int, int> next_line;
+    for (std::size_t at = 64; at < log.size(); at += 64) {
+        ASSERT_EQ(log.substr(at + 62, 2), "\r\n") << "at byte " << at;
+        std::string line = log.substr(at, 62);
+        int node = 0;
+        int number = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "NODE %d LINE %d", &node, &number), 2) << line;
+        ASSERT_EQ(number, next_line[node]) << "node " << node;
+        ASSERT_EQ(line, as_logged(node_text(node, number)));
+        ++next_line[node];
+    }
+    ASSERT_EQ(next_line.size(), static_cast<std::size_t>(node_count));
+    for (auto [node, count] : next_line) EXPECT_EQ(count, lines_per_node) << "node " << node;
+}

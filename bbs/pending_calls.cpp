@@ -1,5 +1,8 @@
 #include "bbs/pending_calls.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "display/message_params.h"
 #include "dosio/dates.h"
 #include "dosio/fatal_error.h"
@@ -19,6 +22,26 @@ void name_for_report(std::int16_t handle, std::string_view name) {
 std::uint32_t whole_records(std::int16_t handle, std::size_t size) {
     dos_lseek(handle, 0, 2);
     return static_cast<std::uint32_t>(dos_seek_result()) / static_cast<std::uint32_t>(size);
+}
+
+// Without the record lock (another node kept it past all the retries) a
+// write by yet another node can land while we read, and the read then holds
+// part of the old record and part of the new one; written back at exit, that
+// mix would replace both. So an unlocked record counts as read only when two
+// reads in a row agree. Returns the bytes of the last read.
+int read_until_steady(std::int16_t handle, std::uint32_t offset, std::span<std::uint8_t> buffer) {
+    std::vector<std::uint8_t> again(buffer.size());
+    auto size = static_cast<std::uint16_t>(buffer.size());
+    // A write takes microseconds, so a few quick reads see it done.
+    constexpr int attempts = 16;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        dos_lseek(handle, static_cast<std::int32_t>(offset), 0);
+        int got = dos_read(handle, again.data(), size);
+        if (got != static_cast<int>(size)) return got;
+        if (std::equal(again.begin(), again.end(), buffer.begin())) break;
+        std::copy(again.begin(), again.end(), buffer.begin());
+    }
+    return size;
 }
 
 }  // namespace
@@ -51,6 +74,7 @@ void read_record(std::string_view name, std::uint16_t record, std::span<std::uin
     message_params.param7_long = dos_seek_result();
     int got = dos_read(handle, buffer.data(), static_cast<std::uint16_t>(buffer.size()));
     if (locked) dos_unlock_region(handle, offset, length);
+    else if (got == static_cast<int>(buffer.size())) got = read_until_steady(handle, offset, buffer);
     if (got != static_cast<int>(buffer.size())) {
         name_for_report(handle, name);
         message_params.param5_word = static_cast<std::uint16_t>(buffer.size());

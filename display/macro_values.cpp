@@ -74,7 +74,8 @@ std::optional<std::string> caller_value(macro m) {
     case macro::user: return door.user_name;
     case macro::conf: return grouped_word(pcb.user_record[user_field::conference_shown]);
     case macro::time:
-    case macro::time_left: return grouped_int(field_i16(pcb.pcbsys_record, pcbsys_field::minutes_left));
+    // Worked out afresh (and stored at offset 109) so it is never stale.
+    case macro::time_left: return grouped_int(minutes_left());
     case macro::node: return pcbdat_text(pcbdat.node_text);
     case macro::conf_number: return grouped_int(door.current_conference);
     case macro::board_name: return pcbdat_text(pcbdat.board_name);

@@ -262,10 +262,11 @@ class Rng:
         return Rng(self.seed)
 
 
-def simulate(seed, answers):
+def simulate(seed, answers, policy=None):
     """A game's visible draws (('death', n) and ('dice', a, b)) for a seed
     and the caller's answers so far. Stops at the caller's next decision
-    with the state needed to look ahead, or at the end with the scores."""
+    with the state needed to look ahead, or at the end with the scores;
+    with a policy, the policy answers from there on to the end."""
     rng = Rng(seed)
     draws = []
     human = computer = 0
@@ -281,11 +282,15 @@ def simulate(seed, answers):
             roll = True
             if d1 + d2 == death:
                 break
-            if used == len(answers):
-                return draws, {'rng': rng, 'death': death, 'pot': pot, 'human': human,
-                               'computer': computer, 'round': rnd}
-            answer = answers[used]
-            used += 1
+            if used < len(answers):
+                answer = answers[used]
+                used += 1
+            else:
+                state = {'rng': rng, 'death': death, 'pot': pot, 'human': human,
+                         'computer': computer, 'round': rnd}
+                if policy is None:
+                    return draws, state
+                answer = policy(state)
             if answer == 'N':
                 human += pot
                 break
@@ -339,13 +344,21 @@ class Oracle:
                            if simulate(s, self.answers)[0][:n] == self.draws]
         assert self.candidates, 'no seed taken from the start time explains %r' % self.draws
 
+    @staticmethod
+    def greedy(state):
+        ahead = state['rng'].copy()
+        dies = ahead.capped(6, 1) + ahead.capped(6, 1) == state['death']
+        return 'N' if dies or state['pot'] >= 150 else 'Y'
+
     def decide(self, pot):
+        """Once the seed is known: bank or roll on, whichever ends the game
+        with the larger margin when every later half banks greedily."""
         answer = 'Y'
         if len(self.candidates) == 1:
-            _, state = simulate(self.candidates[0], self.answers)
-            ahead = state['rng'].copy()
-            if ahead.capped(6, 1) + ahead.capped(6, 1) == state['death'] or pot >= 120:
-                answer = 'N'
+            def margin(option):
+                _, end = simulate(self.candidates[0], self.answers + [option], self.greedy)
+                return end['human'] - end['computer']
+            answer = max(('N', 'Y'), key=margin)
         self.answers.append(answer)
         return answer
 

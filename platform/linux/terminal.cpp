@@ -44,6 +44,8 @@ struct linux_terminal_state {
     std::string key_bytes;          // read but not yet decoded
     std::deque<std::uint8_t> keys;  // decoded, in BIOS form
     std::vector<terminal_cell> shadow;   // what the full screen holds, rows x 80
+    int shown_lines = 0;            // the terminal size curses drew for last
+    int shown_cols = 0;
     std::string stream_out;
     bool exit_hook = false;
     locale_t utf8 = static_cast<locale_t>(nullptr);   // what curses writes glyphs in
@@ -180,6 +182,8 @@ bool open_full_screen() {
     scrollok(stdscr, FALSE);
     init_colours();
     term.shadow.assign(static_cast<std::size_t>(LINES) * 80, terminal_cell{0, 0xFF});
+    term.shown_lines = LINES;
+    term.shown_cols = COLS;
     erase();
     refresh();
     return true;
@@ -238,6 +242,29 @@ void decode_keys() {
     }
 }
 
+int shadow_rows() { return static_cast<int>(term.shadow.size() / 80); }
+
+// One cell onto the curses screen; cells beyond a terminal made smaller
+// stay in the shadow only.
+void draw_cell(int row, int x, terminal_cell cell) {
+    if (row > LINES || x >= COLS) return;
+    cchar_t c = to_cchar(cell);
+    // The bottom right cell cannot be written by moving the cursor past it.
+    if (row == LINES && x == COLS - 1) mvins_wch(row - 1, x, &c);
+    else mvadd_wch(row - 1, x, &c);
+}
+
+// curses takes a new terminal size at its next refresh and keeps only what
+// fits: the screen is drawn again from the shadow, so cells cut off by a
+// smaller window come back when it grows.
+void redraw_after_resize() {
+    term.shown_lines = LINES;
+    term.shown_cols = COLS;
+    erase();
+    for (int row = 1; row <= shadow_rows(); ++row)
+        for (int x = 0; x < 80; ++x) draw_cell(row, x, term.shadow[static_cast<std::size_t>(row - 1) * 80 + static_cast<std::size_t>(x)]);
+}
+
 }  // namespace
 
 terminal_mode terminal_open(terminal_mode wanted, bool caller_on_stdio) {
@@ -294,18 +321,14 @@ int terminal_fd() { return term.mode == terminal_mode::off ? -1 : term.in_fd; }
 
 void terminal_paint_row(int row, std::span<const terminal_cell> cells) {
     curses_locale in_utf8;
-    if (term.mode != terminal_mode::direct || row < 1 || row > LINES) return;
+    if (term.mode != terminal_mode::direct || row < 1 || row > shadow_rows()) return;
     std::size_t base = static_cast<std::size_t>(row - 1) * 80;
-    int width = COLS < 80 ? COLS : 80;
-    for (int x = 0; x < width && x < static_cast<int>(cells.size()); ++x) {
-        terminal_cell& old = term.shadow[base + static_cast<std::size_t>(x)];
-        terminal_cell now = cells[static_cast<std::size_t>(x)];
+    for (std::size_t x = 0; x < 80 && x < cells.size(); ++x) {
+        terminal_cell& old = term.shadow[base + x];
+        terminal_cell now = cells[x];
         if (old.ch == now.ch && old.attr == now.attr) continue;
         old = now;
-        cchar_t c = to_cchar(now);
-        // The bottom right cell cannot be written by moving the cursor past it.
-        if (row == LINES && x == COLS - 1) mvins_wch(row - 1, x, &c);
-        else mvadd_wch(row - 1, x, &c);
+        draw_cell(row, static_cast<int>(x), now);
     }
 }
 
@@ -316,6 +339,7 @@ void terminal_show(int column, int row) {
         return;
     }
     if (term.mode != terminal_mode::direct) return;
+    if (LINES != term.shown_lines || COLS != term.shown_cols) redraw_after_resize();
     if (row >= 1 && row <= LINES && column >= 1 && column <= COLS) {
         curs_set(1);
         move(row - 1, column - 1);

@@ -9,6 +9,7 @@
 #include "display/macros.h"
 #include "display/output.h"
 #include "tests/support/pcboard_fixture.h"
+#include "tests/fakes/fake_clock.h"
 #include "tests/support/reset.h"
 
 namespace {
@@ -33,6 +34,9 @@ struct macros_test : ::testing::Test {
         door.user_name = "ANN SMITH";
         door.first_name = "ANN";
         door.pcb_dir = "C:\\PCB";
+        wall_time at_logon;                 // the fixture's caller logged on at 10:00
+        at_logon.hour = 10;
+        fake_clock_set_wall(at_logon);
     }
     void load() {
         pcb.pcbsys_record = pcbsys_bytes(sys);

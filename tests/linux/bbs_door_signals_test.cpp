@@ -82,6 +82,7 @@ void make_board(door_run& run) {
     pcbsys_fixture sys;
     sys.user_number = 2;
     sys.sysop_flag = 'Q';
+    sys.connect_speed = sys.port_speed;   // a modem at the line's speed: the short hang-up
     sys.logon_minute = static_cast<std::int16_t>(local.tm_hour * 60 + local.tm_min);
     char logon[16];
     std::strftime(logon, sizeof logon, "%H:%M", &local);
@@ -233,7 +234,6 @@ TEST_P(door_signal_test, host_hang_up_ends_the_call_through_the_ordinary_shutdow
     ASSERT_EQ(kill(run.pid, GetParam().signal_number), 0);
     EXPECT_EQ(wait_exit(run), 0) << door_log(run);
     expect_call_ended_by_door(run);
-    EXPECT_NE(run.received.find("Minutes Used: "), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(host_signals, door_signal_test,

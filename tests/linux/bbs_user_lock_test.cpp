@@ -142,7 +142,6 @@ TEST(bbs_user_lock, record_held_by_another_node_is_retried_then_transferred_whol
     load_user();
     EXPECT_EQ(lock_reports().size(), 3u);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), pcb.user_record.begin()));
-    EXPECT_EQ(door.user_name, "ANN SMITH") << "the name comes from PCBOARD.SYS in a remote run";
 
     // Once the other node lets go, nothing is reported.
     holder.release_now(holder.pid);

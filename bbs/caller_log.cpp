@@ -4,7 +4,6 @@
 
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_sys.h"
-#include "bbs/pending_calls.h"
 #include "display/macros.h"
 #include "display/output.h"
 #include "dosio/text_utils.h"

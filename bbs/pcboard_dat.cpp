@@ -5,9 +5,9 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys.h"
-#include "bbs/pending_calls.h"
 #include "console/local_screen.h"
 #include "display/colour_codes.h"
+#include "dosio/fatal_error.h"
 #include "dosio/memory.h"
 #include "dosio/paths.h"
 #include "dosio/readbas.h"
@@ -108,7 +108,7 @@ void read_lines() {
 void read_pcboard_dat() {
     std::string name = path_join(door.pcb_dir, "PCBOARD.DAT");
     openfile(name);
-    if (!readbas.ok) bbs_pending::open_failed(108, name);
+    if (!readbas.ok) open_failed(108, name);
     check_version();
     read_lines();
     closefile();

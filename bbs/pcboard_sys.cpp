@@ -5,7 +5,6 @@
 
 #include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
-#include "bbs/pending_calls.h"
 #include "bbs/record_fields.h"
 #include "bbs/user_record.h"
 #include "display/colour_codes.h"
@@ -33,7 +32,7 @@ bool logged_in() {
 }  // namespace
 
 void read_pcboard_sys() {
-    std::int16_t handle = bbs_pending::open_checked(door.pcbsys_path, 0, 9990);
+    std::int16_t handle = open_checked(door.pcbsys_path, 0, 9990);
     std::fill(pcb.pcbsys_record.begin(), pcb.pcbsys_record.end(), 0);
     int got = dos_read(handle, pcb.pcbsys_record.data(), pcbsys_record_size);
     pcb.pcbsys_length = static_cast<std::uint16_t>(std::max(got, 0));
@@ -75,7 +74,7 @@ void write_pcboard_sys() {
     bytes.insert(bytes.end(), pcb.pcbsys_tail.begin(), pcb.pcbsys_tail.end());
     // One rename puts the new file in place: PCBoard (or a crash) never finds
     // half of one.
-    if (!dos_replace_file(door.pcbsys_path, bytes)) bbs_pending::open_failed(112, door.pcbsys_path);
+    if (!dos_replace_file(door.pcbsys_path, bytes)) open_failed(112, door.pcbsys_path);
 }
 
 void blank_pcboard_sys() {

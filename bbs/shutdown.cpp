@@ -6,7 +6,6 @@
 #include "bbs/events.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_sys.h"
-#include "bbs/pending_calls.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
 #include "comm/serial_port.h"
@@ -16,6 +15,7 @@
 #include "display/message_params.h"
 #include "display/output.h"
 #include "dosio/dates.h"
+#include "dosio/fatal_error.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "platform/process.h"
@@ -25,7 +25,7 @@ namespace {
 const std::string log_stars(62, '*');
 
 void book_minutes_today(std::int16_t logon, std::int16_t now) {
-    std::string today = bbs_pending::today_yymmdd();
+    std::string today = today_yymmdd();
     if (today != user_date_last_on()) {
         set_user_text(user_field::date_last_on, 6, today);
         set_user_int(user_field::minutes_today, 0);
@@ -52,7 +52,7 @@ void door_exit() {
     else if (door_ended_call) blank_pcboard_sys();
     else write_pcboard_sys();
     com_close();
-    if (trace_file_close) trace_file_close();
+    trace_file_close();
     process_exit(0);
 }
 

@@ -6,7 +6,6 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys.h"
-#include "bbs/pending_calls.h"
 #include "bbs/shutdown.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
@@ -20,6 +19,7 @@
 #include "dosio/readbas.h"
 #include "dosio/text_file.h"
 #include "dosio/text_utils.h"
+#include "fileareas/file_area_check.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "platform/files.h"
@@ -30,13 +30,6 @@ namespace {
 constexpr std::size_t path_capacity = 50;
 
 std::string current_dir() { return cut_text(files_current_dir(), path_capacity); }
-
-void set_up_handlers() {
-    // FIXME: install_handlers (the fatal road) should register door_on_hangup
-    // with its fault hook; until it exists the hang-up hook is ours alone.
-    if (install_handlers) install_handlers();
-    else process_on_signals(door_on_hangup, nullptr);
-}
 
 [[noreturn]] void usage() {
     local_write("\r\n");
@@ -60,9 +53,8 @@ void set_serial_settings() {
 }
 
 void start_trace() {
-    // FIXME: trace_on belongs to the fatal road; trace_file_open sets
-    // trace_enabled to whether the file opened.
-    if (!file_layer.trace_enabled || !trace_file_open) return;
+    // trace_file_open leaves trace_enabled telling whether the file opened.
+    if (!file_layer.trace_enabled) return;
     trace_file_open();
     if (file_layer.trace_enabled)
         trace_line(date_text() + " " + time_text() + " (" + door.connect_text + ") " + door.user_name);
@@ -81,7 +73,7 @@ void door_units_init(int argc, char** argv) {
 
 void door_startup() {
     door.door_name = "Orvane";
-    set_up_handlers();
+    install_handlers();
     if (door.args.size() < 2) usage();
     door.local_mode = door.args.back() == "LOCAL";
     if (door.local_mode) local_setup();
@@ -94,6 +86,8 @@ void door_startup() {
     door.door_dir = door.start_dir;
     set_door_files();
     start_trace();
+    file_areas_init();              // DISP requests checked against the download security file
+    fault_report_prepare();         // a crash report from here on names the caller
     input.command_buffer.clear();
     readbas.scratch_line.clear();
     check_time_limits(true);
@@ -129,7 +123,7 @@ void choose_comm_driver() {
     if (door.config_file_name == "NONE") return;
     text_file config;
     assign_file(config, door.config_file_name);
-    if (text_try_reset(config) != 0) bbs_pending::open_failed(10000, door.config_file_name);
+    if (text_try_reset(config) != 0) open_failed(10000, door.config_file_name);
     std::string line;
     if (!text_eof(config)) text_read_line(config, line, 255);
     upper_in_place(line);

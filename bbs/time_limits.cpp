@@ -11,10 +11,10 @@
 #include "bbs/user_record.h"
 #include "display/message_params.h"
 #include "display/output.h"
-#include "input/key_input.h"
-#include "input/line_input.h"
 #include "dosio/dates.h"
 #include "dosio/mbf.h"
+#include "input/key_input.h"
+#include "input/line_input.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_sys.h"
-#include "bbs/pending_calls.h"
 #include "bbs/record_fields.h"
+#include "dosio/fatal_error.h"
 
 namespace {
 
@@ -16,18 +16,18 @@ bool subscription_expired() {
     if (!pcbdat.subscription_mode) return false;
     std::string expiry = user_expiry_date();
     if (expiry.empty() || expiry[0] == '0') return false;
-    return expiry < bbs_pending::today_yymmdd();
+    return expiry < today_yymmdd();
 }
 
 }  // namespace
 
 // Record n from 1; n = 0 wraps to 65535 and so reads as beyond the end.
 void read_user(user_record_bytes& buffer, std::uint16_t n) {
-    bbs_pending::read_record(pcbdat.users_path, static_cast<std::uint16_t>(n - 1), buffer);
+    read_record(pcbdat.users_path, static_cast<std::uint16_t>(n - 1), buffer);
 }
 
 void write_user(const user_record_bytes& buffer, std::uint16_t n) {
-    bbs_pending::write_record_file(pcbdat.users_path, static_cast<std::uint16_t>(n - 1), buffer);
+    write_record_file(pcbdat.users_path, static_cast<std::uint16_t>(n - 1), buffer);
 }
 
 void load_user() {

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "bbs/door_state.h"
+#include "bbs/pcboard_sys.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/output.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -22,12 +24,21 @@ std::string make_screen(std::size_t bytes) {
     return screen;
 }
 
+// A caller logged on this minute with a day to spend: without time left
+// the file would not be shown at all.
+void caller_with_time() {
+    wall_time now = clock_now();
+    set_pcbsys_int(pcbsys_field::logon_minute, static_cast<std::int16_t>(now.hour * 60 + now.minute));
+    set_pcbsys_int(pcbsys_field::time_allowed, 1440);
+}
+
 void display_file_stream(benchmark::State& state) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "DFBENCH.TXT";
     const std::string screen = make_screen(4u << 20);
     std::ofstream(path, std::ios::binary).write(screen.data(), static_cast<std::streamsize>(screen.size()));
     door.local_connect = true;
     colour.ansi_enabled = true;
+    caller_with_time();
     for (auto _ : state) {
         door.pause_disabled = true;
         output.line_count = 1;

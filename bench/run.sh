@@ -10,6 +10,9 @@
 #   QUICK=1 bench/run.sh         # fewer repetitions (about 4 minutes)
 #   CHANNELS="tcp pty" bench/run.sh
 #
+# The door runs with "?G" as its third parameter (no More prompts), so the
+# throughput run is not stalled by a prompt nobody answers.
+#
 # The caller side is doorbench.py, a separate tool that is not part of this
 # tree: DOORBENCH names it (default: /work/shared/bench/doorbench.py).
 set -e
@@ -26,7 +29,7 @@ if [ ! -f "$doorbench" ]; then
   exit 2
 fi
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOOR_TESTS=OFF -DDOOR_BENCH=ON >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOOR_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target halvoric micro_bench >/dev/null
 cmake -S "$top/tools" -B "$build/tools" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build/tools" >/dev/null
@@ -53,7 +56,7 @@ for ch in $channels; do
   esac
   echo "== $ch" >&2
   # shellcheck disable=SC2086
-  "$python" "$doorbench" --door "$build/halvoric HALVORIC.CNF {dropdir}" \
+  "$python" "$doorbench" --door "$build/halvoric HALVORIC.CNF {dropdir} ?G" \
     --copy-dir "$out/template" \
     --prepare "$top/bench/prepare_run.sh $build/tools/pcboard_files {dropdir} {file}" \
     --env "$env" --channel "$kind" $extra $reps \

@@ -66,22 +66,33 @@ void video_write(std::string_view text) {
         video.cursor_x = 1;
         line_feed();
     }
-    for (char c : text) {
-        auto byte = static_cast<std::uint8_t>(c);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto byte = static_cast<std::uint8_t>(text[i]);
         switch (byte) {
-        case 13: video.cursor_x = 1; break;
-        case 10: line_feed(); break;
+        case 13: video.cursor_x = 1; ++i; continue;
+        case 10: line_feed(); ++i; continue;
         case 8:
             if (video.cursor_x > 1) --video.cursor_x;
-            break;
-        case 7: terminal_beep(); break;
-        default:
-            cell_at(video.cursor_x, video.cursor_y) = {byte, video.text_attr};
-            mark_dirty(video.cursor_y);
-            if (++video.cursor_x > screen_columns) {
-                video.cursor_x = 1;
-                line_feed();
-            }
+            ++i;
+            continue;
+        case 7: terminal_beep(); ++i; continue;
+        default: break;
+        }
+        // A run of glyphs up to the end of the row, marked changed once.
+        screen_cell* cell = &cell_at(video.cursor_x, video.cursor_y);
+        const std::uint8_t attr = video.text_attr;
+        int x = video.cursor_x;
+        for (; i < text.size() && x <= screen_columns; ++i, ++x, ++cell) {
+            auto glyph = static_cast<std::uint8_t>(text[i]);
+            if (glyph == 13 || glyph == 10 || glyph == 8 || glyph == 7) break;
+            *cell = {glyph, attr};
+        }
+        mark_dirty(video.cursor_y);
+        video.cursor_x = x;
+        if (video.cursor_x > screen_columns) {
+            video.cursor_x = 1;
+            line_feed();
         }
     }
 }

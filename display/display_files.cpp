@@ -165,15 +165,18 @@ bool flush_line(display_reader& reader) {
 }
 
 // A More prompt inside a display file must not send the file's last colour
-// again, so the colour is forgotten before every check.
-bool file_more_check() {
+// again, so the colour is forgotten before every check. The log-off screen
+// is shown only while the call is ending (the call is dropped and paging is
+// off), so a check there would stop it before its first line.
+bool file_more_check(const display_reader& reader) {
     colour.current_colour.clear();
+    if (reader.mode == display_mode_logoff) return false;
     return more_check();
 }
 
 void line_end(display_reader& reader) {
     ++reader.line_number;
-    if (file_more_check()) {
+    if (file_more_check(reader)) {
         reader.ended = true;
         reader.line.clear();
         return;
@@ -202,7 +205,7 @@ void append_char(display_reader& reader, char c) {
         line += atx_to_ansi(code);
     }
     if (line.size() > piece_limit && !ends_in_partial_code(line)) {
-        if (file_more_check()) {
+        if (file_more_check(reader)) {
             reader.ended = true;
             line.clear();
             return;
@@ -258,7 +261,7 @@ std::size_t buffer_size() {
 }  // namespace
 
 void display_file(std::string_view name, int mode) {
-    if (more_check() || name.empty()) return;
+    if (name.empty() || (mode != display_mode_logoff && more_check())) return;
     const std::string path = choose_display_file(std::string(name.substr(0, name_capacity)));
     if (path.empty()) return;
     display_reader reader;

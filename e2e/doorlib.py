@@ -151,7 +151,7 @@ class Caller:
             data = self._filter_telnet(data)
         self.raw += data
         decoded = data.decode('cp437')
-        self.text += ANSI.sub('', decoded.replace('\x1b[', '\x1b['))
+        self.text += ANSI.sub('', decoded)
         self.stream.feed(decoded)
         return True
 
@@ -216,7 +216,6 @@ def start_door_pty(board, node_dir, env=None, comdev='stdio', log_name='door.log
     its standard input and output and controlling terminal (closing the
     master hangs the caller up); otherwise COMDEV names the pty's slave."""
     master, slave = os.openpty()
-    attrs = termios.tcgetattr(master)
     slave_path = os.ttyname(slave)
     full_env = dict(os.environ, **(env or {}))
     full_env['COMDEV'] = slave_path if comdev == 'path' else comdev
@@ -232,7 +231,6 @@ def start_door_pty(board, node_dir, env=None, comdev='stdio', log_name='door.log
         proc = subprocess.Popen([BIN, 'HALVORIC.CNF', node_dir], cwd=board, env=full_env,
                                 stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
         proc.slave = slave           # kept open by the test, as a modem line stays
-    del attrs
     log.close()
     return proc, Caller(master)
 

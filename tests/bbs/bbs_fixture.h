@@ -13,6 +13,7 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
+#include "console/video_memory.h"
 #include "display/macros.h"
 #include "platform/clock.h"
 #include "tests/fakes/fake_clock.h"
@@ -92,12 +93,11 @@ struct bbs_test : ::testing::Test {
     }
 
     // The message of the fatal exit: the error file's when there is one,
-    // otherwise the text handed to the fatal road, expanded as it shows it.
+    // otherwise what the local screen shows of it.
     static std::string fatal_text(const std::string& captured) {
         if (std::filesystem::exists("$door.err")) return file_text("$door.err");
         std::string text = captured;
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        expand_macros(text);
+        for (int row = 1; row <= video.rows; ++row) text += video_row_text(row) + "\n";
         return text;
     }
 

@@ -136,6 +136,17 @@ TEST_F(files_test, the_logoff_screen_blanks_a_leading_semicolon) {
     EXPECT_EQ(sent(), " Goodbye ANN\r\n \r\n");
 }
 
+TEST_F(files_test, the_logoff_screen_shows_while_the_call_is_ending) {
+    // As shutdown shows it: the door has dropped the call and paging is off.
+    write_file("LOGOFF", "Thanks for calling\r\nGoodbye\r\n");
+    door.call_dropped = true;
+    output.line_count = -10000;
+    display_file("LOGOFF", display_mode_logoff);
+    EXPECT_EQ(sent(), "Thanks for calling\r\nGoodbye\r\n");
+    show_display_file("LOGOFF");            // an ordinary display file still stops
+    EXPECT_EQ(sent(), "");
+}
+
 // A help file: an introduction, then two sections ended by "~" lines.
 constexpr std::string_view help_file =
     "Help on the game\r\n"

@@ -232,6 +232,10 @@ TEST_P(door_signal_test, host_hang_up_ends_the_call_through_the_ordinary_shutdow
     // The door is at the game's first question: it waits for the caller.
     ASSERT_TRUE(wait_for_output(run, "Instructions?")) << run.received << door_log(run);
     ASSERT_EQ(kill(run.pid, GetParam().signal_number), 0);
+    // Hosts often signal again; the second lands in the shutdown (the
+    // hang-up's half-second pauses) and must not cut it short.
+    usleep(300000);
+    kill(run.pid, GetParam().signal_number);
     EXPECT_EQ(wait_exit(run), 0) << door_log(run);
     expect_call_ended_by_door(run);
 }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -214,8 +213,12 @@ TEST(bbs_user_lock, nodes_writing_one_record_at_once_leave_one_whole_record) {
             if (i == writers) torn_reads = WEXITSTATUS(status);
             else EXPECT_EQ(WEXITSTATUS(status), 0);
         }
-        if (!held) EXPECT_EQ(torn_reads, 0);
-        else std::printf("reads not whole with the locks held elsewhere: %d\n", torn_reads);
+        // Unlocked, a read can catch another node's write half done (the
+        // kernel orders writes against writes, not reads against writes): the
+        // locks are what keeps reads whole.
+        if (!held) {
+            EXPECT_EQ(torn_reads, 0);
+        }
 
         auto after = file_bytes(users_path);
         ASSERT_EQ(after.size(), before.size());

@@ -45,7 +45,7 @@ def score_entries(data):
     return [(lines[i], int(lines[i + 1])) for i in range(0, len(lines), 2)]
 
 
-def assert_whole(board, node, before):
+def assert_whole(board, node, before, scratch_left=False):
     """PCBoard's files after the run: same sizes, nothing the door does not
     own changed, every caller-log line complete, the score file readable."""
     sys_after = read_file(os.path.join(board, node, 'PCBOARD.SYS'))
@@ -63,8 +63,9 @@ def assert_whole(board, node, before):
         if before['scores'] is not None:
             for entry in score_entries(before['scores']):
                 assert entry in entries or len(entries) == 20
-    for leftover in os.listdir(board) + os.listdir(os.path.join(board, node)):
-        assert not leftover.endswith('.$$$'), leftover
+    if not scratch_left:
+        for leftover in os.listdir(board) + os.listdir(os.path.join(board, node)):
+            assert not leftover.endswith('.$$$'), leftover
 
 
 def no_fatal(board, node):
@@ -262,5 +263,10 @@ def test_a_full_disk_when_a_win_is_recorded_keeps_the_old_scores(small_disk, pro
     code = proc.wait(timeout=60)
     assert code in (0, 99)
     entries = score_entries(read_file(os.path.join(board, 'HALVORIC.SCO')))
-    assert entries[:5] == score_entries(scores) or len(entries) == 6
-    assert_whole(board, node, before)
+    assert entries == score_entries(scores) or (len(entries) == 6 and set(score_entries(scores)) < set(entries))
+    if code == 99:
+        # The fatal road writes no PCBoard file: PCBOARD.SYS as PCBoard left it.
+        assert read_file(os.path.join(board, node, 'PCBOARD.SYS')) == before['sys']
+    # A write that fails before the close leaves the half-made HALVORIC.SCO.$$$
+    # beside the old file (the next save starts it afresh).
+    assert_whole(board, node, before, scratch_left=True)

@@ -64,6 +64,9 @@ void load_scores(std::string_view file_name) {
         while (!text_eof(file) && game.score_count < static_cast<std::int16_t>(score_slots)) {
             std::string name;
             text_read_line(file, name, name_capacity);
+            // The end-of-file mark read as a name line (a Ctrl-Z with text
+            // after it): the table ends there, as the next read would end it.
+            if (name == "\x1a") break;
             std::int32_t score = 0;
             if (read_score(file, score) == number_read::end_of_file) {
                 // Blank lines at the end of the file are no entry; a name

@@ -1,6 +1,8 @@
 // Exit, signals and memory on Linux.
 #include "platform/process.h"
 
+#include "platform/clock.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -61,7 +63,19 @@ void process_on_signals(void (*on_hangup)(), void (*on_fault)(int signal_number)
     }
 }
 
-std::uint32_t process_memory_available() {
+namespace {
+
+// The figure changes slowly, and start-up asks for it at every saved string
+// (twenty-odd times, 20 us a read): a reading is used for up to a second.
+struct memory_reading {
+    bool valid = false;
+    std::uint32_t bytes = 0;
+    std::uint32_t at_ms = 0;
+};
+memory_reading last_memory_reading;
+constexpr std::uint32_t memory_reading_ms = 1000;
+
+std::uint32_t read_memory_available() {
     std::ifstream meminfo("/proc/meminfo");
     std::string key;
     std::uint64_t kilobytes = 0;
@@ -74,4 +88,13 @@ std::uint32_t process_memory_available() {
     }
     // Without the figure, say what a door could reasonably ask for.
     return 0x7FFFFFFFu;
+}
+
+}  // namespace
+
+std::uint32_t process_memory_available() {
+    std::uint32_t now = clock_ms();
+    if (!last_memory_reading.valid || now - last_memory_reading.at_ms >= memory_reading_ms)
+        last_memory_reading = {true, read_memory_available(), now};
+    return last_memory_reading.bytes;
 }

@@ -1,6 +1,7 @@
 """The sysop's screen in tmux: the caller window above the two status rows,
 in colour, and the sysop's keys, on a LOCAL run and with a caller on a pty."""
 import os
+import struct
 import subprocess
 import time
 
@@ -53,6 +54,17 @@ class Tmux:
                 raise AssertionError('%r not on the sysop screen:\n%s' % (text, '\n'.join(screen.display)))
             time.sleep(0.1)
 
+    def wait_until(self, check, what, timeout=20):
+        """The screen once check(screen) holds."""
+        end = time.monotonic() + timeout
+        while True:
+            screen = self.screen()
+            if check(screen):
+                return screen
+            if time.monotonic() > end:
+                raise AssertionError('%s never on the sysop screen:\n%s' % (what, '\n'.join(screen.display)))
+            time.sleep(0.1)
+
     def kill(self):
         self.run('kill-server')
 
@@ -72,14 +84,44 @@ def status_rows_in_reverse(screen):
             [(c.data, c.fg, c.bg) for c in cells[:10]]
 
 
-def test_local_run_shows_the_status_line_and_pages(board, tmux):
-    done = os.path.join(board, 'exit-code')
-    tmux.start(board, '%s HALVORIC.CNF . LOCAL; echo $? > %s' % (BIN, done), FAST)
-    screen = tmux.wait_for('Do You Need Instructions?')
+def title_in_colour(screen):
+    """The game's title box is in the caller window, its title in yellow."""
     title = next(r for r, line in enumerate(screen.display) if 'The Morrowfen! BBS' in line)
     first = screen.display[title].index('T')
     assert screen.buffer[title][first].fg in ('brown', 'yellow')       # @X0E: yellow
     assert '\u2554' in screen.display[title + 2]                        # the title box, CP437 201
+    assert title < 23
+
+
+def colour_of(screen, text):
+    """The foreground colour of the last place `text` shows on the screen."""
+    for row in range(22, -1, -1):
+        at = screen.display[row].rfind(text)
+        if at >= 0:
+            return screen.buffer[row][at].fg
+    raise AssertionError('%r not on the sysop screen' % text)
+
+
+def exit_flag(screen):
+    """The sysop's next/exit flag on status page 0: column 73 of row 24."""
+    return screen.display[23][72]
+
+
+def wait_exit(done, caller=None):
+    end = time.monotonic() + 20
+    while not os.path.exists(done) and time.monotonic() < end:
+        if caller:
+            caller.pump(0.1)
+        else:
+            time.sleep(0.1)
+    return read_file(done).strip()
+
+
+def test_local_run_shows_the_status_line_and_pages(board, tmux):
+    done = os.path.join(board, 'exit-code')
+    tmux.start(board, '%s HALVORIC.CNF . LOCAL; echo $? > %s' % (BIN, done), FAST)
+    screen = tmux.wait_for('Do You Need Instructions?')
+    title_in_colour(screen)
     assert '(Local) SYSOP - MORROWFEN' in screen.display[23]
     tmux.wait_for('Halvoric v2.1a', row=23)      # the door's name, from the first idle redraw on
     status_rows_in_reverse(screen)
@@ -94,19 +136,19 @@ def test_local_run_shows_the_status_line_and_pages(board, tmux):
     tmux.wait_for('P/W: ************', row=23)
     tmux.keys('M-x')
     screen = tmux.wait_for('(Home)=Help', row=24)
-    assert screen.display[23][72] == 'X', screen.display[23]
+    assert exit_flag(screen) == 'X', screen.display[23]
 
     tmux.keys('F10')
     tmux.wait_for('Sysop CHAT active at')
-    tmux.keys('h', 'i')
+    tmux.keys('h', 'i', '!')
+    screen = tmux.wait_for('hi!')
+    assert colour_of(screen, 'hi!') in ('green', 'lightgreen')       # the sysop types in green
     tmux.keys('Escape')
     tmux.wait_for('Sysop CHAT ended at')
     tmux.keys('F8')                 # the sysop ends the call
-    end = time.monotonic() + 20
-    while not os.path.exists(done) and time.monotonic() < end:
-        time.sleep(0.1)
-    assert read_file(done).strip() == b'0'
+    assert wait_exit(done) == b'0'
     assert not os.path.exists(os.path.join(board, 'PCBOARD.SYS'))      # a LOCAL run leaves it alone
+    assert not os.path.exists(os.path.join(board, 'ENDPCB'))           # and logs nobody off
     assert users_record(board, 1)[:5] == b'SYSOP'
 
 
@@ -120,26 +162,52 @@ def test_remote_caller_with_the_sysop_watching(board, tmux):
     try:
         caller.expect(r'Do You Need Instructions\? ')
         screen = tmux.wait_for('Do You Need Instructions?')
+        title_in_colour(screen)
         assert '(38400E) ANN SMITH - SPRINGFIELD, IL' in screen.display[23]
         status_rows_in_reverse(screen)
         assert b'\x1b[?1049h' not in caller.raw
 
+        tmux.keys('NPage')              # the caller's details, from her USERS record, after the node mark
+        screen = tmux.wait_for('P/W: ************', row=23)
+        assert screen.display[23].startswith('  555-0100      /  555-0199'), screen.display[23]
+        status_rows_in_reverse(screen)
+
+        tmux.keys('F10')                # chat: the caller in white, the sysop in green
+        caller.expect(r'Sysop CHAT active at')
+        tmux.wait_for('Sysop CHAT active at')
+        caller.send('hello')
+        screen = tmux.wait_for('hello')
+        assert colour_of(screen, 'hello') == 'white'
+        tmux.keys('h', 'i', '!')
+        caller.expect(r'hi!')
+        screen = tmux.wait_for('hi!')
+        assert colour_of(screen, 'hi!') in ('green', 'lightgreen')
+        caller.send('\x1b')             # the caller's ESC does not end chat
+        caller.send('still')
+        tmux.wait_for('still')
+        assert 'Sysop CHAT ended' not in caller.text
+        tmux.keys('Escape')
+        caller.expect(r'Sysop CHAT ended at')
+
         tmux.keys('Up')                 # five more minutes
         tmux.keys('M-x')                # PCBoard is to end after this caller
-        tmux.wait_for('X', row=23)
+        screen = tmux.wait_until(lambda s: exit_flag(s) == 'X', 'the X flag')
+        assert '(38400E) ANN SMITH' in screen.display[23]
         caller.send('Y\r')              # the instructions, up to the More prompt
         caller.expect(r'\(65 left\) More: ')
         caller.send('N\r')
         caller.expect(r'Press \(Enter\) to continue:')
         tmux.keys('F2')                 # lock the caller out
         caller.expect(r'Automatic Lock-Out completed!')
-        end = time.monotonic() + 20
-        while not os.path.exists(done) and time.monotonic() < end:
-            caller.pump(0.1)
-        assert read_file(done).strip() == b'0'
+        used = int(caller.expect(r'Minutes Used: (\d+)').group(1))
+        assert wait_exit(done, caller) == b'0'
     finally:
         os.close(slave)
-    assert users_record(board, 2)[107] == 0
+    record = users_record(board, 2)
+    assert record[107] == 0                                            # locked out
+    assert record[87:93] == b'261222'                                  # a new day: the count restarts
+    assert struct.unpack('<h', record[183:185])[0] == used - 5         # the five minutes are credit
     sys_bytes = read_file(os.path.join(board, node, 'PCBOARD.SYS'))
     assert sys_bytes[8:9] == b'X' and sys_bytes[9:128] == b' ' * 119
+    assert os.path.exists(os.path.join(board, node, 'ENDPCB'))        # PCBoard is asked to end
     assert '      Automatic Lock-Out completed!'.ljust(62) in caller_log_lines(board)

@@ -82,6 +82,15 @@ void set_no_delay(int fd) {
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);   // fails harmlessly on a socketpair
 }
 
+// A descriptor handed over by the host stays ours alone: a program the
+// sysop starts from the door must not inherit the caller's line and keep
+// it open after the door ends. The flag is per descriptor, so the host's
+// own copy is untouched.
+void close_on_exec(int fd) {
+    int flags = fcntl(fd, F_GETFD);
+    if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+}
+
 bool parse_fd(std::string_view text, int& fd) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fd);
     return error == std::errc{} && end == text.data() + text.size() && fd >= 0;
@@ -154,10 +163,12 @@ bool serial_line_open(std::string_view name) {
     } else if (name.starts_with("fd:")) {
         if (!parse_fd(name.substr(3), fd)) return fail("not a descriptor number");
         opened = adopt(fd, fd, kind_of(fd));
+        if (opened) close_on_exec(fd);
     } else if (name.starts_with("telnet:")) {
         if (!parse_fd(name.substr(7), fd)) return fail("not a descriptor number");
         opened = adopt(fd, fd, serial_line_kind::telnet);
         if (opened) {
+            close_on_exec(fd);
             telnet_line_start(&line.pending);
             push_pending();
         }

@@ -7,6 +7,7 @@ struct telnet_line_state {
     telnet_t* session = nullptr;
     std::vector<std::uint8_t>* out = nullptr;
     std::uint8_t* data = nullptr;   // where decoded data goes during telnet_line_decode
+    std::size_t data_room = 0;      // and how much it takes: the raw bytes' count
     std::size_t data_count = 0;
     bool last_in_cr = false;        // a NUL after CR is the line end's filler
     bool binary_out = false;        // the client agreed to receive 8-bit data as it is
@@ -29,7 +30,15 @@ void take_data(const char* bytes, std::size_t size) {
         bool after_cr = telnet_line.last_in_cr;
         telnet_line.last_in_cr = byte == '\r';
         if (after_cr && byte == 0) continue;
-        if (telnet_line.data) telnet_line.data[telnet_line.data_count++] = byte;
+        if (!telnet_line.data) continue;
+        // Plain telnet never yields more data than came in; a client that
+        // does (a compressed stream libtelnet inflates) has broken the
+        // protocol, and the room given must not be overrun.
+        if (telnet_line.data_count >= telnet_line.data_room) {
+            telnet_line.failed = true;
+            return;
+        }
+        telnet_line.data[telnet_line.data_count++] = byte;
     }
 }
 
@@ -50,6 +59,7 @@ void on_event(telnet_t*, telnet_event_t* event, void*) {
         if (event->neg.telopt == TELNET_TELOPT_BINARY) telnet_line.binary_out = false;
         break;
     case TELNET_EV_ERROR:
+    case TELNET_EV_COMPRESS:   // we never offer COMPRESS2: a client that starts it anyway is gone
         telnet_line.failed = true;
         break;
     default:
@@ -81,9 +91,11 @@ void telnet_line_stop() {
 std::size_t telnet_line_decode(std::span<const std::uint8_t> raw, std::uint8_t* data) {
     if (!telnet_line.session) return 0;
     telnet_line.data = data;
+    telnet_line.data_room = raw.size();
     telnet_line.data_count = 0;
     telnet_recv(telnet_line.session, reinterpret_cast<const char*>(raw.data()), raw.size());
     telnet_line.data = nullptr;
+    telnet_line.data_room = 0;
     return telnet_line.data_count;
 }
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -317,6 +318,43 @@ TEST_F(comm_line_test, bios_path_passes_every_byte) {
     com_send("out");
     com_flush();
     EXPECT_EQ(peer_read(peer, 3), "out");
+}
+
+// Whether a program started now would find descriptor `fd` open.
+bool child_inherits(int fd) {
+    std::string check = "test -e /proc/self/fd/" + std::to_string(fd);
+    pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", check.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 127);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(comm_line_test, the_callers_line_is_not_inherited_by_programs_the_door_runs) {
+    for (const char* scheme : {"fd:", "telnet:", "path"}) {
+        SCOPED_TRACE(scheme);
+        TearDown();
+        SetUp();
+        peer = door_end = -1;
+        if (std::string_view(scheme) == "path") {
+            open_pty();
+        } else {
+            int fds[2];
+            ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+            peer = fds[0];
+            door_end = fds[1];
+            ASSERT_TRUE(child_inherits(door_end));   // as the host hands it over
+            open_on(scheme + std::to_string(door_end));
+        }
+        int line_fd = serial_line_read_fd();
+        ASSERT_GE(line_fd, 0);
+        EXPECT_TRUE(fcntl(line_fd, F_GETFD) & FD_CLOEXEC);
+        EXPECT_FALSE(child_inherits(line_fd));
+    }
 }
 
 TEST_F(comm_line_test, a_missing_device_is_reported_and_runs_without_a_port) {

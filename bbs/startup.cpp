@@ -66,8 +66,7 @@ void door_units_init(int argc, char** argv) {
     console_init();
     file_layer_init();              // trace setting (ORVDEBUG) and retry count (RETRY_COUNT)
     door_environment_init(argc, argv);
-    // FIXME: the display files' 128-byte header buffer has no init of its
-    // own yet; its module state starts cleared.
+    // The display files keep no header between calls: nothing to clear.
     comm_reset();                   // trace off, serial queues empty
 }
 

@@ -30,6 +30,14 @@ const bulletin_style& style_of(bulletin_kind kind) { return styles[static_cast<i
 
 std::string rule() { return std::string(78, static_cast<char>(196)); }
 
+// Built by appending: "x" + std::string(...) sets off a false -Wrestrict
+// in GCC 12's optimised builds.
+std::string rule_line(const bulletin_style& style) {
+    std::string line(" ");
+    line.append(style.rule_colour).append(rule());
+    return line;
+}
+
 std::string title_text() { return center_text(std::string(game_name) + " Top Players!", 78); }
 
 std::string date_line_text() { return center_text("Last Updated On " + date_text() + " At " + time_text(), 78); }
@@ -77,9 +85,9 @@ std::vector<std::string> bulletin_lines(bulletin_kind kind) {
     lines.push_back(std::string(style.date_prefix) + date_line_text());
     lines.emplace_back(" ");
     lines.push_back(std::string(style.header_prefix) + header_text());
-    lines.push_back(" " + std::string(style.rule_colour) + rule());
+    lines.push_back(rule_line(style));
     for (std::size_t k = score_slots; k > score_slots / 2; --k) lines.push_back(table_row(style, k, k - 10));
-    lines.push_back(" " + std::string(style.rule_colour) + rule());
+    lines.push_back(rule_line(style));
     return lines;
 }
 

@@ -30,7 +30,6 @@ struct files_test : ::testing::Test {
     // A remote caller on COM1 with a page of 24 lines.
     static void open_caller() {
         reset_all();
-        fake_serial_reset();   // FIXME: reset_all does not reset the serial fake yet
         door.local_connect = false;
         door.exit_reason = 'K';     // no time-left notice in front of each More prompt
         comm.comm_port = 1;

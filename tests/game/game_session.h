@@ -45,8 +45,6 @@ struct game_session : ::testing::Test {
 
     void SetUp() override {
         reset_all();
-        fake_serial_reset();     // FIXME: reset_all does not reset the line and terminal fakes yet
-        fake_terminal_reset();
         dir = fake_files_dir();
         sys = {};
         sys.logon_minute = 13 * 60;

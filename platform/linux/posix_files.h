@@ -177,12 +177,20 @@ inline files_path resolve(std::string_view name) {
     return {built, 0};
 }
 
+// The directory a path names its file in: "." for a bare name, "/" at the top.
+// Each answer is built in one step; assigning "/" afterwards sets off a false
+// -Wrestrict in GCC 12's optimised builds.
+inline std::string directory_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
 // ENOENT means a missing file when the directory is there, else a missing path.
 inline int open_error(const std::string& path, int e) {
     if (e != ENOENT) return dos_error_for(e);
-    auto slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash);
-    if (directory.empty()) directory = "/";
+    std::string directory = directory_of(path);
     return is_directory(directory) ? dos_file_not_found : dos_path_not_found;
 }
 
@@ -318,9 +326,7 @@ inline int delete_file(std::string_view name) {
 }
 
 inline void sync_directory_of(const std::string& path) {
-    auto slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash);
-    if (directory.empty()) directory = "/";
+    std::string directory = directory_of(path);
     int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);

@@ -87,13 +87,13 @@ def micro_rows(path):
         name, unit = b["name"], b.get("time_unit", "ns")
         extra = ""
         if "cpu_ms" in b:
-            extra = "cpu %.2f ms, %d wake-ups" % (b["cpu_ms"], b.get("wakeups", 0))
+            extra = "cpu %.2f ms in %.0f ms" % (b["cpu_ms"], b.get("wall_ms", b["real_time"]))
         elif "bytes_per_second" in b:
             extra = "%.1f MiB/s" % (b["bytes_per_second"] / (1 << 20))
         goal = ""
         if name.startswith("coloured_screen"):
             goal = "< 2 ms" + (" ok" if (b["real_time"] / {"ns": 1e6, "us": 1e3, "ms": 1}[unit]) < 2 else " MISSED")
-        if name.startswith("delay_20s_idle"):
+        if name.startswith("IdleDelay"):
             goal = "no measurable CPU" + (" ok" if b.get("cpu_ms", 99) < 5 else " MISSED")
         rows.append((name, "%.3g %s" % (b["real_time"], unit), extra, goal))
     return rows

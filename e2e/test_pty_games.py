@@ -74,12 +74,43 @@ def test_a_dropped_carrier_ends_the_call_abnormally(board, procs, comdev):
     caller.close()
     assert proc.wait(timeout=20) == 0
     log = caller_log_lines(board)
-    if comdev == 'path':
-        # FIXME: with SIGHUP first, the call ends without the Carrier Lost line.
-        assert any(line.startswith('      Carrier Lost') for line in log), log
+    assert any(line.startswith('      Carrier Lost') for line in log), log
     assert log[-2].rstrip().endswith('ANN SMITH Off Abnormally')
     assert read_file(os.path.join(board, node, 'PCBOARD.SYS'))[9:128] == b' ' * 119
     assert not os.path.exists(os.path.join(board, 'HALVORIC.SCO'))
+
+
+def set_pcboard_dat_line(board, node, number, value):
+    path = os.path.join(board, node, 'PCBOARD.DAT')
+    lines = read_file(path).split(b'\r\n')
+    lines[number - 1] = value
+    with open(path, 'wb') as f:
+        f.write(b'\r\n'.join(lines))
+
+
+def test_an_idle_caller_is_warned_then_timed_out(board, procs):
+    clock = faketime_env(rate=40)
+    node = write_node(board, 1, 2, env=clock)
+    set_pcboard_dat_line(board, node, 89, b'2')        # keyboard time-out: 2 minutes
+    proc, caller = start_door_pty(board, node, env=clock)
+    procs.append(proc)
+    caller.expect(r'Do You Need Instructions\? ')
+    asked = len(caller.raw)
+    caller.expect(r'Keyboard Time Expired!', timeout=60)
+    # One beep at each status second with under 90 seconds left: 55, 58,
+    # 62, 90, 115 and 118 seconds into the wait.
+    waited = bytes(caller.raw[asked:caller.raw.index(b'Keyboard Time Expired!')])
+    assert waited.count(b'\x07') == 6, waited
+    # Two idle minutes, the limit of this PCBOARD.DAT (the sample's is 5), and
+    # the seconds of start-up and log-off on a fast clock.
+    assert int(caller.expect(r'Minutes Used: (\d+)').group(1)) in (2, 3)
+    assert caller.wait_eof()
+    assert proc.wait(timeout=20) == 0
+    log = caller_log_lines(board)
+    assert '      Keyboard Time Expired!'.ljust(62) in log
+    assert not any(line.startswith('      Carrier Lost') for line in log), log
+    assert log[-2].rstrip().endswith('ANN SMITH Off Abnormally')
+    assert read_file(os.path.join(board, node, 'PCBOARD.SYS'))[9:128] == b' ' * 119
 
 
 def test_the_time_limit_ends_the_call(board, procs):

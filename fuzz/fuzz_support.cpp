@@ -1,5 +1,9 @@
 #include "fuzz/fuzz_support.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +26,35 @@ namespace {
 
 bool dir_made = false;
 std::filesystem::path dir;
+int first_own_fd = 0;   // descriptors from here on were opened by an input
+
+// The descriptors open now, without the one that lists them.
+std::vector<int> open_fds() {
+    std::vector<int> fds;
+    DIR* listing = opendir("/proc/self/fd");
+    if (listing == nullptr) return fds;
+    while (dirent* entry = readdir(listing)) {
+        if (entry->d_name[0] == '.') continue;
+        int fd = std::atoi(entry->d_name);
+        if (fd != dirfd(listing)) fds.push_back(fd);
+    }
+    closedir(listing);
+    return fds;
+}
+
+std::vector<int> own_open_fds() {
+    std::vector<int> own;
+    for (int fd : open_fds())
+        if (fd >= first_own_fd) own.push_back(fd);
+    return own;
+}
+
+// A fatal exit (the fake process_exit throws) leaves the files the door had
+// open, as a real exit would close them: closed here, or the run would end
+// in "too many open files".
+void close_leftover_files() {
+    for (int fd : own_open_fds()) close(fd);
+}
 
 void empty_dir() {
     std::error_code ignored;
@@ -34,10 +67,13 @@ void empty_dir() {
 
 void fuzz_reset() {
     if (!dir_made) {
+        std::vector<int> before = open_fds();
+        first_own_fd = before.empty() ? 3 : *std::max_element(before.begin(), before.end()) + 1;
         reset_all();    // makes the temporary directory
         dir = fake_files_dir();
         dir_made = true;
     } else {
+        close_leftover_files();
         // reset_all without the file fake's reset: a new directory per input
         // would cost more than most inputs.
         fake_clock_reset();
@@ -110,6 +146,9 @@ int fuzz_run(void (*body)()) {
     } catch (const fake_exit& exit) {
         return exit.code;
     }
+    // Files are opened for each use and closed at once: a run that carried
+    // on holds none.
+    if (dir_made && !own_open_fds().empty()) fuzz_fail("a file left open");
     return -1;
 }
 

@@ -24,6 +24,15 @@ import threading
 import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# Installed (cmake --install), this is <prefix>/bin/halvoric-bbs-host beside
+# the door, the sample in <prefix>/share/halvoric/sample, and the board is
+# made in the current directory; in the source tree all of it is under build/.
+INSTALLED_SAMPLE = os.path.join(TOP, 'share', 'halvoric', 'sample')
+if os.path.isdir(INSTALLED_SAMPLE):
+    SAMPLE, DOOR, BOARD = INSTALLED_SAMPLE, os.path.join(TOP, 'bin', 'halvoric'), 'bbs-host'
+else:
+    SAMPLE, DOOR = os.path.join(TOP, 'sample'), os.path.join(TOP, 'build', 'halvoric')
+    BOARD = os.path.join(TOP, 'build', 'bbs-host')
 
 IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
 NODE_RECORD = 53          # node status file: one 53-byte record per node
@@ -86,11 +95,10 @@ class Board:
 
     def prepare(self):
         os.makedirs(self.dir, exist_ok=True)
-        sample = os.path.join(TOP, 'sample')
-        if os.path.isdir(sample):
-            for name in os.listdir(sample):
+        if os.path.isdir(SAMPLE):
+            for name in os.listdir(SAMPLE):
                 if not os.path.exists(os.path.join(self.dir, name)):
-                    shutil.copy(os.path.join(sample, name), os.path.join(self.dir, name))
+                    shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.dir, name))
 
     def tool(self, *words):
         out = subprocess.run([self.args.tool, *words], cwd=self.dir, capture_output=True, text=True)
@@ -207,9 +215,9 @@ def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument('--port', type=int, default=2323, help='TCP port on the loopback address (2323)')
     p.add_argument('--bind', default='127.0.0.1', help='address to listen on (127.0.0.1)')
-    p.add_argument('--board', default=os.path.join(TOP, 'build', 'bbs-host'),
-                   help='board directory, made from sample/ when files are missing (build/bbs-host)')
-    p.add_argument('--door', default=os.path.join(TOP, 'build', 'halvoric'), help='the door program')
+    p.add_argument('--board', default=BOARD,
+                   help='board directory, made from the sample when files are missing (%s)' % BOARD)
+    p.add_argument('--door', default=DOOR, help='the door program (%s)' % DOOR)
     p.add_argument('--tool', default=None, help='pcboard_files (default: beside the door, in tools/)')
     p.add_argument('--config', default='HALVORIC.CNF', help="the door's configuration file")
     p.add_argument('--nodes', type=int, default=8, help='number of nodes (8)')

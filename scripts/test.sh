@@ -11,6 +11,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# A release build too: the optimiser finds warnings the others do not.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOOR_TESTS=OFF -DDOOR_BENCH=OFF
+cmake --build build-release -j "$jobs"
+
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOOR_SANITIZE=ON -DDOOR_BENCH=OFF
 cmake --build build-asan -j "$jobs" --target unit_tests linux_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -106,9 +106,8 @@ std::vector<std::uint8_t> node_status_bytes(int nodes) {
     std::vector<std::uint8_t> bytes;
     for (int node = 1; node <= nodes; ++node) {
         std::vector<std::uint8_t> rec(53, ' ');
-        std::string number = (node < 10 ? " " : "") + std::to_string(node);
-        rec[2] = static_cast<std::uint8_t>(number[0]);
-        rec[3] = static_cast<std::uint8_t>(number[1]);
+        rec[2] = static_cast<std::uint8_t>(node < 10 ? ' ' : '0' + node / 10 % 10);   // right-aligned in two
+        rec[3] = static_cast<std::uint8_t>('0' + node % 10);
         bytes.insert(bytes.end(), rec.begin(), rec.end());
     }
     return bytes;

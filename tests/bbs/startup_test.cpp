@@ -151,7 +151,7 @@ TEST_F(startup_test, the_doors_own_file_names) {
         SetUp();
         pcb.user_record[394] = c.capture;
         pcbdat.multi_node = c.multi_node;
-        pcbdat.node_text = "3";
+        pcbdat.node_text = '3';
         if (*c.capfile) fake_env_set("CAPFILE", c.capfile);
         set_door_files();
         EXPECT_EQ(door.scratch_file_name, c.scratch);

@@ -91,7 +91,7 @@ TEST_F(status_line, NormalPageWithCallerCounters) {
     put_sys(9, "-1");
     pcb.pcbsys_record[8] = 'X';
     pcbdat.multi_node = true;
-    pcbdat.node_text = "3";
+    pcbdat.node_text = '3';
     key_input.activity_code = '7';
     draw_status(0);
     EXPECT_EQ(row(24).substr(0, 11), "3 (LocalE) ");

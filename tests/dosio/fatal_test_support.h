@@ -59,7 +59,7 @@ struct fatal_test : ::testing::Test {
         door.kit_version = "3.40 of 04-01-91";
         door.user_name = "ANN SMITH";
         pcbdat.loaded = true;
-        pcbdat.node_text = "3";
+        pcbdat.node_text = '3';
         pcbdat.caller_log_path = "CALLER";
         write_text("CALLER", "");
         pcb.pcbsys_record[0] = '-';   // the local display is on

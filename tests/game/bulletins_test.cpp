@@ -69,7 +69,7 @@ TEST(Bulletins, AnsiBulletinOfAFullTable) {
     reset_all();
     at_bulletin_time();
     // Slot k scores 100 + k; the names show the dot leader and the cut.
-    for (std::size_t k = 1; k <= 20; ++k) game.score_table[k] = {users_name("P" + std::to_string(k)), int(100 + k)};
+    for (std::size_t k = 1; k <= 20; ++k) game.score_table[k] = {users_name('P' + std::to_string(k)), int(100 + k)};
     game.score_table[20].name = "ABCDEFGHIJKLMNOPQRSTUVWXY";    // 18th character not blank: no dots, cut
     game.score_table[19].name = users_name("ABCDEFGHIJKLMNOPQ"); // 17 long: one dot
     game.score_table[10].score = -7;

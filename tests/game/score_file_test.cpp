@@ -101,22 +101,22 @@ TEST(RecordScore, NineteenEntriesFillTheTableWithNoFillerLeft) {
     reset_all();
     set_caller_name("JOHN Q CALLER");
     std::string file;
-    for (int k = 1; k <= 19; ++k) file += score_entry_lines("P" + std::to_string(k), std::to_string(k * 10));
+    for (int k = 1; k <= 19; ++k) file += score_entry_lines('P' + std::to_string(k), std::to_string(k * 10));
     put_file("HALVORIC.SCO", file);
     record_score("HALVORIC.SCO", 55);
     EXPECT_EQ(game.score_count, 20);
     for (const auto& [name, score] : slots(1, 20)) EXPECT_NE(name, "<EMPTY>");
     std::string want;
-    for (int k = 19; k >= 6; --k) want += score_entry_lines("P" + std::to_string(k), std::to_string(k * 10));
+    for (int k = 19; k >= 6; --k) want += score_entry_lines('P' + std::to_string(k), std::to_string(k * 10));
     want += score_entry_lines(caller, "55");
-    for (int k = 5; k >= 1; --k) want += score_entry_lines("P" + std::to_string(k), std::to_string(k * 10));
+    for (int k = 5; k >= 1; --k) want += score_entry_lines('P' + std::to_string(k), std::to_string(k * 10));
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), want);
 }
 
 TEST(RecordScore, FullTableTakesOnlyAMarginAboveItsSmallest) {
     // Twenty entries, smallest 12, written worst first so the sort shows.
     std::string file;
-    for (int k = 20; k >= 1; --k) file += score_entry_lines("P" + std::to_string(k), std::to_string(10 + 2 * k));
+    for (int k = 20; k >= 1; --k) file += score_entry_lines('P' + std::to_string(k), std::to_string(10 + 2 * k));
     struct {
         std::int16_t margin;
         bool entered;
@@ -127,7 +127,7 @@ TEST(RecordScore, FullTableTakesOnlyAMarginAboveItsSmallest) {
         put_file("HALVORIC.SCO", file);
         record_score("HALVORIC.SCO", c.margin);
         std::string want;
-        for (int k = 20; k >= 2; --k) want += score_entry_lines("P" + std::to_string(k), std::to_string(10 + 2 * k));
+        for (int k = 20; k >= 2; --k) want += score_entry_lines('P' + std::to_string(k), std::to_string(10 + 2 * k));
         want += c.entered ? score_entry_lines(caller, std::to_string(c.margin)) : score_entry_lines("P1", "12");
         EXPECT_EQ(file_bytes("HALVORIC.SCO"), want) << "margin " << c.margin;
         EXPECT_EQ(game.score_count, 20);
@@ -138,12 +138,12 @@ TEST(RecordScore, EntriesAfterTheTwentiethAreDropped) {
     reset_all();
     set_caller_name("JOHN Q CALLER");
     std::string file;
-    for (int k = 1; k <= 20; ++k) file += score_entry_lines("P" + std::to_string(k), std::to_string(100 + k));
+    for (int k = 1; k <= 20; ++k) file += score_entry_lines('P' + std::to_string(k), std::to_string(100 + k));
     file += score_entry_lines("LATE1", "999") + score_entry_lines("LATE2", "5");
     put_file("HALVORIC.SCO", file);
     record_score("HALVORIC.SCO", 1);   // too small to enter
     std::string want;
-    for (int k = 20; k >= 1; --k) want += score_entry_lines("P" + std::to_string(k), std::to_string(100 + k));
+    for (int k = 20; k >= 1; --k) want += score_entry_lines('P' + std::to_string(k), std::to_string(100 + k));
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), want);
 }
 

@@ -56,7 +56,7 @@ TEST_F(command_words_test, taking_a_word_after_a_stop_resumes_output) {
     using counts = std::pair<std::int16_t, std::int16_t>;
     for (auto [before, after] : {counts{1000, 1}, counts{1999, 1}, counts{2000, 2000}, counts{999, 999}}) {
         output.line_count = before;
-        input.command_buffer = "N";
+        input.command_buffer = 'N';
         next_command_word();
         EXPECT_EQ(output.line_count, after) << before;
     }
@@ -64,7 +64,7 @@ TEST_F(command_words_test, taking_a_word_after_a_stop_resumes_output) {
 
 TEST_F(command_words_test, unget_puts_the_word_back_in_front) {
     input.command_buffer = "REST  ";
-    input.command_word = "G";
+    input.command_word = 'G';
     unget_command_word();
     EXPECT_EQ(input.command_buffer, "G REST");
     next_command_word();

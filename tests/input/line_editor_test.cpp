@@ -100,7 +100,7 @@ TEST_F(line_editor_test, a_written_over_prompt_is_redrawn_with_the_text_so_far) 
         emit_text("Password: ");
         sent();
         output.line_count = 3500;
-        output.local_type_ahead = "x";   // the redraw drops local type-ahead
+        output.local_type_ahead = 'x';   // the redraw drops local type-ahead
         fake_serial_feed("e\r");
         std::string buffer = "jo";
         edit_line(buffer, 10, c.echo, false);

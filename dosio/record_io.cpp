@@ -4,6 +4,7 @@
 #include "dosio/error_reports.h"
 #include "dosio/fatal_error.h"
 #include "dosio/file_layer.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -69,6 +70,15 @@ void write_record(std::int16_t handle, std::uint16_t record, const void* buffer,
 void write_record_file(std::string_view name, std::uint16_t record, const void* buffer, std::uint16_t size) {
     std::int16_t handle = open_checked(name, 2, open_code::record_write);
     write_record(handle, record, buffer, size);
+    // The record is on the disk before the door hands the caller back: a
+    // power cut after the exit must not lose it or leave half of it (a
+    // record can span two pages that the system writes back separately).
+    if (files_fsync(handle) < 0) {
+        name_for_handle(handle);
+        message_params.param5_word = largest_count;
+        message_params.param6_word = size;
+        report_error("WRITE FAILURE, FN=$4$ AX=$5W$ CX=$6W$");
+    }
     dos_close(handle);
 }
 

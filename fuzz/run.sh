@@ -14,7 +14,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DDOOR_FUZZ=ON -DDOOR_TESTS=OFF \
   -DDOOR_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$jobs"
+if ! cmake --build "$build" -j "$jobs" >"$build/fuzz-build.log" 2>&1; then
+  cat "$build/fuzz-build.log"
+  exit 1
+fi
 
 targets="$*"
 [ -n "$targets" ] || targets="pcboard_dat pcboard_sys users expand_macros line_editor ansi

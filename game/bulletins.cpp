@@ -1,5 +1,7 @@
 #include "game/bulletins.h"
 
+#include <vector>
+
 #include "game/door_calls.h"
 #include "game/game_flow.h"
 #include "game/game_text.h"
@@ -25,6 +27,7 @@ constexpr bulletin_style styles[] = {
 };
 
 constexpr int name_field = 18;
+constexpr std::uint16_t whole_file_buffer = 65535;
 
 const bulletin_style& style_of(bulletin_kind kind) { return styles[static_cast<int>(kind)]; }
 
@@ -70,6 +73,11 @@ std::string temporary_name(std::string_view path) { return std::string(path) + "
 void write_bulletin_file(std::string_view path, bulletin_kind kind) {
     text_file file;
     assign_file(file, temporary_name(path));
+    // The whole file is held until the close: a full disk fails there, where
+    // the half-made file is removed, not at a line in between.
+    std::vector<std::uint8_t> whole(whole_file_buffer);
+    file.lent_buffer = whole.data();
+    file.buffer_size = whole_file_buffer;
     text_rewrite(file);
     for (const std::string& line : bulletin_lines(kind)) text_write_line(file, line);
     text_close_replacing(file, path);

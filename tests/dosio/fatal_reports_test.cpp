@@ -87,6 +87,13 @@ TEST_F(fatal_test, a_full_disk_is_a_write_failure_with_the_short_count) {
     EXPECT_EQ(reported(), " Error: WRITE FAILURE, FN=RECS.DAT AX=0 CX=10");
 }
 
+TEST_F(fatal_test, a_record_the_disk_does_not_confirm_is_a_write_failure) {
+    write_three_records();
+    fake_files_fail_next(fake_file_op::fsync, EIO);
+    EXPECT_EQ(exit_code_of([] { write_record_file("RECS.DAT", 1, buffer.data(), 10); }), 99);
+    EXPECT_EQ(reported(), " Error: WRITE FAILURE, FN=RECS.DAT AX=65,535 CX=10");
+}
+
 TEST_F(fatal_test, the_report_names_the_file_of_the_handle_not_the_last_name_used) {
     write_three_records();
     std::int16_t handle = open_checked("RECS.DAT", 2, open_code::record_write);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "game/game_state.h"
 #include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_files.h"
+#include "tests/fakes/fake_process.h"
 #include "tests/game/game_test_support.h"
 #include "tests/support/reset.h"
 
@@ -132,4 +137,15 @@ TEST(Bulletins, ReplacingKeepsNoTemporaryBehind) {
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) ++files;
     EXPECT_EQ(files, 1u);
+}
+
+TEST(Bulletins, FullDiskPartWayLeavesTheOldListingAndNoTemporary) {
+    reset_all();
+    at_bulletin_time();
+    first_win_table();
+    put_file("TOPS.TXT", "old listing\r\n");
+    fake_files_fail_next(fake_file_op::write, ENOSPC);
+    EXPECT_THROW(write_bulletin("TOPS.TXT", bulletin_kind::ansi, false), fake_exit);
+    EXPECT_EQ(file_bytes("TOPS.TXT"), "old listing\r\n");
+    EXPECT_FALSE(std::filesystem::exists("TOPS.TXT.$$$"));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "game/game_state.h"
 #include "tests/fakes/fake_files.h"
@@ -177,4 +178,18 @@ TEST(RecordScore, FullDiskLeavesTheOldTableWhole) {
     fake_files_fail_next(fake_file_op::write, ENOSPC);
     EXPECT_THROW(record_score("HALVORIC.SCO", 20), fake_exit);
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), old);
+}
+
+TEST(RecordScore, FullDiskPartWayLeavesNoHalfMadeFile) {
+    reset_all();
+    set_caller_name("JOHN Q CALLER");
+    std::string old;
+    for (const char* name : {"ALICE ANDERSSON", "BOB BRANDT", "CY CORNWALL", "DI DUNMORE", "ED EVERETT", "FLO FENWICK"})
+        old += score_entry_lines(name, "30");
+    ASSERT_GT(old.size(), 128u);   // more than one block of the text driver
+    put_file("HALVORIC.SCO", old);
+    fake_files_fail_next(fake_file_op::write, ENOSPC);
+    EXPECT_THROW(record_score("HALVORIC.SCO", 20), fake_exit);
+    EXPECT_EQ(file_bytes("HALVORIC.SCO"), old);
+    EXPECT_FALSE(std::filesystem::exists("HALVORIC.SCO.$$$"));
 }

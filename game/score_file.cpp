@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/door_calls.h"
 #include "game/game_state.h"
@@ -12,6 +13,8 @@ constexpr std::size_t name_capacity = 255;
 constexpr std::size_t user_name_length = 25;
 // The text driver's code for a line that should hold a number and does not.
 constexpr int invalid_number_code = 106;
+// Twenty entries of at most 255 characters and a number: well inside.
+constexpr std::uint16_t whole_file_buffer = 65535;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -85,6 +88,11 @@ void load_scores(std::string_view file_name) {
 void save_scores(std::string_view file_name) {
     text_file file;
     assign_file(file, std::string(file_name) + ".$$$");
+    // The whole file is held until the close: a full disk fails there, where
+    // the half-made file is removed, not at a line in between.
+    std::vector<std::uint8_t> whole(whole_file_buffer);
+    file.lent_buffer = whole.data();
+    file.buffer_size = whole_file_buffer;
     text_rewrite(file);
     for (std::int16_t slot = game.score_count; slot >= 1; --slot) {
         const score_entry& entry = game.score_table[static_cast<std::size_t>(slot)];

@@ -184,8 +184,7 @@ TEST(RecordScore, FullDiskPartWayLeavesNoHalfMadeFile) {
     reset_all();
     set_caller_name("JOHN Q CALLER");
     std::string old;
-    for (const char* name : {"ALICE ANDERSSON", "BOB BRANDT", "CY CORNWALL", "DI DUNMORE", "ED EVERETT", "FLO FENWICK"})
-        old += score_entry_lines(name, "30");
+    for (char initial = 'A'; initial <= 'H'; ++initial) old += score_entry_lines(users_name(std::string(1, initial)), "30");
     ASSERT_GT(old.size(), 128u);   // more than one block of the text driver
     put_file("HALVORIC.SCO", old);
     fake_files_fail_next(fake_file_op::write, ENOSPC);

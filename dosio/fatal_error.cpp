@@ -46,16 +46,23 @@ std::string head_line() {
 // it. Straight to the file seam: a failure here is skipped without the
 // file layer's report and pause.
 void append_error_file(const std::string& head, const std::string& message) {
-    int fd = files_open(error_file_name, 2);
-    if (fd < 0) fd = files_create(error_file_name);
-    if (fd < 0) return;
-    std::int64_t end = files_seek(fd, 0, 2);
-    if (end > 0 && files_seek(fd, -1, 2) >= 0) {
-        std::uint8_t last = 0;
-        if (files_read(fd, &last, 1) != 1 || last != ctrl_z) files_seek(fd, 0, 2);
-        else files_seek(fd, -1, 2);
-    }
     std::string entry = head + "\r\n " + message + "\r\n";
+    // A file that ends in Ctrl-Z gets the entry over that mark; otherwise the
+    // entry goes out in one write at the end (O_APPEND), so two nodes failing
+    // at the same moment never write one entry over the other.
+    int fd = files_open(error_file_name, 2);
+    if (fd >= 0) {
+        std::uint8_t last = 0;
+        bool over_mark = files_seek(fd, -1, 2) >= 0 && files_read(fd, &last, 1) == 1 && last == ctrl_z;
+        if (over_mark) {
+            files_seek(fd, -1, 2);
+        } else {
+            files_close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) fd = files_open_append(error_file_name, true);
+    if (fd < 0) return;
     files_write(fd, entry.data(), static_cast<std::uint32_t>(entry.size()));
     files_close(fd);
 }

@@ -38,7 +38,9 @@ int files_dos_error(int errno_value);
 int files_open(std::string_view name, int mode);
 // Opens an existing file for writing with every write landing at its end
 // (O_APPEND), so that lines from several nodes never interleave or tear.
-int files_open_append(std::string_view name);
+// With create, a missing file is made (and never truncated: another node
+// may have made it a moment before).
+int files_open_append(std::string_view name, bool create = false);
 // Creates the file or truncates an existing one; opened read and write.
 int files_create(std::string_view name);
 // Creates a new file with a unique name in the directory of `name`, for a

@@ -6,7 +6,7 @@
 files_path files_resolve(std::string_view name) { return posix_files::resolve(name); }
 int files_dos_error(int errno_value) { return posix_files::dos_error_for(errno_value); }
 int files_open(std::string_view name, int mode) { return posix_files::open_file(name, mode); }
-int files_open_append(std::string_view name) { return posix_files::open_append(name); }
+int files_open_append(std::string_view name, bool create) { return posix_files::open_append(name, create); }
 int files_change_dir(std::string_view name) { return posix_files::change_dir(name); }
 int files_create(std::string_view name) { return posix_files::create_file(name); }
 int files_create_beside(std::string_view name, std::string& temp_name) {

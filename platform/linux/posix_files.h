@@ -212,12 +212,12 @@ inline int open_file(std::string_view name, int mode) {
     return fd;
 }
 
-inline int open_append(std::string_view name) {
+inline int open_append(std::string_view name, bool create) {
     files_path where = resolve(name);
     if (where.error != 0) return -where.error;
-    if (where.path.empty()) return -dos_file_not_found;
+    if (where.path.empty()) return create ? -dos_path_not_found : -dos_file_not_found;
     int fd;
-    do fd = open(where.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    do fd = open(where.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return -open_error(where.path, errno);
     return fd;

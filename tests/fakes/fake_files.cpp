@@ -70,9 +70,9 @@ int files_open(std::string_view name, int mode) {
     if (int e = injected(fake_file_op::open)) return -posix_files::dos_error_for(e);
     return posix_files::open_file(name, mode);
 }
-int files_open_append(std::string_view name) {
+int files_open_append(std::string_view name, bool create) {
     if (int e = injected(fake_file_op::open)) return -posix_files::dos_error_for(e);
-    return posix_files::open_append(name);
+    return posix_files::open_append(name, create);
 }
 int files_change_dir(std::string_view name) { return posix_files::change_dir(name); }
 int files_create(std::string_view name) {

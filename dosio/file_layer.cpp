@@ -284,6 +284,9 @@ bool copy_file(std::string_view source, std::string_view destination) {
     } while (written == static_cast<int>(size));
     dos_freemem(buffer);
     dos_close(from);
+    // On disk before anyone deletes the original (move_file does next): a
+    // copy the disk never confirmed counts as no space.
+    if (!read_failed && written == read && files_fsync(to) < 0) written = -1;
     dos_close(to);
     if (read_failed) {
         dos_delete(destination);

@@ -245,6 +245,15 @@ TEST(FileLayer, CopyOntoAFullDiskRemovesThePartialCopy) {
     EXPECT_FALSE(std::filesystem::exists("DEST"));
 }
 
+TEST(FileLayer, AMoveTheDiskDoesNotConfirmKeepsTheOriginal) {
+    start();
+    write_bytes("EVENT.SYS", "event");
+    write_bytes("EVENT.BAT", "old");    // the rename fails onto it, so the move copies
+    fake_files_fail_next(fake_file_op::fsync, EIO);
+    EXPECT_FALSE(move_file("EVENT.SYS", "EVENT.BAT"));
+    EXPECT_EQ(read_bytes("EVENT.SYS"), "event");
+}
+
 TEST(FileLayer, MoveFile) {
     start();
     write_bytes("A.TXT", "alpha");

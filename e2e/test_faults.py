@@ -45,7 +45,7 @@ def score_entries(data):
     return [(lines[i], int(lines[i + 1])) for i in range(0, len(lines), 2)]
 
 
-def assert_whole(board, node, before, scratch_left=False):
+def assert_whole(board, node, before):
     """PCBoard's files after the run: same sizes, nothing the door does not
     own changed, every caller-log line complete, the score file readable."""
     sys_after = read_file(os.path.join(board, node, 'PCBOARD.SYS'))
@@ -63,9 +63,8 @@ def assert_whole(board, node, before, scratch_left=False):
         if before['scores'] is not None:
             for entry in score_entries(before['scores']):
                 assert entry in entries or len(entries) == 20
-    if not scratch_left:
-        for leftover in os.listdir(board) + os.listdir(os.path.join(board, node)):
-            assert not leftover.endswith('.$$$'), leftover
+    for leftover in os.listdir(board) + os.listdir(os.path.join(board, node)):
+        assert not leftover.endswith('.$$$'), leftover
 
 
 def no_fatal(board, node):
@@ -267,6 +266,4 @@ def test_a_full_disk_when_a_win_is_recorded_keeps_the_old_scores(small_disk, pro
     if code == 99:
         # The fatal road writes no PCBoard file: PCBOARD.SYS as PCBoard left it.
         assert read_file(os.path.join(board, node, 'PCBOARD.SYS')) == before['sys']
-    # A write that fails before the close leaves the half-made HALVORIC.SCO.$$$
-    # beside the old file (the next save starts it afresh).
-    assert_whole(board, node, before, scratch_left=True)
+    assert_whole(board, node, before)

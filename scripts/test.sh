@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what the tests need, builds, and runs every test: the unit tests,
 # the platform tests and the end-to-end tests, then the unit and platform
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# short fuzz run of every reader of outside input.
 set -e
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,3 +20,6 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOOR_SANITIZE=ON -D
 cmake --build build-asan -j "$jobs" --target unit_tests linux_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|linux'
+
+# A short fuzz run of every reader of outside input (libFuzzer, clang).
+fuzz/run.sh 20

@@ -48,7 +48,9 @@ void drop_line() {
     bool speeds_differ = !door.local_connect &&
                          pcbsys_text(pcbsys_field::port_speed, 5) !=
                              pcbsys_text(pcbsys_field::connect_speed, 5);
-    delay_ms(speeds_differ ? 5000 : 500);
+    // With the caller gone there is nobody left to send it to: the node is
+    // freed without the wait.
+    if (carrier_present()) delay_ms(speeds_differ ? 5000 : 500);
     com_dtr_off();
     delay_ms(500);
 }

@@ -24,10 +24,16 @@ TEST_F(modem_hangup_test, hanging_up_waits_longer_when_the_speeds_differ) {
     struct {
         const char* port_speed;
         const char* connect_speed;
+        bool carrier;
         std::uint32_t took_ms;
-    } cases[] = {{"19200", "19200", 1000}, {"38400", "14400", 5500}};
+    } cases[] = {
+        {"19200", "19200", true, 1000},
+        {"38400", "14400", true, 5500},
+        {"38400", "14400", false, 500},     // the caller hung up: nothing left to drain
+    };
     for (const auto& c : cases) {
         SetUp();
+        fake_serial_set_carrier(c.carrier);
         set_pcbsys_text(pcbsys_field::port_speed, 5, c.port_speed);
         set_pcbsys_text(pcbsys_field::connect_speed, 5, c.connect_speed);
         ASSERT_TRUE(fake_serial_dtr());

@@ -23,7 +23,7 @@ constexpr int password_length = 20;
 
 struct security_entry {
     std::string directory;
-    std::string specification;
+    std::string file_pattern;
     std::int16_t level = 0;
     std::string password;
 };
@@ -49,7 +49,7 @@ split_path split(std::string_view path) {
 security_entry read_entry() {
     security_entry entry;
     getpath(entry.directory);
-    getpath(entry.specification);
+    getpath(entry.file_pattern);
     getfield_int(entry.level);
     getpath(entry.password);
     std::replace(entry.directory.begin(), entry.directory.end(), '/', '\\');
@@ -78,8 +78,8 @@ bool file_area_check(std::string_view path, std::string_view security_file) {
         security_entry entry = read_entry();
         if (!entry.directory.empty() && entry.directory != file.directory) continue;
         std::string shown =
-            entry.specification.empty() || entry.specification == "*.*" ? file.name : entry.specification;
-        if (wildcard_match(entry.specification, file.name)) {
+            entry.file_pattern.empty() || entry.file_pattern == "*.*" ? file.name : entry.file_pattern;
+        if (wildcard_match(entry.file_pattern, file.name)) {
             closefile();
             return area_password_check(shown, entry.level, entry.password, refusal_text);
         }

@@ -2,9 +2,9 @@
 //
 // The security file is a list of entries of four comma-separated fields
 // (line ends separate fields too): directory (empty: any), file
-// specification (? and * allowed), security level, password ("FREE",
+// pattern (? and * allowed), security level, password ("FREE",
 // "NOTIME" or empty: none). The first entry whose directory and
-// specification cover the file decides.
+// pattern cover the file decides.
 #pragma once
 #include <cstdint>
 #include <string_view>

@@ -135,7 +135,7 @@ int write_sample(const fs::path& dir) {
                                                       "TOPSCORE.ANS\r\n"
                                                       "TOPSCORE.PCB\r\n"));
     write_file_bytes(dir / "USERNET.DAT", node_status_bytes(8));
-    // Download security: directory, file specification, level, password.
+    // Download security: directory, file pattern, level, password.
     // The board's own files are never shown on a DISP request.
     write_file_bytes(dir / "FSEC", text_bytes(",PCBOARD.*,255,\r\n"
                                               ",USERS*,255,\r\n"

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::size_t users_expert_offset = 98;   // 'Y': expert mode, no pauses
 
-// Entries of four fields: directory, file specification, level, password.
+// Entries of four fields: directory, file pattern, level, password.
 const char* const security_file =
     "C:\\FILES\\PRIVATE\\,*.*,100,\r\n"
     ",*.ZIP,20,FREE\r\n"

@@ -2,6 +2,7 @@
 // plain caller: each goes out whole, every @X code becomes a colour sequence
 // for the first and disappears for the second.
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -11,7 +12,13 @@
 
 namespace {
 
-const std::filesystem::path realdata = "/work/shared/realdata";
+// Real boards' display files, where this machine has them: REALDATA_DIR, or
+// the shared folder of the build machine.
+std::filesystem::path realdata_dir() {
+    const char* named = std::getenv("REALDATA_DIR");
+    return named != nullptr && *named != '\0' ? named : "/work/shared/realdata";
+}
+const std::filesystem::path realdata = realdata_dir();
 
 const char* const screens[] = {
     "ppe-liquid-chat/LCHAT.PCB",   "ppe-liquid-chat/PAGESCR.PCB", "ppe-liquid-chat/LCHAT.CFG",
@@ -61,6 +68,7 @@ std::string last_plain_word(std::string text) {
 }
 
 TEST_F(files_test, real_screens_show_whole_in_colour_and_plain) {
+    if (!std::filesystem::exists(realdata)) GTEST_SKIP() << "no real display files at " << realdata;
     door.user_name = "ANN SMITH";
     door.first_name = "ANN";
     for (const char* screen : screens) {

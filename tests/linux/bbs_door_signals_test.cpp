@@ -218,6 +218,8 @@ struct signal_case {
     int signal_number;
     const char* name;
 };
+// Shown in the test's name.
+void PrintTo(const signal_case& c, std::ostream* out) { *out << c.name; }
 
 class door_signal_test : public ::testing::TestWithParam<signal_case> {};
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 #include <array>
 #include <cerrno>
@@ -37,8 +38,20 @@ struct serial_line_state {
     std::vector<std::uint8_t> pending;   // taken but not yet written (telnet)
     std::size_t pending_start = 0;
     std::string error;
+    std::int64_t carrier_seen_us = -1;  // when the line last showed its caller there
 };
 serial_line_state line;
+
+std::int64_t monotonic_us() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
+}
+
+// A line seen connected is looked at again only after this long: a hang-up
+// is still noticed within a millisecond, and a display file sent line by
+// line does not pay a system call for every line.
+constexpr std::int64_t carrier_recheck_us = 1000;
 
 bool is_socket(int fd) {
     struct stat info {};
@@ -264,11 +277,15 @@ bool serial_line_dcd() {
     }
     // Elsewhere the carrier is there until the other side hangs up; a socket
     // whose caller closed it shows that as POLLRDHUP before any read.
+    std::int64_t now = monotonic_us();
+    if (line.carrier_seen_us >= 0 && now - line.carrier_seen_us < carrier_recheck_us) return true;
     pollfd fds[2] = {{line.read_fd, POLLRDHUP, 0}, {line.write_fd, 0, 0}};
     int count = line.write_fd != line.read_fd ? 2 : 1;
-    if (poll(fds, static_cast<nfds_t>(count), 0) <= 0) return true;
-    for (int i = 0; i < count; ++i)
-        if (fds[i].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) return false;
+    if (poll(fds, static_cast<nfds_t>(count), 0) > 0) {
+        for (int i = 0; i < count; ++i)
+            if (fds[i].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) return false;
+    }
+    line.carrier_seen_us = now;
     return true;
 }
 

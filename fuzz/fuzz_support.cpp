@@ -18,6 +18,7 @@
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
 #include "tests/support/pcboard_fixture.h"
+#include "tests/support/remote_caller.h"
 #include "tests/support/reset.h"
 
 void fake_env_reset();
@@ -107,17 +108,7 @@ std::vector<std::uint8_t> fuzz_read_file(std::string_view name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void fuzz_remote_caller() {
-    pcbsys_fixture sys;
-    sys.logon_minute = 0;       // the fake wall clock starts at 00:00
-    sys.time_allowed = 1000;
-    sys.minutes_left = 1000;
-    pcb.pcbsys_record = pcbsys_bytes(sys);
-    door.local_connect = false;
-    comm.comm_port = 1;
-    com_open();
-    fake_serial_clear_sent();
-}
+void fuzz_remote_caller() { open_remote_caller(); }
 
 namespace {
 

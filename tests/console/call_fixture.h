@@ -19,6 +19,7 @@
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
 #include "tests/support/pcboard_fixture.h"
+#include "tests/support/remote_caller.h"
 #include "tests/support/reset.h"
 
 struct typed_step {
@@ -42,22 +43,12 @@ inline bool type_next_step() {
 struct call_test : ::testing::Test {
     void SetUp() override {
         reset_all();
-        fake_serial_reset();
-        fake_terminal_reset();
         typing_script.clear();
         fake_wait_watch(type_next_step);
-        pcbsys_fixture sys;
-        sys.logon_minute = 0;   // the fake wall clock starts at 00:00
-        sys.time_allowed = 1000;
-        sys.minutes_left = 1000;
-        pcb.pcbsys_record = pcbsys_bytes(sys);
-        door.local_connect = false;
         door.door_name = "HALVORIC";
         console_init();
         caller_window();
-        comm.comm_port = 1;
-        com_open();
-        fake_serial_clear_sent();
+        open_remote_caller();
     }
     void TearDown() override { typing_script.clear(); }
 

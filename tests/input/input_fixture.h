@@ -23,6 +23,7 @@
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
 #include "tests/support/pcboard_fixture.h"
+#include "tests/support/remote_caller.h"
 #include "tests/support/reset.h"
 
 // Runs at each platform_wait (the fake asks its watched sources), before the
@@ -43,20 +44,10 @@ inline bool run_wait_probe() {
 struct input_test : ::testing::Test {
     void SetUp() override {
         reset_all();
-        fake_serial_reset();     // both again: harmless once reset_all resets them too
-        fake_terminal_reset();
         wait_probe = nullptr;
         probe_fed = false;
         fake_wait_watch(run_wait_probe);
-        pcbsys_fixture sys;
-        sys.logon_minute = 0;        // the fake wall clock starts at 00:00
-        sys.time_allowed = 1000;
-        sys.minutes_left = 1000;
-        pcb.pcbsys_record = pcbsys_bytes(sys);
-        door.local_connect = false;
-        comm.comm_port = 1;
-        com_open();
-        fake_serial_clear_sent();
+        open_remote_caller();
     }
     void TearDown() override { wait_probe = nullptr; }
 

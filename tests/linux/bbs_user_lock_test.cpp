@@ -21,6 +21,7 @@
 #include "dosio/file_layer.h"
 #include "tests/support/dosio_capture.h"
 #include "tests/support/pcboard_fixture.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/reset.h"
 #include "tests/support/temp_dir.h"
 
@@ -41,49 +42,6 @@ std::vector<std::uint8_t> record_of(const std::vector<std::uint8_t>& users, int 
     auto from = users.begin() + (n - 1) * 400;
     return {from, from + 400};
 }
-
-// A node that holds a classic fcntl write lock on one record until released
-// (a byte or end of file on the pipe). Returns its pid, or -1.
-struct lock_holder {
-    pid_t pid = -1;
-    int release_fd = -1;
-
-    lock_holder(const std::string& path, off_t offset, off_t length) {
-        int ready[2];
-        int release[2];
-        if (pipe(ready) != 0 || pipe(release) != 0) return;
-        pid_t child = fork();
-        if (child == 0) {
-            close(ready[0]);
-            close(release[1]);
-            int fd = open(path.c_str(), O_RDWR);
-            struct flock range {};
-            range.l_type = F_WRLCK;
-            range.l_whence = SEEK_SET;
-            range.l_start = offset;
-            range.l_len = length;
-            char byte = fd >= 0 && fcntl(fd, F_SETLK, &range) == 0 ? 'L' : 'E';
-            (void)!write(ready[1], &byte, 1);
-            (void)!read(release[0], &byte, 1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        char byte = 0;
-        (void)!read(ready[0], &byte, 1);
-        close(ready[0]);
-        release_fd = release[1];
-        pid = byte == 'L' ? child : -1;
-        if (pid < 0 && child > 0) release_now(child);
-    }
-    ~lock_holder() { release_now(pid); }
-    void release_now(pid_t child) {
-        if (release_fd >= 0) close(release_fd);
-        release_fd = -1;
-        if (child > 0) waitpid(child, nullptr, 0);
-        pid = -1;
-    }
-};
 
 std::string users_path;
 
@@ -143,7 +101,7 @@ TEST(bbs_user_lock, record_held_by_another_node_is_retried_then_transferred_whol
     EXPECT_TRUE(std::equal(image.begin(), image.end(), pcb.user_record.begin()));
 
     // Once the other node lets go, nothing is reported.
-    holder.release_now(holder.pid);
+    holder.release();
     capture_dosio_output();
     save_user();
     load_user();

@@ -1,0 +1,19 @@
+#include "tests/support/remote_caller.h"
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_records.h"
+#include "comm/serial_port.h"
+#include "tests/fakes/fake_serial.h"
+#include "tests/support/pcboard_fixture.h"
+
+void open_remote_caller() {
+    pcbsys_fixture sys;
+    sys.logon_minute = 0;
+    sys.time_allowed = 1000;
+    sys.minutes_left = 1000;
+    pcb.pcbsys_record = pcbsys_bytes(sys);
+    door.local_connect = false;
+    comm.comm_port = 1;
+    com_open();
+    fake_serial_clear_sent();
+}

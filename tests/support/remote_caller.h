@@ -1,0 +1,4 @@
+#pragma once
+// A remote caller on COM1 of the fake serial line, logged on at 00:00 (where
+// the fake wall clock starts) with 1000 minutes allowed; nothing sent yet.
+void open_remote_caller();

@@ -1,0 +1,68 @@
+#!/bin/sh
+# Maps every #include of the door's own sources to its level and lists each
+# include that reaches a higher level than the file it stands in. The levels,
+# lowest first: each may use only the levels below it (and its own).
+#
+#   0 platform      the seam to Linux
+#   1 core          the DOS services: files, reader, memory, utilities, waits
+#   2 comm, screen  the caller's line; video memory, the ANSI interpreter, the local keyboard
+#   3 display       output, colours, macros, the More prompt, display files
+#   4 input         keys, the line editor, command words, modem hang-up
+#   5 bbs, sysop, fileareas, fatal
+#                   PCBoard's files and time; the sysop's features; the fatal road
+#   6 door          the game's one door into the toolkit
+#   7 game          the game
+#
+# While the toolkit still has its older folders, the files of dosio/ and
+# console/ are placed by name. Usage: scripts/check_layers.sh [--strict]
+# (with --strict an upward include fails the run; without, it is reported).
+set -eu
+cd "$(dirname "$0")/.."
+strict=0
+[ "${1:-}" = "--strict" ] && strict=1
+
+level_of() {
+    case "$1" in
+        platform/*) echo 0 ;;
+        core/*) echo 1 ;;
+        dosio/fatal_error.* | dosio/error_reports.* | dosio/handlers.* | dosio/trace_file.*) echo 5 ;;
+        dosio/*) echo 1 ;;
+        comm/* | screen/*) echo 2 ;;
+        console/video_memory.* | console/local_screen.* | console/local_keyboard.*) echo 2 ;;
+        display/*) echo 3 ;;
+        input/*) echo 4 ;;
+        bbs/* | sysop/* | fileareas/* | fatal/* | console/*) echo 5 ;;
+        door/* | game/door_calls.*) echo 6 ;;
+        game/*) echo 7 ;;
+        *) echo "" ;;
+    esac
+}
+
+upward=0
+files=$(git ls-files 'platform/*' 'core/*' 'dosio/*' 'comm/*' 'screen/*' 'display/*' 'input/*' \
+    'bbs/*' 'sysop/*' 'fileareas/*' 'fatal/*' 'console/*' 'door/*' 'game/*' | grep -E '\.(h|cpp)$' || true)
+for file in $files; do
+    own=$(level_of "$file")
+    [ -n "$own" ] || continue
+    includes=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+    for included in $includes; do
+        theirs=$(level_of "$included")
+        [ -n "$theirs" ] || continue
+        if [ "$theirs" -gt "$own" ]; then
+            echo "upward include: $file (level $own) includes $included (level $theirs)"
+            upward=$((upward + 1))
+        elif [ "$own" -eq 7 ] && [ "$theirs" -lt 6 ]; then
+            # The game goes through its one door, never round it.
+            echo "past the door: $file includes $included (level $theirs)"
+            upward=$((upward + 1))
+        fi
+    done
+done
+
+if [ "$upward" -eq 0 ]; then
+    echo "layers: no upward include"
+    exit 0
+fi
+echo "layers: $upward includes out of place"
+[ "$strict" -eq 1 ] && exit 1
+exit 0

@@ -56,13 +56,6 @@ struct call_test : ::testing::Test {
     static void sysop_types(std::string_view keys) { typing_script.push_back({false, std::string(keys)}); }
     static void caller_hangs_up() { typing_script.push_back({true, "", true}); }
 
-    // What the caller received since the last call.
-    static std::string sent() {
-        com_flush();
-        std::string text = fake_serial_sent();
-        fake_serial_clear_sent();
-        return text;
-    }
     // A screen row with trailing blanks removed.
     static std::string row(int y) {
         std::string text = video_row_text(y);

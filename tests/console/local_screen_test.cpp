@@ -6,7 +6,7 @@ namespace {
 
 using local_screen = console_test;
 
-TEST_F(local_screen, ColourSequencesSetThePcAttribute) {
+TEST_F(local_screen, colour_sequences_set_the_pc_attribute) {
     console_init();
     struct { const char* text; std::uint8_t want; } cases[] = {
         {"\x1b[1;33;44m", 0x1E},   // bright yellow on blue
@@ -26,7 +26,7 @@ TEST_F(local_screen, ColourSequencesSetThePcAttribute) {
     EXPECT_EQ(attr_at(1, 1), 0x0A);
 }
 
-TEST_F(local_screen, SequenceSplitAcrossWritesIsUnderstood) {
+TEST_F(local_screen, sequence_split_across_writes_is_understood) {
     console_init();
     local_write("A\x1b[1;3");
     local_write("1mB\x1b[5;10HC");
@@ -42,7 +42,7 @@ TEST_F(local_screen, SequenceSplitAcrossWritesIsUnderstood) {
     EXPECT_EQ(attr_at(11, 5), 0x8C);
 }
 
-TEST_F(local_screen, CursorMovesAreClippedToTheWindow) {
+TEST_F(local_screen, cursor_moves_are_clipped_to_the_window) {
     console_init();
     caller_window();   // rows 1..23
     struct { const char* text; int x, y; } cases[] = {
@@ -61,7 +61,7 @@ TEST_F(local_screen, CursorMovesAreClippedToTheWindow) {
     EXPECT_TRUE(console.cursor_placed);
 }
 
-TEST_F(local_screen, ClearScreenClearsTheCallerWindowOnly) {
+TEST_F(local_screen, clear_screen_clears_the_caller_window_only) {
     console_init();
     full_window();
     local_gotoxy(1, 24);
@@ -83,7 +83,7 @@ TEST_F(local_screen, ClearScreenClearsTheCallerWindowOnly) {
     EXPECT_EQ(row(24), "status one");
 }
 
-TEST_F(local_screen, TextScrollsInsideTheCallerWindow) {
+TEST_F(local_screen, text_scrolls_inside_the_caller_window) {
     console_init();
     full_window();
     local_gotoxy(1, 24);
@@ -100,7 +100,7 @@ TEST_F(local_screen, TextScrollsInsideTheCallerWindow) {
     EXPECT_EQ(row(23), "y");
 }
 
-TEST_F(local_screen, InitChoosesTheWayAndTheRows) {
+TEST_F(local_screen, init_chooses_the_way_and_the_rows) {
     struct { const char* pcb; const char* ovcrt; terminal_mode available; int rows; bool direct; int status_row; bool enabled; } cases[] = {
         {nullptr, nullptr, terminal_mode::direct, 25, true, 23, true},
         {nullptr, nullptr, terminal_mode::direct, 50, true, 48, true},
@@ -124,7 +124,7 @@ TEST_F(local_screen, InitChoosesTheWayAndTheRows) {
     }
 }
 
-TEST_F(local_screen, CallerOnStandardIoAsksForASeparateTerminal) {
+TEST_F(local_screen, caller_on_standard_io_asks_for_a_separate_terminal) {
     fake_env_set("COMDEV", "stdio");
     console_init();
     EXPECT_TRUE(fake_terminal().caller_on_stdio);
@@ -135,7 +135,7 @@ TEST_F(local_screen, CallerOnStandardIoAsksForASeparateTerminal) {
     EXPECT_FALSE(fake_terminal().caller_on_stdio);
 }
 
-TEST_F(local_screen, BiosStreamCarriesCallerTextButNotTheStatusRows) {
+TEST_F(local_screen, bios_stream_carries_caller_text_but_not_the_status_rows) {
     fake_env_set("PCB", "/BIO");
     console_init();
     caller_window();
@@ -146,7 +146,7 @@ TEST_F(local_screen, BiosStreamCarriesCallerTextButNotTheStatusRows) {
     EXPECT_EQ(fake_terminal().streamed, "Hello\r\n");
 }
 
-TEST_F(local_screen, StreamingOutputIsPaintedAtMostOncePerInterval) {
+TEST_F(local_screen, streaming_output_is_painted_at_most_once_per_interval) {
     console_init();
     fake_clock_advance_ms(1000);
     int start = fake_terminal().paints;
@@ -166,7 +166,7 @@ TEST_F(local_screen, StreamingOutputIsPaintedAtMostOncePerInterval) {
     EXPECT_EQ(fake_terminal().paints, start + 3);
 }
 
-TEST_F(local_screen, ParametersStopAtTen) {
+TEST_F(local_screen, parameters_stop_at_ten) {
     console_init();
     // Eleven parameters: the eleventh (44, blue background) is never stored.
     local_write("\x1b[0;0;0;0;0;0;0;0;0;33;44m");

@@ -67,7 +67,7 @@ struct node_status_test : console_test {
     }
 };
 
-TEST_F(node_status_test, ListingSkipsUnusedRecords) {
+TEST_F(node_status_test, listing_skips_unused_records) {
     write_file("NODES", node_record('A', ' ', "1 ", "SYSOP", "") +
                             node_record('U', ' ', "  ", "GHOST", "NOWHERE") +
                             node_record('Z', '4', "3 ", "ANN SMITH", "TUCSON, AZ"));
@@ -81,13 +81,13 @@ TEST_F(node_status_test, ListingSkipsUnusedRecords) {
     EXPECT_EQ(screen_lines(), want);
 }
 
-TEST_F(node_status_test, ListingOfAMissingFileShowsNothing) {
+TEST_F(node_status_test, listing_of_a_missing_file_shows_nothing) {
     pcbdat.node_status_path = "NO-SUCH-FILE";
     node_list();
     EXPECT_TRUE(screen_lines().empty());
 }
 
-TEST_F(node_status_test, ChatRequestIsShownOncePerCall) {
+TEST_F(node_status_test, chat_request_is_shown_once_per_call) {
     pcbdat.multi_node = true;
     pcbdat.node_text = "3";
     pcbdat.node_check_interval = 30;
@@ -108,7 +108,7 @@ TEST_F(node_status_test, ChatRequestIsShownOncePerCall) {
     EXPECT_TRUE(screen_lines().empty());
 }
 
-TEST_F(node_status_test, PollsAtMostEveryIntervalAcrossMidnight) {
+TEST_F(node_status_test, polls_at_most_every_interval_across_midnight) {
     pcbdat.multi_node = true;
     pcbdat.node_text = "3";
     pcbdat.node_check_interval = 30;
@@ -127,7 +127,7 @@ TEST_F(node_status_test, PollsAtMostEveryIntervalAcrossMidnight) {
     EXPECT_EQ(screen_lines().at(0), "(SYSOP) on node (1) wants to CHAT with you!");
 }
 
-TEST_F(node_status_test, BlockReaderBuffersWholeRecords) {
+TEST_F(node_status_test, block_reader_buffers_whole_records) {
     std::string bytes;
     for (int i = 0; i < 300; ++i) {
         std::string record(53, char('a' + i % 26));
@@ -170,7 +170,7 @@ TEST_F(node_status_test, BlockReaderBuffersWholeRecords) {
     block_close(file);
 }
 
-TEST_F(node_status_test, BlockOpenOfAMissingFileIsAnError) {
+TEST_F(node_status_test, block_open_of_a_missing_file_is_an_error) {
     block_file file;
     block_open(file, "MISSING", 20, 53);
     EXPECT_TRUE(block_reader.block_error);
@@ -180,7 +180,7 @@ TEST_F(node_status_test, BlockOpenOfAMissingFileIsAnError) {
     block_close(file);
 }
 
-TEST_F(node_status_test, TouchFileCreatesAnEmptyFile) {
+TEST_F(node_status_test, touch_file_creates_an_empty_file) {
     write_file("ENDPCB", "old contents");
     touch_file("ENDPCB");
     touch_file("NEWMARK");

@@ -67,7 +67,7 @@ struct status_line : console_test {
     }
 };
 
-TEST_F(status_line, NormalPageCellByCell) {
+TEST_F(status_line, normal_page_cell_by_cell) {
     output.printer_echo = true;
     draw_status(0);
     // Without the node mark: a space, then the connection; the door name
@@ -86,7 +86,7 @@ TEST_F(status_line, NormalPageCellByCell) {
     EXPECT_EQ(text_attr(), 0x07);
 }
 
-TEST_F(status_line, NormalPageWithCallerCounters) {
+TEST_F(status_line, normal_page_with_caller_counters) {
     door.security_level = 20;
     put_sys(9, "-1");
     pcb.pcbsys_record[8] = 'X';
@@ -102,7 +102,7 @@ TEST_F(status_line, NormalPageWithCallerCounters) {
                            "7 (Home)=Help");
 }
 
-TEST_F(status_line, HelpPage) {
+TEST_F(status_line, help_page) {
     draw_status(1);
     EXPECT_EQ(row(24), "  Alt-  N=Next  X=Exit  F=File-Out  I=File-In  P=Prt-On   \x18\x19=+/-5min  v3.4");
     EXPECT_EQ(video_row_text(25).substr(0, 79),
@@ -110,14 +110,14 @@ TEST_F(status_line, HelpPage) {
     EXPECT_EQ(status.last_status_page, 1);
 }
 
-TEST_F(status_line, CallerPageHidesThePassword) {
+TEST_F(status_line, caller_page_hides_the_password) {
     draw_status(3);
     EXPECT_EQ(row(24), "  520-555-1212  /  520-555-3434   E/D: 991231  P/W: ************");
     EXPECT_EQ(row(25), "  C1: " + pad("LIKES DICE", 30) + "   C2: CALLS AT NIGHT");
     for (int y = 1; y <= 25; ++y) EXPECT_EQ(video_row_text(y).find("SECRET"), std::string::npos);
 }
 
-TEST_F(status_line, AreaRulerPages) {
+TEST_F(status_line, area_ruler_pages) {
     draw_status(2);   // area_count 0: 'M' and blanks
     EXPECT_EQ(row(24), std::string(7, ' ') + "M");
     EXPECT_EQ(row(25), " Areas:");
@@ -136,7 +136,7 @@ TEST_F(status_line, AreaRulerPages) {
     EXPECT_EQ(row(24).substr(46, 2), "11");   // area 110
 }
 
-TEST_F(status_line, DisplayOffBlanksTheScreen) {
+TEST_F(status_line, display_off_blanks_the_screen) {
     local_write("caller text");
     put_sys(0, " 0");
     draw_status(0);
@@ -146,7 +146,7 @@ TEST_F(status_line, DisplayOffBlanksTheScreen) {
     EXPECT_EQ(where_y(), 1);
 }
 
-TEST_F(status_line, LongTextsAreCutNotWrapped) {
+TEST_F(status_line, long_texts_are_cut_not_wrapped) {
     door.user_name = std::string(30, 'N');
     door.door_name = std::string(20, 'D');
     put_user(123, std::string(30, 'C'), 30);
@@ -158,7 +158,7 @@ TEST_F(status_line, LongTextsAreCutNotWrapped) {
     EXPECT_EQ(video.rows, 25);
 }
 
-TEST_F(status_line, RemoveClearsTheStatusRows) {
+TEST_F(status_line, remove_clears_the_status_rows) {
     draw_status(0);
     status_remove();
     EXPECT_EQ(row(24), "");
@@ -166,7 +166,7 @@ TEST_F(status_line, RemoveClearsTheStatusRows) {
     EXPECT_EQ(where_y(), 23);
 }
 
-TEST_F(status_line, PadToColumnMovesBackOrFills) {
+TEST_F(status_line, pad_to_column_moves_back_or_fills) {
     full_window();
     local_gotoxy(10, 24);
     pad_to_column(5);

@@ -40,14 +40,14 @@ struct sysop_keys : console_test {
     }
 };
 
-TEST_F(sysop_keys, UpAddsFiveMinutes) {
+TEST_F(sysop_keys, up_adds_five_minutes) {
     press(scan::up);
     EXPECT_EQ(sys_word(sys_credit_minutes), 5);
     press(scan::up);
     EXPECT_EQ(sys_word(sys_credit_minutes), 10);
 }
 
-TEST_F(sysop_keys, NextAndExitFlags) {
+TEST_F(sysop_keys, next_and_exit_flags) {
     press(scan::alt_x);
     EXPECT_EQ(pcb.pcbsys_record[8], 'X');
     press(scan::alt_n);
@@ -59,7 +59,7 @@ TEST_F(sysop_keys, NextAndExitFlags) {
     EXPECT_EQ(pcb.pcbsys_record[8], ' ');
 }
 
-TEST_F(sysop_keys, F2LocksTheCallerOut) {
+TEST_F(sysop_keys, f2_locks_the_caller_out) {
     pcb.user_record[users_security] = 30;
     door.local_connect = true;   // the sysop himself: nothing happens
     press(scan::f2);
@@ -72,7 +72,7 @@ TEST_F(sysop_keys, F2LocksTheCallerOut) {
     EXPECT_TRUE(door.call_dropped);
 }
 
-TEST_F(sysop_keys, FunctionKeysSwitchPcboardFlags) {
+TEST_F(sysop_keys, function_keys_switch_pcboard_flags) {
     struct { std::uint8_t scan; std::size_t offset; } cases[] = {
         {scan::f3, 2}, {scan::f4, 4}, {scan::f7, 6}, {scan::f9, 0},
     };
@@ -88,7 +88,7 @@ TEST_F(sysop_keys, FunctionKeysSwitchPcboardFlags) {
     }
 }
 
-TEST_F(sysop_keys, PrinterEchoTurnsColourOffForGood) {
+TEST_F(sysop_keys, printer_echo_turns_colour_off_for_good) {
     colour.ansi_enabled = true;
     pcb.graphics_mode = 'Y';
     press(scan::alt_p);
@@ -100,7 +100,7 @@ TEST_F(sysop_keys, PrinterEchoTurnsColourOffForGood) {
     EXPECT_FALSE(colour.ansi_enabled);
 }
 
-TEST_F(sysop_keys, ShiftedFunctionKeysTypeTheSysopMacros) {
+TEST_F(sysop_keys, shifted_function_keys_type_the_sysop_macros) {
     pcbdat.sysop_macros[0] = "HELLO";
     press(84);   // Shift-F1
     EXPECT_EQ(output.local_type_ahead, "HELLO\r");
@@ -111,7 +111,7 @@ TEST_F(sysop_keys, ShiftedFunctionKeysTypeTheSysopMacros) {
     EXPECT_EQ(output.local_type_ahead, std::string(128, 'M'));
 }
 
-TEST_F(sysop_keys, PagingKeysPickTheStatusPage) {
+TEST_F(sysop_keys, paging_keys_pick_the_status_page) {
     door.connect_text = "Local";
     struct { std::uint8_t scan; int page; } cases[] = {
         {scan::home, 1}, {scan::page_up, 2}, {scan::page_down, 3}, {scan::f6, 0}, {scan::up, 0},
@@ -123,12 +123,12 @@ TEST_F(sysop_keys, PagingKeysPickTheStatusPage) {
     EXPECT_EQ(row(24).substr(0, 6), " (Loca");
 }
 
-TEST_F(sysop_keys, F8DisconnectsTheCaller) {
+TEST_F(sysop_keys, f8_disconnects_the_caller) {
     press(scan::f8);
     EXPECT_TRUE(door.call_dropped);
 }
 
-TEST_F(sysop_keys, MemoryReportShowsLocally) {
+TEST_F(sysop_keys, memory_report_shows_locally) {
     caller_window();
     press(scan::alt_b);
     EXPECT_EQ(row(1).substr(0, 2), "[A");

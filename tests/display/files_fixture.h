@@ -18,6 +18,7 @@
 #include "input/line_input.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/support/reset.h"
+#include "tests/support/remote_caller.h"
 
 inline constexpr std::size_t users_expert_offset = 98;    // 'Y' expert mode
 inline constexpr std::size_t users_page_offset = 110;     // page length, 8-bit
@@ -45,13 +46,6 @@ struct files_test : ::testing::Test {
     static void write_file(const std::string& name, std::string_view bytes) {
         std::ofstream out(name, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    // What the caller received since the last call.
-    static std::string sent() {
-        com_flush();
-        std::string text = fake_serial_sent();
-        fake_serial_clear_sent();
-        return text;
     }
 };
 

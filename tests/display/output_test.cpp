@@ -13,6 +13,7 @@
 #include "tests/fakes/fake_terminal.h"
 #include "tests/support/pcboard_fixture.h"
 #include "tests/support/reset.h"
+#include "tests/support/remote_caller.h"
 
 namespace {
 
@@ -32,13 +33,6 @@ struct output_test : ::testing::Test {
         comm.comm_port = 1;
         com_open();
         fake_serial_clear_sent();
-    }
-    // What the caller received: the queue drained to the line first.
-    static std::string sent() {
-        com_flush();
-        std::string text = fake_serial_sent();
-        fake_serial_clear_sent();
-        return text;
     }
     static std::string screen_row(int y) {
         std::string row = video_row_text(y);

@@ -5,7 +5,7 @@
 #include "tests/fakes/fake_clock.h"
 #include "tests/support/reset.h"
 
-TEST(Dates, DateAndTimeText) {
+TEST(dates, date_and_time_text) {
     reset_all();
     fake_clock_set_wall({2026, 12, 21, 1, 9, 5, 7, 45});
     EXPECT_EQ(date_text(), "12-21-26");
@@ -19,7 +19,7 @@ TEST(Dates, DateAndTimeText) {
     EXPECT_EQ(time_text(), "23:59");
 }
 
-TEST(Dates, WallClockMovesWithTheFakeClock) {
+TEST(dates, wall_clock_moves_with_the_fake_clock) {
     reset_all();
     fake_clock_set_wall({2026, 12, 31, 4, 23, 59, 59, 0});
     fake_clock_advance_ms(1500);

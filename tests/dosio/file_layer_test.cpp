@@ -37,7 +37,7 @@ void start() {
 
 }  // namespace
 
-TEST(FileLayer, RetryCountFromTheEnvironment) {
+TEST(file_layer, retry_count_from_the_environment) {
     struct { const char* value; std::int16_t want; } cases[] = {
         {nullptr, 5}, {"0", 5}, {"abc", 5}, {"2", 2}, {"12x", 5}, {"-3", 5}, {"99999", 5}, {" 7", 7},
     };
@@ -56,14 +56,14 @@ TEST(FileLayer, RetryCountFromTheEnvironment) {
     EXPECT_TRUE(file_layer.trace_enabled);
 }
 
-TEST(FileLayer, MissingFileIsSilent) {
+TEST(file_layer, missing_file_is_silent) {
     start();
     EXPECT_EQ(dos_open("NOFILE.DAT", 0), -1);
     EXPECT_EQ(captured_dosio_output(), "");
     EXPECT_EQ(clock_ms(), 0u);   // no pause either
 }
 
-TEST(FileLayer, MissingDirectoryReportsOnce) {
+TEST(file_layer, missing_directory_reports_once) {
     start();
     EXPECT_EQ(dos_open("NODIR\\FILE.DAT", 0), -1);
     auto errors = captured_dos_errors();
@@ -73,7 +73,7 @@ TEST(FileLayer, MissingDirectoryReportsOnce) {
     EXPECT_EQ(file_layer.dos_error, 3);
 }
 
-TEST(FileLayer, DeniedOpenIsTriedRetryCountTimes) {
+TEST(file_layer, denied_open_is_tried_retry_count_times) {
     start();
     write_bytes("USERS", "x");
     fake_files_fail_next(fake_file_op::open, EACCES, 100);
@@ -91,7 +91,7 @@ TEST(FileLayer, DeniedOpenIsTriedRetryCountTimes) {
     EXPECT_EQ(captured_dos_errors().size(), 1u);
 }
 
-TEST(FileLayer, OtherErrorsShowTheirCode) {
+TEST(file_layer, other_errors_show_their_code) {
     start();
     fake_files_fail_next(fake_file_op::create, EMFILE);
     EXPECT_EQ(dos_create("NEW.DAT"), -1);
@@ -99,7 +99,7 @@ TEST(FileLayer, OtherErrorsShowTheirCode) {
     EXPECT_EQ(captured_dos_errors()[0], " DOS error [4] on file [NEW.DAT] during [CREAT]");
 }
 
-TEST(FileLayer, NamesAreTrimmedAndBlankNamesFailQuietly) {
+TEST(file_layer, names_are_trimmed_and_blank_names_fail_quietly) {
     start();
     write_bytes("TRIM.DAT", "abc");
     std::int16_t handle = dos_open("TRIM.DAT \r\n\x1a", 0);
@@ -115,7 +115,7 @@ TEST(FileLayer, NamesAreTrimmedAndBlankNamesFailQuietly) {
     EXPECT_TRUE(std::filesystem::exists(std::string(64, 'N')));   // cut to 64
 }
 
-TEST(FileLayer, ReadsAreRetriedOnlyWhenDenied) {
+TEST(file_layer, reads_are_retried_only_when_denied) {
     start();
     write_bytes("DATA", "0123456789");
     std::int16_t handle = dos_open("DATA", 0);
@@ -135,7 +135,7 @@ TEST(FileLayer, ReadsAreRetriedOnlyWhenDenied) {
     dos_close(handle);
 }
 
-TEST(FileLayer, WriteShortAndSeeks) {
+TEST(file_layer, write_short_and_seeks) {
     start();
     std::int16_t handle = dos_create("OUT.DAT");
     ASSERT_GE(handle, 0);
@@ -164,7 +164,7 @@ TEST(FileLayer, WriteShortAndSeeks) {
     dos_close(handle);
 }
 
-TEST(FileLayer, SeekEofMark) {
+TEST(file_layer, seek_eof_mark) {
     struct { std::string content; std::int32_t want; } cases[] = {
         {"", 0},
         {"ABC", 3},
@@ -185,7 +185,7 @@ TEST(FileLayer, SeekEofMark) {
     }
 }
 
-TEST(FileLayer, ExistsCountsDirectoriesAndTraces) {
+TEST(file_layer, exists_counts_directories_and_traces) {
     start();
     std::filesystem::create_directory("GEN");
     write_bytes("GEN/help.txt", "h");
@@ -199,7 +199,7 @@ TEST(FileLayer, ExistsCountsDirectoriesAndTraces) {
     EXPECT_EQ(captured_dosio_output(), "dos_exists(X)? -> FALSE\r\n");
 }
 
-TEST(FileLayer, DosDrivePathsIgnoreCase) {
+TEST(file_layer, dos_drive_paths_ignore_case) {
     start();
     fake_env_set("DOSDRIVE_C", fake_files_dir() + "/drive_c");
     write_bytes("drive_c/pcb/Main/users", "USERREC");
@@ -220,7 +220,7 @@ TEST(FileLayer, DosDrivePathsIgnoreCase) {
     EXPECT_TRUE(std::filesystem::exists("drive_c/ESCAPE"));
 }
 
-TEST(FileLayer, CopyFile) {
+TEST(file_layer, copy_file) {
     start();
     write_bytes("EMPTY", "");
     EXPECT_TRUE(copy_file("EMPTY", "EMPTY.BAK"));
@@ -237,7 +237,7 @@ TEST(FileLayer, CopyFile) {
     EXPECT_FALSE(std::filesystem::exists("X"));
 }
 
-TEST(FileLayer, CopyOntoAFullDiskRemovesThePartialCopy) {
+TEST(file_layer, copy_onto_a_full_disk_removes_the_partial_copy) {
     start();
     write_bytes("SRC", std::string(40000, 'a'));
     fake_files_fail_next(fake_file_op::write, ENOSPC);
@@ -245,7 +245,7 @@ TEST(FileLayer, CopyOntoAFullDiskRemovesThePartialCopy) {
     EXPECT_FALSE(std::filesystem::exists("DEST"));
 }
 
-TEST(FileLayer, AMoveTheDiskDoesNotConfirmKeepsTheOriginal) {
+TEST(file_layer, a_move_the_disk_does_not_confirm_keeps_the_original) {
     start();
     write_bytes("EVENT.SYS", "event");
     write_bytes("EVENT.BAT", "old");    // the rename fails onto it, so the move copies
@@ -254,7 +254,7 @@ TEST(FileLayer, AMoveTheDiskDoesNotConfirmKeepsTheOriginal) {
     EXPECT_EQ(read_bytes("EVENT.SYS"), "event");
 }
 
-TEST(FileLayer, MoveFile) {
+TEST(file_layer, move_file) {
     start();
     write_bytes("A.TXT", "alpha");
     std::filesystem::last_write_time("A.TXT", std::filesystem::file_time_type::clock::now() -
@@ -272,7 +272,7 @@ TEST(FileLayer, MoveFile) {
     EXPECT_FALSE(std::filesystem::exists("C.TXT"));
 }
 
-TEST(FileLayer, ReplaceFileIsAllOrNothing) {
+TEST(file_layer, replace_file_is_all_or_nothing) {
     start();
     write_bytes("SCORES", "old");
     chmod("SCORES", 0644);
@@ -296,7 +296,7 @@ TEST(FileLayer, ReplaceFileIsAllOrNothing) {
     EXPECT_EQ(entries, 1);   // no temporary left behind
 }
 
-TEST(FileLayer, RegionLocksRetryLikeReads) {
+TEST(file_layer, region_locks_retry_like_reads) {
     start();
     write_bytes("USERS", std::string(400, ' '));
     std::int16_t handle = dos_open("USERS", 2);

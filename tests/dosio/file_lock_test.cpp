@@ -6,7 +6,7 @@
 #include "tests/fakes/fake_clock.h"
 #include "tests/support/reset.h"
 
-TEST(FileLock, HeldLockTimesOutOnTheClock) {
+TEST(file_lock, held_lock_times_out_on_the_clock) {
     reset_all();
     int first = lock_file_acquire("HALVORIC.SCO", 1000);
     ASSERT_GE(first, 0);

@@ -8,7 +8,7 @@
 // Bytes written out by hand from the layouts: single = mantissa low, middle,
 // sign + top 7 bits, exponent (value 2^(e-129) x 1.m); double = 7 mantissa
 // bytes low first with the sign in bit 7 of byte 6, exponent last.
-TEST(Mbf, SingleValues) {
+TEST(mbf, single_values) {
     reset_all();
     struct { std::array<std::uint8_t, 4> in; double want; } cases[] = {
         {{0x00, 0x00, 0x00, 0x81}, 1.0},
@@ -23,7 +23,7 @@ TEST(Mbf, SingleValues) {
     for (auto& c : cases) EXPECT_DOUBLE_EQ(mbf_single_to_real(c.in), c.want);
 }
 
-TEST(Mbf, SingleToLongTruncatesAndGuards) {
+TEST(mbf, single_to_long_truncates_and_guards) {
     reset_all();
     std::array<std::uint8_t, 4> bytes{};
     real_to_mbf_single(3.9, bytes);
@@ -40,7 +40,7 @@ TEST(Mbf, SingleToLongTruncatesAndGuards) {
     EXPECT_EQ(mbf_single_to_text(bytes), "123456792");
 }
 
-TEST(Mbf, DoubleValues) {
+TEST(mbf, double_values) {
     reset_all();
     std::array<std::uint8_t, 8> one{0, 0, 0, 0, 0, 0, 0x00, 0x81};
     std::array<std::uint8_t, 8> minus_ten{0, 0, 0, 0, 0, 0, 0xA0, 0x84};
@@ -58,7 +58,7 @@ TEST(Mbf, DoubleValues) {
     EXPECT_EQ(bytes[7], 0);
 }
 
-TEST(Mbf, RoundTrip) {
+TEST(mbf, round_trip) {
     reset_all();
     for (double v : {1.0, -1.0, 0.1, 1234567.0, 3.0e-30, -9.5e30, 65535.0}) {
         std::array<std::uint8_t, 4> single{};

@@ -7,7 +7,7 @@
 #include "tests/support/dosio_capture.h"
 #include "tests/support/reset.h"
 
-TEST(Memory, SavedStrings) {
+TEST(memory, saved_strings) {
     reset_all();
     saved_string p;
     savestr(p, "");
@@ -27,7 +27,7 @@ TEST(Memory, SavedStrings) {
     EXPECT_EQ(saved_text(p), "");
 }
 
-TEST(Memory, SavestrWarnsWhenShortOfRoom) {
+TEST(memory, savestr_warns_when_short_of_room) {
     reset_all();
     capture_dosio_output();
     fake_process_set_memory(64);
@@ -37,7 +37,7 @@ TEST(Memory, SavestrWarnsWhenShortOfRoom) {
     EXPECT_EQ(saved_text(p), "ABC");
 }
 
-TEST(Memory, DosBlocksAreWholeParagraphsAndZeroed) {
+TEST(memory, dos_blocks_are_whole_paragraphs_and_zeroed) {
     reset_all();
     struct { std::uint16_t size; std::uint32_t bytes; } cases[] = {{1, 16}, {16, 16}, {17, 32}, {8704, 8704}};
     for (auto& c : cases) {
@@ -54,7 +54,7 @@ TEST(Memory, DosBlocksAreWholeParagraphsAndZeroed) {
     EXPECT_EQ(dos_largest_block(), 992u);
 }
 
-TEST(Memory, RefusedBlockReportsAndEndsWith99) {
+TEST(memory, refused_block_reports_and_ends_with_99) {
     reset_all();
     capture_dosio_output();
     fake_process_set_memory(1000);

@@ -4,7 +4,7 @@
 
 #include "tests/support/reset.h"
 
-TEST(Paths, JoinUpperCasesAndAddsOneBackslash) {
+TEST(paths, join_upper_cases_and_adds_one_backslash) {
     reset_all();
     EXPECT_EQ(path_join("C:\\PCB", "pcboard.sys"), "C:\\PCB\\PCBOARD.SYS");
     EXPECT_EQ(path_join("C:\\PCB\\", "x"), "C:\\PCB\\X");
@@ -13,7 +13,7 @@ TEST(Paths, JoinUpperCasesAndAddsOneBackslash) {
     EXPECT_EQ(path_join3("c:\\", "pcb", ".dat"), "C:\\PCB.DAT");
 }
 
-TEST(Paths, Parts) {
+TEST(paths, parts) {
     reset_all();
     EXPECT_EQ(file_name_part("C:/PCB/GEN/HELP"), "HELP");
     EXPECT_EQ(file_name_part("GEN\\HELP"), "GEN\\HELP");
@@ -26,7 +26,7 @@ TEST(Paths, Parts) {
     EXPECT_EQ(directory_part("FILE.TXT"), "");
 }
 
-TEST(Paths, WildcardMatch) {
+TEST(paths, wildcard_match) {
     reset_all();
     struct { const char* pattern; const char* name; bool want; } cases[] = {
         {"*.*", "anything", true},

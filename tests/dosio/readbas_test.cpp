@@ -19,7 +19,7 @@ void open_with(std::string_view content) {
 
 }  // namespace
 
-TEST(Readbas, OpenAndLinesToTheEnd) {
+TEST(readbas, open_and_lines_to_the_end) {
     reset_all();
     openfile("");
     EXPECT_FALSE(readbas.ok);
@@ -51,7 +51,7 @@ TEST(Readbas, OpenAndLinesToTheEnd) {
     EXPECT_FALSE(readbas.buffer.data);
 }
 
-TEST(Readbas, GetintAndGetflag) {
+TEST(readbas, getint_and_getflag) {
     reset_all();
     open_with("120\r\n  45\r\n12 # c\r\nabc\r\n\r\n-32768\r\n32768\r\n-1\r\n 0\r\nYes\r\nyes\r\n");
     std::int16_t want_ints[] = {120, 45, 0, 0, 0, -32768, 0};
@@ -69,7 +69,7 @@ TEST(Readbas, GetintAndGetflag) {
     closefile();
 }
 
-TEST(Readbas, CommentsAndSavedStrings) {
+TEST(readbas, comments_and_saved_strings) {
     reset_all();
     open_with("  C:\\PCB\\   # the home\r\n  C:\\PCB\\   \r\n#only\r\nkept line\r\nA\r\nB\r\nC\r\nlast\r\n");
     std::string line;
@@ -96,7 +96,7 @@ TEST(Readbas, CommentsAndSavedStrings) {
     EXPECT_EQ(text, "value");
 }
 
-TEST(Readbas, Fields) {
+TEST(readbas, fields) {
     reset_all();
     open_with("A, B,C\r\n# skipped, x\r\n  c:\\pcb\\gen\\,12a3,ABCDEFGHIJKLMN\nlast");
     std::string field;
@@ -118,7 +118,7 @@ TEST(Readbas, Fields) {
     closefile();
 }
 
-TEST(Readbas, SecondOpenWarnsAndGoesOn) {
+TEST(readbas, second_open_warns_and_goes_on) {
     reset_all();
     {
         std::ofstream("FIRST.DAT") << "1\r\n";

@@ -40,7 +40,7 @@ std::vector<std::string> read_lines(std::string_view content, std::size_t capaci
 
 }  // namespace
 
-TEST(TextFile, ReadLine) {
+TEST(text_file, read_line) {
     reset_all();
     using lines = std::vector<std::string>;
     EXPECT_EQ(read_lines("AB\r\nCD", 255, 3), (lines{"AB", "CD", "\x1a"}));
@@ -54,7 +54,7 @@ TEST(TextFile, ReadLine) {
     EXPECT_EQ(read_lines(long_line + "\r\nEND\r\n", 255, 3), (lines{std::string(255, 'q'), std::string(45, 'q'), "END"}));
 }
 
-TEST(TextFile, WriteIsBufferedAndLinesEndWithCrLf) {
+TEST(text_file, write_is_buffered_and_lines_end_with_cr_lf) {
     reset_all();
     text_file file;
     assign_file(file, "OUT.TXT");
@@ -67,7 +67,7 @@ TEST(TextFile, WriteIsBufferedAndLinesEndWithCrLf) {
     EXPECT_EQ(read_bytes("OUT.TXT"), "first\r\n" + std::string(200, 'x'));
 }
 
-TEST(TextFile, AppendOverTheEndMark) {
+TEST(text_file, append_over_the_end_mark) {
     reset_all();
     struct { const char* before; const char* after; } cases[] = {
         {"OLD\r\n\x1a", "OLD\r\nNEW\r\n"},
@@ -92,7 +92,7 @@ TEST(TextFile, AppendOverTheEndMark) {
     EXPECT_EQ(read_bytes("LOG.TXT"), "x");
 }
 
-TEST(TextFile, OpenResultsAndRuntimeErrors) {
+TEST(text_file, open_results_and_runtime_errors) {
     reset_all();
     capture_dosio_output();
     text_file file;
@@ -111,7 +111,7 @@ TEST(TextFile, OpenResultsAndRuntimeErrors) {
     text_close(file);
 }
 
-TEST(TextFile, FullDiskIsARuntimeError) {
+TEST(text_file, full_disk_is_a_runtime_error) {
     reset_all();
     text_file file;
     assign_file(file, "OUT.TXT");
@@ -122,7 +122,7 @@ TEST(TextFile, FullDiskIsARuntimeError) {
     EXPECT_EQ(file.mode, text_mode::closed);
 }
 
-TEST(TextFile, CloseReplacing) {
+TEST(text_file, close_replacing) {
     reset_all();
     write_bytes("SCORES.TXT", "old\r\n");
     text_file file;

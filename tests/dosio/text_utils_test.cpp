@@ -5,7 +5,7 @@
 #include "tests/fakes/fake_env.h"
 #include "tests/support/reset.h"
 
-TEST(TextUtils, NumbersToText) {
+TEST(text_utils, numbers_to_text) {
     reset_all();
     EXPECT_EQ(int_to_text(-32768), "-32768");
     EXPECT_EQ(int_to_text(0), "0");
@@ -21,7 +21,7 @@ TEST(TextUtils, NumbersToText) {
     EXPECT_EQ(two_digits(126), "26");
 }
 
-TEST(TextUtils, RealToText) {
+TEST(text_utils, real_to_text) {
     reset_all();
     struct { double value; int width, decimals; const char* want; } cases[] = {
         {3.14159, 0, 2, "3.14"},
@@ -34,7 +34,7 @@ TEST(TextUtils, RealToText) {
     for (auto& c : cases) EXPECT_EQ(real_to_text(c.value, c.width, c.decimals), c.want) << c.value;
 }
 
-TEST(TextUtils, GroupThousandsCountsCharacters) {
+TEST(text_utils, group_thousands_counts_characters) {
     reset_all();
     struct { const char* in; const char* want; } cases[] = {
         {"1234567", "1,234,567"}, {"1234k", "1,234k"}, {"999", "999"},
@@ -43,7 +43,7 @@ TEST(TextUtils, GroupThousandsCountsCharacters) {
     for (auto& c : cases) EXPECT_EQ(group_thousands(c.in), c.want) << c.in;
 }
 
-TEST(TextUtils, DigitsValue) {
+TEST(text_utils, digits_value) {
     reset_all();
     EXPECT_EQ(digits_value("a1b2c3"), 123);
     EXPECT_EQ(digits_value("abc"), 0);
@@ -54,7 +54,7 @@ TEST(TextUtils, DigitsValue) {
     EXPECT_EQ(digits_word("70000"), 70000 - 65536);
 }
 
-TEST(TextUtils, PadRightIsExactlyWidth) {
+TEST(text_utils, pad_right_is_exactly_width) {
     reset_all();
     EXPECT_EQ(pad_right("abc", 5), "abc  ");
     EXPECT_EQ(pad_right("abcdefg", 5), "abcde");
@@ -66,7 +66,7 @@ TEST(TextUtils, PadRightIsExactlyWidth) {
     EXPECT_EQ(pad_right("@X0Fab", 8), "@X0Fab  ");   // colour codes count as stored
 }
 
-TEST(TextUtils, PadLeftNeverCuts) {
+TEST(text_utils, pad_left_never_cuts) {
     reset_all();
     EXPECT_EQ(pad_left("7", 3), "  7");
     EXPECT_EQ(pad_left("1234", 3), "1234");
@@ -75,7 +75,7 @@ TEST(TextUtils, PadLeftNeverCuts) {
     EXPECT_EQ(pad_left(std::string(90, 'y'), 3), std::string(80, 'y'));
 }
 
-TEST(TextUtils, TrimCaseAndSearch) {
+TEST(text_utils, trim_case_and_search) {
     reset_all();
     std::string s = std::string("\t \x01") + "Ab c" + " \r\n\x1a";
     trim_right(s);
@@ -91,7 +91,7 @@ TEST(TextUtils, TrimCaseAndSearch) {
     EXPECT_FALSE(test_bits(0x12, 0x01));
 }
 
-TEST(TextUtils, ReplaceText) {
+TEST(text_utils, replace_text) {
     reset_all();
     std::string s = "a@X@b@X@c";
     replace_text(s, "@X@", "-");
@@ -110,7 +110,7 @@ TEST(TextUtils, ReplaceText) {
     EXPECT_EQ(big.size(), 255u);
 }
 
-TEST(TextUtils, EnvIsOn) {
+TEST(text_utils, env_is_on) {
     reset_all();
     fake_env_set("ORVTEST", "on");
     EXPECT_TRUE(env_is_on("ORVTEST"));

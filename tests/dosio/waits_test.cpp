@@ -11,7 +11,7 @@ void count_service() { ++services; }
 bool always_ready() { return true; }
 }  // namespace
 
-TEST(Waits, DelayWaitsTheTimeAndServicesTheLine) {
+TEST(waits, delay_waits_the_time_and_services_the_line) {
     reset_all();
     services = 0;
     wait_service_hook = count_service;
@@ -27,14 +27,14 @@ TEST(Waits, DelayWaitsTheTimeAndServicesTheLine) {
     EXPECT_GE(services, 2);
 }
 
-TEST(Waits, DelayAcrossTheClockWrap) {
+TEST(waits, delay_across_the_clock_wrap) {
     reset_all();
     fake_clock_set_ms(0xFFFFFF00u);
     delay_ms(1000);
     EXPECT_EQ(clock_ms(), 0xFFFFFF00u + 1000u);
 }
 
-TEST(Waits, ReadySourceNobodyReadsCannotMakeAWaitSpin) {
+TEST(waits, ready_source_nobody_reads_cannot_make_a_wait_spin) {
     reset_all();
     services = 0;
     wait_service_hook = count_service;
@@ -46,7 +46,7 @@ TEST(Waits, ReadySourceNobodyReadsCannotMakeAWaitSpin) {
     EXPECT_EQ(static_cast<std::uint32_t>(services), fake_clock_wait_count());
 }
 
-TEST(Waits, TimeSliceIsOneClockStepAtMost) {
+TEST(waits, time_slice_is_one_clock_step_at_most) {
     reset_all();
     give_time_slice();
     EXPECT_EQ(clock_ms(), 55u);

@@ -17,6 +17,7 @@
 #include "tests/fakes/fake_process.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/support/reset.h"
+#include "tests/support/remote_caller.h"
 
 namespace {
 
@@ -55,12 +56,6 @@ struct file_area_test : ::testing::Test {
         pcbdat.caller_log_path = "CALLER";
         write_text("CALLER", "");
         write_text("FSEC", security_file);
-    }
-    static std::string sent() {
-        com_flush();
-        std::string text = fake_serial_sent();
-        fake_serial_clear_sent();
-        return text;
     }
     static bool check(std::string_view path) { return file_area_check(path, "FSEC"); }
 };

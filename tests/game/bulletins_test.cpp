@@ -57,7 +57,7 @@ const std::string empty_field = "<EMPTY>...........";   // 7 + 11 dots
 
 }  // namespace
 
-TEST(Bulletins, PlainBulletinAfterTheFirstWin) {
+TEST(bulletins, plain_bulletin_after_the_first_win) {
     reset_all();
     at_bulletin_time();
     first_win_table();
@@ -70,7 +70,7 @@ TEST(Bulletins, PlainBulletinAfterTheFirstWin) {
     EXPECT_EQ(file_bytes("TOPS.TXT").find_first_of("\x1b@"), std::string::npos);
 }
 
-TEST(Bulletins, AnsiBulletinOfAFullTable) {
+TEST(bulletins, ansi_bulletin_of_a_full_table) {
     reset_all();
     at_bulletin_time();
     // Slot k scores 100 + k; the names show the dot leader and the cut.
@@ -104,7 +104,7 @@ TEST(Bulletins, AnsiBulletinOfAFullTable) {
     EXPECT_NE(want.find("ABCDEFGHIJKLMNOPQ." + yellow + "119"), std::string::npos);
 }
 
-TEST(Bulletins, AtxBulletinStartsWithTheClearMacro) {
+TEST(bulletins, atx_bulletin_starts_with_the_clear_macro) {
     reset_all();
     at_bulletin_time();
     first_win_table();
@@ -116,7 +116,7 @@ TEST(Bulletins, AtxBulletinStartsWithTheClearMacro) {
     EXPECT_EQ(file_bytes("TOPS.PCB"), want);
 }
 
-TEST(Bulletins, NoneInAnyCaseOrAnEmptyPathWritesNothing) {
+TEST(bulletins, none_in_any_case_or_an_empty_path_writes_nothing) {
     reset_all();
     first_win_table();
     for (const char* path : {"NONE", "none", "NoNe"}) {
@@ -127,7 +127,7 @@ TEST(Bulletins, NoneInAnyCaseOrAnEmptyPathWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
 }
 
-TEST(Bulletins, ReplacingKeepsNoTemporaryBehind) {
+TEST(bulletins, replacing_keeps_no_temporary_behind) {
     reset_all();
     at_bulletin_time();
     first_win_table();
@@ -139,7 +139,7 @@ TEST(Bulletins, ReplacingKeepsNoTemporaryBehind) {
     EXPECT_EQ(files, 1u);
 }
 
-TEST(Bulletins, FullDiskPartWayLeavesTheOldListingAndNoTemporary) {
+TEST(bulletins, full_disk_part_way_leaves_the_old_listing_and_no_temporary) {
     reset_all();
     at_bulletin_time();
     first_win_table();

@@ -37,7 +37,7 @@ struct visit : game_session {
 
 }  // namespace
 
-TEST_F(visit, WinnerEntersTheTopScoresAndSeesTheBulletin) {
+TEST_F(visit, winner_enters_the_top_scores_and_sees_the_bulletin) {
     const reference_game want = play(time_of_day(13, 0, 0, 63), bank_at(15));
     ASSERT_EQ(want.human, 135);
     ASSERT_EQ(want.computer, 125);
@@ -82,7 +82,7 @@ TEST_F(visit, WinnerEntersTheTopScoresAndSeesTheBulletin) {
     EXPECT_FALSE(door.call_dropped);
 }
 
-TEST_F(visit, TieIsALossAndLogsTheCallerOff) {
+TEST_F(visit, tie_is_a_loss_and_logs_the_caller_off) {
     const reference_game want = play(time_of_day(13, 0, 0, 6), bank_at(15));
     ASSERT_EQ(want.human, 105);
     ASSERT_EQ(want.computer, 105);
@@ -97,7 +97,7 @@ TEST_F(visit, TieIsALossAndLogsTheCallerOff) {
         EXPECT_FALSE(std::filesystem::exists(name)) << name;
 }
 
-TEST_F(visit, SwitchedOffBulletinsAreNeitherWrittenNorShown) {
+TEST_F(visit, switched_off_bulletins_are_neither_written_nor_shown) {
     put_file(door.config_file_name, "BIOS\r\n\r\nThe Test BBS\r\n\r\n\r\nnone\r\nNone\r\nNONE\r\n");
     const reference_game want = play(time_of_day(13, 0, 0, 63), bank_at(15));
     const std::string shown = visible(caller_sent());
@@ -107,7 +107,7 @@ TEST_F(visit, SwitchedOffBulletinsAreNeitherWrittenNorShown) {
     for (const char* name : {"none", "None", "NONE"}) EXPECT_FALSE(std::filesystem::exists(name)) << name;
 }
 
-TEST_F(visit, DroppedCallEndsTheVisitBeforeTheGame) {
+TEST_F(visit, dropped_call_ends_the_visit_before_the_game) {
     fake_serial_set_carrier(false);
     EXPECT_EQ(until_exit([] { halvoric_visit(); }), 0);
     EXPECT_TRUE(door.call_dropped);
@@ -117,7 +117,7 @@ TEST_F(visit, DroppedCallEndsTheVisitBeforeTheGame) {
     EXPECT_FALSE(std::filesystem::exists("HALVORIC.SCO"));
 }
 
-TEST_F(visit, ShortConfigurationLeavesEmptyValues) {
+TEST_F(visit, short_configuration_leaves_empty_values) {
     put_file(door.config_file_name, "BIOS\r\n\r\n");
     read_game_config();
     EXPECT_EQ(game.bbs_name, "");
@@ -127,7 +127,7 @@ TEST_F(visit, ShortConfigurationLeavesEmptyValues) {
     EXPECT_NE(visible(caller_sent()).find(" Now Returning To  ..."), std::string::npos);
 }
 
-TEST_F(visit, InstructionsOnlyForAYes) {
+TEST_F(visit, instructions_only_for_a_yes) {
     put_file("HELP", "HOW TO PLAY HALVORIC\r\n");
     struct {
         const char* answer;
@@ -145,7 +145,7 @@ TEST_F(visit, InstructionsOnlyForAYes) {
     }
 }
 
-TEST_F(visit, TitleLinesAreSeventyEightColumns) {
+TEST_F(visit, title_lines_are_seventy_eight_columns) {
     show_title();
     const auto lines = visible_lines(caller_sent());
     // A line end first, then: 0 presents, 1 empty, 2..9 the box, 10 empty, 11 compiled.

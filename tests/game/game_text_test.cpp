@@ -4,7 +4,7 @@
 
 #include "tests/support/reset.h"
 
-TEST(GameText, CenterTextPutsTheLargerHalfOnTheRight) {
+TEST(game_text, center_text_puts_the_larger_half_on_the_right) {
     reset_all();
     struct {
         std::string_view text;
@@ -22,7 +22,7 @@ TEST(GameText, CenterTextPutsTheLargerHalfOnTheRight) {
     for (const auto& c : cases) EXPECT_EQ(center_text(c.text, c.width), c.want) << c.text << " in " << c.width;
 }
 
-TEST(GameText, PadLeftWithAndUpperText) {
+TEST(game_text, pad_left_with_and_upper_text) {
     reset_all();
     EXPECT_EQ(pad_left_with("7", 3, '0'), "007");
     EXPECT_EQ(pad_left_with("1234", 3, '0'), "1234");
@@ -31,7 +31,7 @@ TEST(GameText, PadLeftWithAndUpperText) {
     EXPECT_EQ(upper_text("NoNe 1a-z\x81"), "NONE 1A-Z\x81");
 }
 
-TEST(GameText, SumsStopAtTheSixteenBitLimit) {
+TEST(game_text, sums_stop_at_the_sixteen_bit_limit) {
     reset_all();
     EXPECT_EQ(add_capped(32760, 5), 32765);
     EXPECT_EQ(add_capped(32765, 5), 32767);

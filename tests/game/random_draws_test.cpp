@@ -16,7 +16,7 @@ constexpr std::uint32_t gives_10 = 0xbeb25733;
 constexpr std::uint32_t gives_11 = 0x677f5733;
 }  // namespace
 
-TEST(RandomDraws, SequenceIsTheLinearCongruentialOne) {
+TEST(random_draws, sequence_is_the_linear_congruential_one) {
     reset_all();
     game.seed = 0x12345678;
     const std::uint32_t seeds[] = {0xcb5b9059, 0x79ffb5be, 0xd9a484b7, 0xf25cf394};
@@ -31,7 +31,7 @@ TEST(RandomDraws, SequenceIsTheLinearCongruentialOne) {
     EXPECT_EQ(game.seed, 0x08088406u);
 }
 
-TEST(RandomDraws, RollCappedFoldsTheTopDrawsIntoTheLimit) {
+TEST(random_draws, roll_capped_folds_the_top_draws_into_the_limit) {
     reset_all();
     struct {
         std::uint32_t seed;
@@ -47,7 +47,7 @@ TEST(RandomDraws, RollCappedFoldsTheTopDrawsIntoTheLimit) {
     }
 }
 
-TEST(RandomDraws, RandomizeTakesTheTimeOfDay) {
+TEST(random_draws, randomize_takes_the_time_of_day) {
     reset_all();
     wall_time now;
     now.hour = 23;

@@ -11,7 +11,7 @@
 
 using namespace game_test;
 
-TEST(RecordScore, TextAfterTheEndMarkIsNoEntryAndTheTableReadsBack) {
+TEST(record_score, text_after_the_end_mark_is_no_entry_and_the_table_reads_back) {
     reset_all();
     set_caller_name("ZED");
     put_file("HALVORIC.SCO", score_entry_lines("AL", "7") + "\r\x1a" "3300\r\n");

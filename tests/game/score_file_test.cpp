@@ -39,7 +39,7 @@ std::string names(int from, int to) {
 
 }  // namespace
 
-TEST(SortScores, PivotIsTheMeanOfTheEndScores) {
+TEST(sort_scores, pivot_is_the_mean_of_the_end_scores) {
     reset_all();
     // Traced by hand: pivot (2+1)/2 = 1 first swaps A with D and B with C,
     // then the halves (D,C) and (B,A); a middle-slot pivot would give C D A B.
@@ -48,7 +48,7 @@ TEST(SortScores, PivotIsTheMeanOfTheEndScores) {
     EXPECT_EQ(names(1, 4), "DCAB");
 }
 
-TEST(SortScores, EqualScoresAreNeverExchanged) {
+TEST(sort_scores, equal_scores_are_never_exchanged) {
     reset_all();
     set_table({{"A", 5}, {"B", 5}});
     sort_scores(2);
@@ -63,7 +63,7 @@ TEST(SortScores, EqualScoresAreNeverExchanged) {
     EXPECT_EQ(names(6, 6), "F");
 }
 
-TEST(RecordScore, FirstWinEverMakesAOneEntryFile) {
+TEST(record_score, first_win_ever_makes_a_one_entry_file) {
     reset_all();
     set_caller_name("JOHN Q CALLER");
     record_score("HALVORIC.SCO", 42);
@@ -76,7 +76,7 @@ TEST(RecordScore, FirstWinEverMakesAOneEntryFile) {
     }
 }
 
-TEST(RecordScore, ShortTableGainsTheWinnerAndIsWrittenBestFirst) {
+TEST(record_score, short_table_gains_the_winner_and_is_written_best_first) {
     reset_all();
     set_caller_name("JOHN Q CALLER");
     put_file("HALVORIC.SCO", score_entry_lines("AL", "7") + score_entry_lines("BO", "30") + score_entry_lines("CY", "15"));
@@ -87,7 +87,7 @@ TEST(RecordScore, ShortTableGainsTheWinnerAndIsWrittenBestFirst) {
     EXPECT_EQ(names(5, 20), [] { std::string s; for (int k = 5; k <= 20; ++k) s += "<EMPTY>"; return s; }());
 }
 
-TEST(RecordScore, ScoreLinesSkipBlanksAndTheRestOfTheirLine) {
+TEST(record_score, score_lines_skip_blanks_and_the_rest_of_their_line) {
     reset_all();
     set_caller_name("ZED");
     // Leading blanks, an empty line before the number, words after it, a
@@ -98,7 +98,7 @@ TEST(RecordScore, ScoreLinesSkipBlanksAndTheRestOfTheirLine) {
                                               score_entry_lines(users_name("ZED"), "1") + score_entry_lines("BO", "-3"));
 }
 
-TEST(RecordScore, NineteenEntriesFillTheTableWithNoFillerLeft) {
+TEST(record_score, nineteen_entries_fill_the_table_with_no_filler_left) {
     reset_all();
     set_caller_name("JOHN Q CALLER");
     std::string file;
@@ -114,7 +114,7 @@ TEST(RecordScore, NineteenEntriesFillTheTableWithNoFillerLeft) {
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), want);
 }
 
-TEST(RecordScore, FullTableTakesOnlyAMarginAboveItsSmallest) {
+TEST(record_score, full_table_takes_only_a_margin_above_its_smallest) {
     // Twenty entries, smallest 12, written worst first so the sort shows.
     std::string file;
     for (int k = 20; k >= 1; --k) file += score_entry_lines('P' + std::to_string(k), std::to_string(10 + 2 * k));
@@ -135,7 +135,7 @@ TEST(RecordScore, FullTableTakesOnlyAMarginAboveItsSmallest) {
     }
 }
 
-TEST(RecordScore, EntriesAfterTheTwentiethAreDropped) {
+TEST(record_score, entries_after_the_twentieth_are_dropped) {
     reset_all();
     set_caller_name("JOHN Q CALLER");
     std::string file;
@@ -148,7 +148,7 @@ TEST(RecordScore, EntriesAfterTheTwentiethAreDropped) {
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), want);
 }
 
-TEST(RecordScore, DamagedFileEndsTheRunAndIsLeftAsItWas) {
+TEST(record_score, damaged_file_ends_the_run_and_is_left_as_it_was) {
     // A score that is not a number, a number glued to a word, and a name
     // whose score line is missing.
     const std::string files[] = {
@@ -170,7 +170,7 @@ TEST(RecordScore, DamagedFileEndsTheRunAndIsLeftAsItWas) {
     }
 }
 
-TEST(RecordScore, FullDiskLeavesTheOldTableWhole) {
+TEST(record_score, full_disk_leaves_the_old_table_whole) {
     reset_all();
     set_caller_name("JOHN Q CALLER");
     const std::string old = score_entry_lines("AL", "7") + score_entry_lines("BO", "30");
@@ -180,7 +180,7 @@ TEST(RecordScore, FullDiskLeavesTheOldTableWhole) {
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), old);
 }
 
-TEST(RecordScore, FullDiskPartWayLeavesNoHalfMadeFile) {
+TEST(record_score, full_disk_part_way_leaves_no_half_made_file) {
     reset_all();
     set_caller_name("JOHN Q CALLER");
     std::string old;

@@ -23,7 +23,7 @@ std::string cell_row(std::string left, std::string right) {
 
 }  // namespace
 
-TEST_F(turns, StatusBoxIsSeventyNineColumnsWide) {
+TEST_F(turns, status_box_is_seventy_nine_columns_wide) {
     game.human_score = 12;
     game.computer_score = 345;
     show_status_box(3, 7, "BOTTOM");
@@ -45,7 +45,7 @@ TEST_F(turns, StatusBoxIsSeventyNineColumnsWide) {
     }
 }
 
-TEST_F(turns, RollLinePromptBeginsAtColumnFortyOne) {
+TEST_F(turns, roll_line_prompt_begins_at_column_forty_one) {
     struct {
         std::int16_t roll, pot, die_1, die_2;
         std::string_view shown;
@@ -62,7 +62,7 @@ TEST_F(turns, RollLinePromptBeginsAtColumnFortyOne) {
     }
 }
 
-TEST_F(turns, RollLineColours) {
+TEST_F(turns, roll_line_colours) {
     display_text(roll_line(1, 5, 3, 4));
     const std::string sent = caller_sent();
     fake_serial_clear_sent();
@@ -75,7 +75,7 @@ TEST_F(turns, RollLineColours) {
     EXPECT_NE(sent.find(ansi("@X0E") + "Continue? <Y/n/r> " + ansi("@X0F")), std::string::npos);
 }
 
-TEST_F(turns, DeathOnTheFirstRollLosesThePotUnasked) {
+TEST_F(turns, death_on_the_first_roll_loses_the_pot_unasked) {
     game.seed = 1009;   // death number 6, then dice 2 and 4
     game.human_score = 40;
     fake_serial_feed("N\r");
@@ -90,7 +90,7 @@ TEST_F(turns, DeathOnTheFirstRollLosesThePotUnasked) {
     EXPECT_EQ(count_of(visible(sent), "Your New Score Is"), 0u);
 }
 
-TEST_F(turns, RedrawShowsTheSameRollAndEmptyAnswersAreReadAgain) {
+TEST_F(turns, redraw_shows_the_same_roll_and_empty_answers_are_read_again) {
     game.seed = 1000;   // death number 12, then 6+4 and 5+2
     game.human_score = 7;
     // Two bare Enters, then words read by their first letter only.
@@ -114,7 +114,7 @@ TEST_F(turns, RedrawShowsTheSameRollAndEmptyAnswersAreReadAgain) {
     EXPECT_EQ(clock_ms() - start_ms, 2000u);
 }
 
-TEST_F(turns, ComputerFollowsItsRule) {
+TEST_F(turns, computer_follows_its_rule) {
     struct {
         std::uint32_t seed;
         std::int16_t human, computer;

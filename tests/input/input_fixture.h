@@ -51,13 +51,6 @@ struct input_test : ::testing::Test {
     }
     void TearDown() override { wait_probe = nullptr; }
 
-    // What the caller received since the last call.
-    static std::string sent() {
-        com_flush();
-        std::string text = fake_serial_sent();
-        fake_serial_clear_sent();
-        return text;
-    }
     // Every row of the local screen, one line each.
     static std::string screen() {
         std::string text;

@@ -17,7 +17,7 @@ edit_result edit(std::string_view typed, int max_length, bool echo = true, bool 
     fake_serial_feed(typed);
     std::string buffer;
     edit_line(buffer, max_length, echo, auto_enter);
-    return {buffer, input_test::sent()};
+    return {buffer, sent()};
 }
 
 TEST_F(line_editor_test, keys_edit_the_line_and_echo_to_the_caller) {

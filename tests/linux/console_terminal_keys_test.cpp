@@ -20,7 +20,7 @@ std::vector<int> decode_all(std::string_view bytes) {
     return codes;
 }
 
-TEST(TerminalKeys, SequencesOfCommonTerminalsGiveBiosCodes) {
+TEST(terminal_keys, sequences_of_common_terminals_give_bios_codes) {
     struct { const char* bytes; std::vector<int> want; } cases[] = {
         {"\x1bOP", {0, 59}},        {"\x1b[11~", {0, 59}},     {"\x1b[[A", {0, 59}},    // F1
         {"\x1b[15~", {0, 63}},      {"\x1b[21~", {0, 68}},                              // F5, F10
@@ -39,7 +39,7 @@ TEST(TerminalKeys, SequencesOfCommonTerminalsGiveBiosCodes) {
     for (auto& c : cases) EXPECT_EQ(decode_all(c.bytes), c.want) << c.bytes + 1;
 }
 
-TEST(TerminalKeys, LoneEscWaitsForMoreThenIsEsc) {
+TEST(terminal_keys, lone_esc_waits_for_more_then_is_esc) {
     EXPECT_TRUE(decode_terminal_key("\x1b", true).incomplete);
     EXPECT_TRUE(decode_terminal_key("\x1b[1", true).incomplete);
     EXPECT_TRUE(decode_terminal_key("\xe2\x96", true).incomplete);
@@ -50,7 +50,7 @@ TEST(TerminalKeys, LoneEscWaitsForMoreThenIsEsc) {
     EXPECT_EQ(decode_all("\x1b[1"), (std::vector<int>{27, '[', '1'}));
 }
 
-TEST(TerminalKeys, Cp437GlyphsRoundTrip) {
+TEST(terminal_keys, cp437_glyphs_round_trip) {
     for (int ch = 32; ch < 256; ++ch)
         EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<std::uint8_t>(ch))), ch) << ch;
     EXPECT_EQ(cp437_to_unicode(0xDB), U'\u2588');

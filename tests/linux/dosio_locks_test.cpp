@@ -26,7 +26,7 @@ void start() {
 
 }  // namespace
 
-TEST(DosioLocks, RecordHeldByAnotherProcessIsAccessDenied) {
+TEST(dosio_locks, record_held_by_another_process_is_access_denied) {
     start();
     std::ofstream("USERS") << std::string(1024, ' ');
     lock_holder holder("USERS", 256, 128);
@@ -47,7 +47,7 @@ TEST(DosioLocks, RecordHeldByAnotherProcessIsAccessDenied) {
     dos_close(handle);
 }
 
-TEST(DosioLocks, OurLockHoldsOffAnotherProcess) {
+TEST(dosio_locks, our_lock_holds_off_another_process) {
     start();
     std::ofstream("USERS") << std::string(1024, ' ');
     std::int16_t handle = dos_open("USERS", 2);
@@ -59,7 +59,7 @@ TEST(DosioLocks, OurLockHoldsOffAnotherProcess) {
     dos_close(handle);
 }
 
-TEST(DosioLocks, WholeFileLockBetweenProcesses) {
+TEST(dosio_locks, whole_file_lock_between_processes) {
     start();
     int held = lock_file_acquire("SCORES", 0);
     ASSERT_GE(held, 0);

@@ -33,7 +33,7 @@ constexpr int wins_per_node = 10;
 
 }  // namespace
 
-TEST(GameScores, TwoNodesWinningAtOnceKeepEveryEntry) {
+TEST(game_scores, two_nodes_winning_at_once_keep_every_entry) {
     game_temp_dir dir;
     pid_t nodes[2];
     for (int n = 0; n < 2; ++n) {

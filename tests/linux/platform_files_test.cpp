@@ -24,7 +24,7 @@ void start() {
 
 }  // namespace
 
-TEST(PlatformFiles, ConfigurationPathWhateverTheCase) {
+TEST(platform_files, configuration_path_whatever_the_case) {
     start();
     std::string dir = temp_dir_fresh();
     std::filesystem::create_directories("bbs/pcb/main");
@@ -45,7 +45,7 @@ TEST(PlatformFiles, ConfigurationPathWhateverTheCase) {
     unsetenv("DOSDRIVE_C");
 }
 
-TEST(PlatformFiles, MissingFileAndMissingDirectory) {
+TEST(platform_files, missing_file_and_missing_directory) {
     start();
     std::string dir = temp_dir_fresh();
     setenv("DOSDRIVE_C", dir.c_str(), 1);
@@ -59,7 +59,7 @@ TEST(PlatformFiles, MissingFileAndMissingDirectory) {
     unsetenv("DOSDRIVE_C");
 }
 
-TEST(PlatformFiles, RootedNamesStayOnTheCurrentDrive) {
+TEST(platform_files, rooted_names_stay_on_the_current_drive) {
     start();
     std::string dir = temp_dir_fresh();
     std::filesystem::create_directories("drive/work");
@@ -78,7 +78,7 @@ TEST(PlatformFiles, RootedNamesStayOnTheCurrentDrive) {
     EXPECT_FALSE(std::filesystem::exists("/HERE.TXT"));
 }
 
-TEST(PlatformFiles, ErrnoToDosCodes) {
+TEST(platform_files, errno_to_dos_codes) {
     EXPECT_EQ(files_dos_error(ENOENT), 2);
     EXPECT_EQ(files_dos_error(ENOTDIR), 3);
     EXPECT_EQ(files_dos_error(EMFILE), 4);
@@ -86,7 +86,7 @@ TEST(PlatformFiles, ErrnoToDosCodes) {
     EXPECT_EQ(files_dos_error(EAGAIN), 5);
 }
 
-TEST(PlatformFiles, DirectoryIsNoFileToOpen) {
+TEST(platform_files, directory_is_no_file_to_open) {
     start();
     temp_dir_fresh();
     std::filesystem::create_directory("GEN");

@@ -6,7 +6,7 @@
 
 #include "platform/clock.h"
 
-TEST(PlatformWait, ReturnsWhenAWatchedDescriptorIsReady) {
+TEST(platform_wait, returns_when_a_watched_descriptor_is_ready) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     wait_watch(fds[0], POLLIN);
@@ -29,7 +29,7 @@ TEST(PlatformWait, ReturnsWhenAWatchedDescriptorIsReady) {
     close(fds[1]);
 }
 
-TEST(PlatformWait, WallClockIsSane) {
+TEST(platform_wait, wall_clock_is_sane) {
     wall_time now = clock_now();
     EXPECT_GE(now.year, 2020);
     EXPECT_GE(now.month, 1);

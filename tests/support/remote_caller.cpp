@@ -17,3 +17,10 @@ void open_remote_caller() {
     com_open();
     fake_serial_clear_sent();
 }
+
+std::string sent() {
+    com_flush();
+    std::string text = fake_serial_sent();
+    fake_serial_clear_sent();
+    return text;
+}

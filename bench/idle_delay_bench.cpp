@@ -3,10 +3,10 @@
 // (user + system, from getrusage) beside the wall time; expect "cpu_ms" near
 // 0 against "wall_ms" of 20000.
 //
-//   build-*/bench/micro_bench --benchmark_filter=IdleDelay
+//   build-*/bench/micro_bench --benchmark_filter=idle_delay
 //
 // From outside, the same shows with a blocked process and ps or /usr/bin/time:
-//   /usr/bin/time -f '%U user %S sys' build-*/bench/micro_bench --benchmark_filter=IdleDelay
+//   /usr/bin/time -f '%U user %S sys' build-*/bench/micro_bench --benchmark_filter=idle_delay
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
@@ -23,7 +23,7 @@ double cpu_ms() {
     return to_ms(usage.ru_utime) + to_ms(usage.ru_stime);
 }
 
-void IdleDelay(benchmark::State& state) {
+void idle_delay(benchmark::State& state) {
     auto milliseconds = static_cast<std::uint32_t>(state.range(0));
     double cpu = 0;
     std::uint32_t wall = 0;
@@ -40,4 +40,4 @@ void IdleDelay(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(IdleDelay)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(idle_delay)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

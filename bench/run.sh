@@ -13,19 +13,18 @@
 # The door runs with "?G" as its third parameter (no More prompts), so the
 # throughput run is not stalled by a prompt nobody answers.
 #
-# The caller side is doorbench.py, a separate tool that is not part of this
-# tree: DOORBENCH names it (default: /work/shared/bench/doorbench.py).
+# The caller side is bench/doorbench.py; DOORBENCH names another copy.
 set -e
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BENCH_BUILD:-$top/build-bench}"
-doorbench="${DOORBENCH:-/work/shared/bench/doorbench.py}"
+doorbench="${DOORBENCH:-$top/bench/doorbench.py}"
 python="${PYTHON:-/usr/bin/python3}"
 channels="${CHANNELS:-tcp telnet unix pty pipe}"
 out="${BENCH_OUT:-$build/bench-results}"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 if [ ! -f "$doorbench" ]; then
-  echo "doorbench.py not found: set DOORBENCH=/path/to/doorbench.py" >&2
+  echo "doorbench.py not found at $doorbench" >&2
   exit 2
 fi
 
@@ -34,6 +33,7 @@ cmake --build "$build" -j "$jobs" --target halvoric micro_bench >/dev/null
 cmake -S "$top/tools" -B "$build/tools" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build/tools" >/dev/null
 
+failed=0
 rm -rf "$out"
 mkdir -p "$out/template"
 cp "$top"/sample/* "$out/template/"
@@ -62,11 +62,20 @@ for ch in $channels; do
     --env "$env" --channel "$kind" $extra $reps \
     --ready 'Do You Need Instructions\?' --quit '' --before-file 'Y\r' \
     --next-prompt 'Continue\? <Y/n/r>' --line-lead r --restart-on "You're DEAD" \
-    --json "$out/$ch.json" >"$out/$ch.txt" 2>&1 || echo "doorbench failed on $ch (see $out/$ch.txt)" >&2
+    --json "$out/$ch.json" >"$out/$ch.txt" 2>&1 || {
+      echo "doorbench failed on $ch (see $out/$ch.txt)" >&2
+      failed=1
+    }
 done
 
 "$build/bench/micro_bench" --benchmark_format=console --benchmark_out="$out/micro.json" \
-  --benchmark_out_format=json >/dev/null 2>&1 || true
+  --benchmark_out_format=json >"$out/micro.txt" 2>&1 || {
+    echo "micro_bench failed (see $out/micro.txt)" >&2
+    failed=1
+  }
 
-
-"$python" "$top/bench/summarize.py" "$out" $channels
+# summarize.py fails the run too when a test reported an error or gave no figures.
+# shellcheck disable=SC2086
+"$python" "$top/bench/summarize.py" --markdown "$out/figures.md" \
+  ${README:+--readme "$top/bench/README.md"} "$out" $channels || failed=1
+exit $failed

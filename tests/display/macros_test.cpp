@@ -5,6 +5,7 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
+#include "comm/serial_port.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
 #include "display/output.h"
@@ -21,6 +22,9 @@ std::string expanded(std::string text) {
     return text;
 }
 
+// Every value in the fixture differs from every other, so a macro that
+// reads the wrong field shows: 2,000k today, 3,072k down and 500k up in all;
+// a 90-minute limit with 25 minutes used and 65 left; security 35.
 struct macros_test : ::testing::Test {
     pcbsys_fixture sys;
     users_fixture user;
@@ -29,14 +33,25 @@ struct macros_test : ::testing::Test {
         reset_all();
         colour.ansi_enabled = true;
         user.bytes_today = 2048000;
-        user.total_uploaded = 1023;
+        user.total_downloaded = 3145728;
+        user.total_uploaded = 512000;
+        user.conference_shown = 4;
+        sys.time_allowed = 90;
+        sys.minutes_left = 77;              // stale: the minutes left are worked out afresh
+        sys.download_limit = 3000;
         load();
         door.user_name = "ANN SMITH";
         door.first_name = "ANN";
         door.pcb_dir = "C:\\PCB";
-        wall_time at_logon;                 // the fixture's caller logged on at 10:00
-        at_logon.hour = 10;
-        fake_clock_set_wall(at_logon);
+        door.security_level = 35;
+        wall_time now;                      // the fixture's caller logged on at 10:00
+        now.year = 1994;
+        now.month = 3;
+        now.day = 7;
+        now.hour = 10;
+        now.minute = 25;
+        now.second = 41;
+        fake_clock_set_wall(now);
     }
     void load() {
         pcb.pcbsys_record = pcbsys_bytes(sys);
@@ -49,23 +64,35 @@ TEST_F(macros_test, values_from_the_records_and_parameters) {
     message_params.param5_word = 1000;
     message_params.param6_word = 65535;
     message_params.param7_long = 1234567;
-    sys.download_limit = 1024;
-    load();
+    message_params.param8_single = {0x00, 0xE4, 0x40, 0x8E};   // 12345: 1.5069580078125 x 2^13
+    comm.comm_port = 2;
+    door.door_res_path = "C:\\PCB\\RES";
+    door.scratch_file_name = "C:\\PCB\\SCRATCH.1";
+    door.mail_file_name = "C:\\PCB\\MAIL.1";
+    door.door_dir = "C:\\DOORS\\HALV";
+    pcbdat.loaded = true;
+    pcbdat.sysop_name = "THE SYSOP";
+    pcbdat.node_text = "3";
+    pcbdat.board_name = "THE TEST BOARD";
+    pcbdat.event_time = "23:30";
     struct { const char* text; const char* want; } cases[] = {
         {"no marks at all", "no marks at all"},
         {"[$5W$]", "[1,000]"},
-        {"$6W$ $7L$", "65,535 1,234,567"},
-        {"@BYTELIMIT@", "1,024k"},
-        {"$C$/@BPS@/$B$", "14400/14400/38400"},
+        {"$6W$ $7L$ $8S$", "65,535 1,234,567 12,345"},
+        {"@BYTELIMIT@ @BYTESLEFT@", "3,000k 1,000k"},
+        {"$C$/@BPS@/$B$/$N$", "14400/14400/38400/2"},
         {"@CITY@|@DATAPHONE@|@HOMEPHONE@", "SPRINGFIELD, IL|555-0100|555-0199"},
         {"@LASTDATEON@ @LASTTIMEON@ @EXPDATE@", "01-01-94 09:00 00-00-00"},
         {"@NUMTIMESON@ @UPFILES@ @DLFILES@", "12 3 7"},
-        {"@DAYBYTES@ @UPBYTES@ @DLBYTES@", "2,000k 0k 0k"},
-        {"$TIME$ @TIMELEFT@ @TIMELIMIT@", "60 60 60"},
+        {"@DAYBYTES@ @UPBYTES@ @DLBYTES@", "2,000k 500k 3,072k"},
+        {"$TIME$ @TIMELEFT@ @TIMELIMIT@ @TIMEUSED@", "65 65 90 25"},
+        {"@SECURITY@ @SYSDATE@ @SYSTIME@ @EVENT@", "35 03-07-94 10:25 23:30"},
         {"$NAME$/@USER@/$FIRST$/@FIRST@", "ANN SMITH/ANN SMITH/ANN/ANN"},
-        {"$@$", "@C:\\PCB\\$DOOR.NAM"},
+        {"$@$ $R$ $SCRATCH$ $MAIL$ $PLAY$",
+         "@C:\\PCB\\$DOOR.NAM C:\\PCB\\RES C:\\PCB\\SCRATCH.1 C:\\PCB\\MAIL.1 C:\\DOORS\\HALV"},
+        {"$SYSOP$ $NODE$ @BOARDNAME@", "THE SYSOP 3 THE TEST BOARD"},
         {"$YES$ $NO$ @NUMCALLS@ $LASTMSGNO$ $MSGCOUNT$ [@INCONF@]", "YES NO -1 0 0 []"},
-        {"$CONF$ $CONFNUM$", "0 0"},
+        {"$CONF$ $CONFNUM$", "4 0"},
         {"a $DISP- b", "a $DISP- b"},
         {"$UNKNOWN$ @NOPE@", "$UNKNOWN$ @NOPE@"},
     };

@@ -13,10 +13,11 @@
 namespace {
 
 // Real boards' display files, where this machine has them: REALDATA_DIR, or
-// the shared folder of the build machine.
+// ../shared/realdata beside the project's root.
 std::filesystem::path realdata_dir() {
     const char* named = std::getenv("REALDATA_DIR");
-    return named != nullptr && *named != '\0' ? named : "/work/shared/realdata";
+    if (named != nullptr && *named != '\0') return named;
+    return std::filesystem::path(DOOR_SOURCE_DIR).parent_path() / "shared" / "realdata";
 }
 const std::filesystem::path realdata = realdata_dir();
 
@@ -68,13 +69,16 @@ std::string last_plain_word(std::string text) {
 }
 
 TEST_F(files_test, real_screens_show_whole_in_colour_and_plain) {
-    if (!std::filesystem::exists(realdata)) GTEST_SKIP() << "no real display files at " << realdata;
+    if (!std::filesystem::exists(realdata))
+        GTEST_SKIP() << "skipped: there are no real display files at " << realdata.string();
+    int screens_read = 0;
     door.user_name = "ANN SMITH";
     door.first_name = "ANN";
     for (const char* screen : screens) {
         const std::filesystem::path source = realdata / screen;
         if (!std::filesystem::exists(source)) continue;
         const std::string bytes = read_bytes(source);
+        ++screens_read;
         std::string body = bytes.substr(0, bytes.find('\x1a'));
         const std::string last_word = last_plain_word(body);
         for (bool ansi : {true, false}) {
@@ -98,6 +102,7 @@ TEST_F(files_test, real_screens_show_whole_in_colour_and_plain) {
             }
         }
     }
+    EXPECT_GT(screens_read, 0) << "none of the screens was found in " << realdata.string();
 }
 
 }  // namespace

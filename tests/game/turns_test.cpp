@@ -65,14 +65,14 @@ TEST_F(turns, roll_line_prompt_begins_at_column_forty_one) {
 TEST_F(turns, roll_line_colours) {
     display_text(roll_line(1, 5, 3, 4));
     const std::string sent = caller_sent();
-    fake_serial_clear_sent();
-    // The codes as the colour unit turns them into ANSI, one by one.
-    auto ansi = [](const char* code) { return atx_to_ansi(code); };
-    EXPECT_NE(sent.find(ansi("@X04") + "[" + ansi("@X0E") + "  1" + ansi("@X04") + "] " + ansi("@X0B") + "Score: " +
-                        ansi("@X0F") + "  5  " + ansi("@X0E") + " 3" + ansi("@X02") + " +" + ansi("@X0E") + " 4" +
-                        ansi("@X02") + " = " + ansi("@X0E") + "7"),
+    // Red brackets, yellow numbers, bright cyan "Score:", bright white pot,
+    // green signs, and the prompt yellow with the answer to come in white.
+    const std::string red = "\x1b[0;31m", yellow = "\x1b[0;1;33m", cyan = "\x1b[0;1;36m";
+    const std::string white = "\x1b[0;1m", green = "\x1b[0;32m";
+    EXPECT_NE(sent.find(red + "[" + yellow + "  1" + red + "] " + cyan + "Score: " + white + "  5  " + yellow + " 3" +
+                        green + " +" + yellow + " 4" + green + " = " + yellow + "7"),
               std::string::npos);
-    EXPECT_NE(sent.find(ansi("@X0E") + "Continue? <Y/n/r> " + ansi("@X0F")), std::string::npos);
+    EXPECT_NE(sent.find(yellow + "Continue? <Y/n/r> " + white), std::string::npos);
 }
 
 TEST_F(turns, death_on_the_first_roll_loses_the_pot_unasked) {
@@ -112,6 +112,42 @@ TEST_F(turns, redraw_shows_the_same_roll_and_empty_answers_are_read_again) {
     EXPECT_EQ(game.human_score, 17);
     EXPECT_NE(visible(sent).find("Your New Score Is 17."), std::string::npos);
     EXPECT_EQ(clock_ms() - start_ms, 2000u);
+}
+
+// The coin is drawn after the death number and the two dice of a surviving
+// first roll; the computer is 50 ahead, so its lead test fails at once.
+// Seeds worked out by hand from the generator: 49 gives death 3, dice 4 + 3
+// and coin 50; 146 gives death 9, dice 2 + 5 and coin 51.
+TEST_F(turns, computer_rolls_on_at_a_coin_of_50_and_banks_at_51) {
+    struct {
+        std::uint32_t seed;
+        int death, die_1, die_2;
+        char answer;
+    } cases[] = {
+        {49, 3, 4, 3, 'Y'},
+        {146, 9, 2, 5, 'N'},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        game.seed = c.seed;
+        game.human_score = 0;
+        game.computer_score = 50;
+        computer_half(4);
+        const std::string sent = caller_sent();
+        const auto rolls = rolls_seen(sent);
+        SCOPED_TRACE(c.seed);
+        ASSERT_GE(rolls.size(), 1u);
+        EXPECT_NE(visible(sent).find("Death Number  : " + std::to_string(c.death)), std::string::npos);
+        EXPECT_EQ(rolls[0].die_1, c.die_1);
+        EXPECT_EQ(rolls[0].die_2, c.die_2);
+        EXPECT_EQ(rolls[0].after, c.answer);
+        if (c.answer == 'Y') {
+            EXPECT_GE(rolls.size(), 2u);   // rolled on
+        } else {
+            EXPECT_EQ(rolls.size(), 1u);   // banked the pot of 5
+            EXPECT_EQ(game.computer_score, 55);
+        }
+    }
 }
 
 TEST_F(turns, computer_follows_its_rule) {

@@ -241,6 +241,19 @@ TEST_F(key_input_test, a_lost_carrier_ends_the_call_and_is_reported_once) {
     EXPECT_EQ(count_of(screen(), "Carrier Lost ..."), 1u);
 }
 
+// A serial line keeps the second look: a carrier back within it still ends
+// the call, only the report is left out.
+TEST_F(key_input_test, a_carrier_back_within_the_second_look_still_ends_the_call) {
+    fake_serial_drop_carrier_until(400);
+    check_carrier();
+    EXPECT_EQ(clock_ms(), 1000u);
+    ASSERT_TRUE(carrier_present());
+    EXPECT_TRUE(door.call_dropped);
+    EXPECT_EQ(count_of(screen(), "Carrier Lost"), 0u);
+    EXPECT_EQ(wait_key(), key_lost);
+    EXPECT_EQ(clock_ms(), 1000u);
+}
+
 TEST_F(key_input_test, carrier_loss_is_not_reported_after_shutdown_or_for_a_game_exit) {
     struct {
         char exit_reason;

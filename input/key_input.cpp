@@ -85,8 +85,9 @@ std::uint32_t idle_deadline(std::uint32_t start_ms, std::int32_t elapsed, std::i
 }
 
 std::uint8_t wait_for_key() {
-    // Computed in 16 bits as the door always has: 546 minutes and more wrap
-    // negative, which means no limit.
+    // Computed in 16 bits as the door always has: from 547 minutes on the
+    // seconds wrap, negative (no limit) or, from 1093 minutes, round to a
+    // short limit again.
     const auto limit = static_cast<std::int16_t>(60 * pcbdat.keyboard_timeout_minutes);
     std::uint32_t start_ms = clock_ms();
     std::int32_t last = 0;

@@ -106,10 +106,11 @@ void telnet_line_encode(std::span<const std::uint8_t> data) {
         telnet_send(telnet_line.session, bytes, data.size());
         return;
     }
-    // On an NVT a CR that is not part of CR LF is sent as CR NUL.
+    // On an NVT a CR that is not part of CR LF is sent as CR NUL, one that
+    // ends the write too: the write is on its way and cannot wait for an LF.
     std::size_t start = 0;
-    for (std::size_t i = 0; i + 1 < data.size(); ++i) {
-        if (data[i] != '\r' || data[i + 1] == '\n') continue;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (data[i] != '\r' || (i + 1 < data.size() && data[i + 1] == '\n')) continue;
         telnet_send(telnet_line.session, bytes + start, i + 1 - start);
         static const char nul = 0;
         telnet_send(telnet_line.session, &nul, 1);

@@ -2,6 +2,7 @@
 // PCBoard files built byte by byte, a controlled clock, and what a fatal exit
 // reported.
 #pragma once
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,6 +32,14 @@ inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
 inline std::string file_text(const std::filesystem::path& path) {
     auto bytes = file_bytes(path);
     return {bytes.begin(), bytes.end()};
+}
+
+// The names of the files in dir, sorted.
+inline std::vector<std::string> files_in(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline void set_wall(int hour, int minute, int day = 10) {

@@ -118,16 +118,31 @@ TEST_F(pcboard_sys_test, blanking_clears_9_to_127_and_keeps_the_flags_and_the_ta
     for (std::size_t i = 144; i < 200; ++i) EXPECT_EQ(after[i], before[i]) << i;
 }
 
+// Whichever step of the replacement fails, the disk not confirming the new
+// bytes included, PCBoard finds the old file whole and nothing left beside it.
 TEST_F(pcboard_sys_test, a_failed_replacement_ends_with_112_and_keeps_the_old_file) {
-    write_bbs();
-    auto before = file_bytes(dir / "PCBOARD.SYS");
-    command_line({"HALVORIC.CNF", dir.string()});
-    load_pcboard_sys();
-    set_pcbsys_credit_minutes(9);
-    fake_files_fail_next(fake_file_op::create, EACCES, 100);
-    std::string text = fatal_report([] { write_pcboard_sys(); });
-    EXPECT_NE(text.find("[112] Can't open: " + door.pcbsys_path), std::string::npos) << text;
-    EXPECT_EQ(file_bytes(dir / "PCBOARD.SYS"), before);
+    struct { fake_file_op op; int errno_value; int times; const char* what; } cases[] = {
+        {fake_file_op::create, EACCES, 100, "create denied, every retry"},
+        {fake_file_op::write, ENOSPC, 1, "disk full"},
+        {fake_file_op::fsync, EIO, 1, "the disk does not confirm the bytes"},
+        {fake_file_op::rename, EACCES, 1, "rename denied"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.what);
+        write_bbs();
+        auto before = file_bytes(dir / "PCBOARD.SYS");
+        auto files_after = files_in(dir);
+        files_after.insert(files_after.begin(), "$door.err");   // the fatal road's entry
+        command_line({"HALVORIC.CNF", dir.string()});
+        load_pcboard_sys();
+        set_pcbsys_credit_minutes(9);
+        fake_files_fail_next(c.op, c.errno_value, c.times);
+        std::string text = fatal_report([] { write_pcboard_sys(); });
+        EXPECT_NE(text.find("[112] Can't open: " + door.pcbsys_path), std::string::npos) << text;
+        EXPECT_EQ(file_bytes(dir / "PCBOARD.SYS"), before);
+        EXPECT_EQ(files_in(dir), files_after);
+    }
 }
 
 }  // namespace

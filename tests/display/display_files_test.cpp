@@ -25,6 +25,11 @@ TEST_F(files_test, the_callers_variant_is_chosen) {
         {true, 10, "", {"010MORE", "ORVMORE"}, "010MORE"},
         {true, 5, ".FRE", {"ORVMOREG", "005MOREG.FRE", "ORVMORE.FRE"}, "005MOREG.FRE"},
         {false, 5, ".FRE", {"ORVMOREG.FRE", "ORVMORE.FRE", "ORVMORE"}, "ORVMORE.FRE"},
+        // An ANSI caller with a language the board has no screen in: the
+        // colour screen, before the plain one in the caller's language.
+        {true, 0, ".FRE", {"HELPG"}, "HELPG"},
+        {true, 0, ".FRE", {"HELPG", "HELP.FRE", "HELP"}, "HELPG"},
+        {true, 0, ".FRE", {"HELPG.FRE", "HELPG", "HELP.FRE"}, "HELPG.FRE"},
         // A name of three characters has no security variant.
         {false, 20, "", {"020", "ORV"}, "ORV"},
     };

@@ -1,6 +1,7 @@
 #include "tests/fakes/fake_serial.h"
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include "platform/serial_line.h"
 #include "tests/fakes/fake_clock.h"
 
@@ -17,6 +18,7 @@ struct fake_serial_state {
     std::size_t read_pos = 0;
     std::string sent;
     bool carrier = true;
+    std::optional<std::uint32_t> carrier_back_ms;   // a dropped carrier returns at this time
     bool hung_up = false;
     bool cts = true;
     bool dtr = false;
@@ -40,7 +42,14 @@ void fake_serial_reset() {
 void fake_serial_feed(std::string_view bytes) { fake_serial.fed.append(bytes); }
 std::string fake_serial_sent() { return fake_serial.sent; }
 void fake_serial_clear_sent() { fake_serial.sent.clear(); }
-void fake_serial_set_carrier(bool present) { fake_serial.carrier = present; }
+void fake_serial_set_carrier(bool present) {
+    fake_serial.carrier = present;
+    fake_serial.carrier_back_ms.reset();
+}
+void fake_serial_drop_carrier_until(std::uint32_t back_ms) {
+    fake_serial.carrier = false;
+    fake_serial.carrier_back_ms = back_ms;
+}
 void fake_serial_hang_up() { fake_serial.hung_up = true; }
 void fake_serial_set_cts(bool present) { fake_serial.cts = present; }
 void fake_serial_set_room(std::size_t bytes) { fake_serial.room = bytes; }
@@ -91,6 +100,9 @@ int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::
 
 bool serial_line_output_pending() { return false; }
 int serial_line_push() { return fake_serial.open && !fake_serial.hung_up ? 0 : -1; }
-bool serial_line_dcd() { return fake_serial.open && fake_serial.carrier && !fake_serial.hung_up; }
+bool serial_line_dcd() {
+    if (fake_serial.carrier_back_ms && clock_ms() >= *fake_serial.carrier_back_ms) fake_serial_set_carrier(true);
+    return fake_serial.open && fake_serial.carrier && !fake_serial.hung_up;
+}
 bool serial_line_cts() { return fake_serial.cts; }
 void serial_line_set_dtr(bool on) { fake_serial.dtr = on; }

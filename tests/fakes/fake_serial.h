@@ -2,6 +2,7 @@
 // door sent, and the modem lines.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@ void fake_serial_feed(std::string_view bytes);      // the caller types these
 std::string fake_serial_sent();                     // everything written to the line so far
 void fake_serial_clear_sent();
 void fake_serial_set_carrier(bool present);         // the DCD line
+void fake_serial_drop_carrier_until(std::uint32_t back_ms);   // DCD low until the clock reaches back_ms
 void fake_serial_hang_up();                         // reads and writes see the other side gone
 void fake_serial_set_cts(bool present);
 void fake_serial_set_room(std::size_t bytes);       // the line takes at most this many more bytes

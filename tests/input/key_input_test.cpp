@@ -132,6 +132,30 @@ TEST_F(key_input_test, idle_caller_is_warned_then_timed_out) {
     }
 }
 
+// The limit in seconds is 16 bits wide and signed: 546 minutes (32760 s)
+// still fits, 547 (32820) wraps negative, which is no limit, and 1093 (65580)
+// wraps round to 44 seconds. Idle time restarts after 9999 seconds, so a
+// limit above that never comes.
+TEST_F(key_input_test, the_idle_limit_wraps_in_sixteen_bits) {
+    struct {
+        std::int16_t minutes;
+        std::uint32_t ended_ms;   // 0: not timed out within three and a half hours
+    } cases[] = {{546, 0}, {547, 0}, {1093, 44000}};
+    for (const auto& c : cases) {
+        SetUp();
+        pcbdat.keyboard_timeout_minutes = c.minutes;
+        idle_run run = run_idle(12600000);
+        SCOPED_TRACE(c.minutes);
+        if (c.ended_ms > 0) {
+            EXPECT_EQ(run.ended_ms, c.ended_ms);
+            EXPECT_EQ(count_of(screen(), "Keyboard Time Expired!"), 1u);
+        } else {
+            EXPECT_GE(run.ended_ms, 12600000u);
+            EXPECT_EQ(count_of(screen(), "Keyboard Time Expired!"), 0u);
+        }
+    }
+}
+
 TEST_F(key_input_test, an_idle_wait_sleeps_instead_of_polling) {
     pcbdat.keyboard_timeout_minutes = 3;
     idle_run run = run_idle(1000000);
@@ -239,6 +263,19 @@ TEST_F(key_input_test, a_lost_carrier_ends_the_call_and_is_reported_once) {
     EXPECT_EQ(count_of(screen(), "Carrier Lost ..."), 1u);
     check_carrier();
     EXPECT_EQ(count_of(screen(), "Carrier Lost ..."), 1u);
+}
+
+// A serial line keeps the second look: a carrier back within it still ends
+// the call, only the report is left out.
+TEST_F(key_input_test, a_carrier_back_within_the_second_look_still_ends_the_call) {
+    fake_serial_drop_carrier_until(400);
+    check_carrier();
+    EXPECT_EQ(clock_ms(), 1000u);
+    ASSERT_TRUE(carrier_present());
+    EXPECT_TRUE(door.call_dropped);
+    EXPECT_EQ(count_of(screen(), "Carrier Lost"), 0u);
+    EXPECT_EQ(wait_key(), key_lost);
+    EXPECT_EQ(clock_ms(), 1000u);
 }
 
 TEST_F(key_input_test, carrier_loss_is_not_reported_after_shutdown_or_for_a_game_exit) {

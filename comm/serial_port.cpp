@@ -65,15 +65,20 @@ void com_open() {
     comm.device = choice.device;
     queue_clear(comm.receive_queue);
     queue_clear(comm.transmit_queue);
-    if (comm.comm_port == 0) return;
+    if (comm.comm_port == 0) {
+        comm.open_tried = true;
+        return;
+    }
     if (choice.device.empty()) {
         comm.open_error = "COM" + std::to_string(comm.comm_port) + " has no line: COMDEV names it";
         comm.comm_port = 0;
+        comm.open_tried = true;
         return;
     }
     if (!serial_line_open(choice.device)) {
         comm.open_error = choice.device + ": " + serial_line_error();
         comm.comm_port = 0;
+        comm.open_tried = true;
         return;
     }
     comm.is_open = true;
@@ -83,6 +88,7 @@ void com_open() {
     com_dtr_on();
     wait_service_hook = com_service;
     service_watch();
+    comm.open_tried = true;
 }
 
 void com_close() {

@@ -36,6 +36,7 @@ struct comm_state {
     // Set by com_open from door.bios_serial; com_close sets door.bios_serial again.
     bool direct_path = false;
     bool is_open = false;           // the line is open (a port was selected and opened)
+    bool open_tried = false;        // com_open has run: before it there is no carrier to miss
     std::uint16_t port_base = 65535;    // from COMBASE or the port table; kept for the record
     std::uint8_t port_irq = 0;
     std::string device;             // the line opened: COMDEV or /dev/ttyS{n-1}

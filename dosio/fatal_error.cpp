@@ -77,9 +77,15 @@ void fatal_error(std::string_view text) {
     append_error_file(head, message);
 
     new_line();
-    local_write(head + "\r\n");
+    local_report(head + "\r\n");
     log_message(message, true);
+    // Without a console the message above reached only the caller and the
+    // log: the host's log (standard error) gets it too.
+    if (!console.enabled) local_report(" " + message + "\r\n");
     local_write("\r\n");
+    // The full screen is given back at the exit, and the report with it:
+    // it is written again on the plain terminal.
+    local_keep_after_close(head + "\r\n " + message + "\r\n");
     if (!door.local_connect) display_line("Fatal Error!  Returning to system...");
 
     fatal.step = port_closing;

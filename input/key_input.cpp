@@ -186,6 +186,9 @@ void check_carrier() {
     // new_line calls back in here, and the message below sends new_line.
     if (key_input.carrier_check_running) return;
     if (door.local_connect || carrier_present()) return;
+    // A failure at start-up before the line is open (PCBOARD.DAT missing, say)
+    // has no caller to lose: its report must not begin with "Carrier Lost".
+    if (!comm.open_tried) return;
     key_input.carrier_check_running = true;
     if (!door.call_dropped && !key_input.shutdown_done) {
         // A second look only decides whether the loss is reported: a carrier

@@ -74,6 +74,7 @@ void door_units_init(int argc, char** argv) {
     door_environment_init(argc, argv);
     // The display files keep no header between calls: nothing to clear.
     comm_reset();                   // trace off, serial queues empty
+    comm.drain_guard = output_wait_must_end;
 }
 
 void door_startup() {

@@ -7,6 +7,7 @@
 #include "display/output.h"
 #include "dosio/waits.h"   // wait_service_hook
 #include "input/line_input.h"
+#include "platform/clock.h"
 #include "platform/serial_line.h"
 
 namespace {
@@ -38,10 +39,21 @@ std::size_t output_queued() {
 void drain_down_to(std::size_t limit) {
     if (output_queued() <= limit) return;
     com_service();
+    const std::uint32_t started_ms = clock_ms();
+    std::uint32_t moved_ms = started_ms;
+    std::size_t left = output_queued();
     for (;;) {
         if (output_queued() <= limit) return;
         if (!service_line_carrier()) return;
+        // A caller who sent Ctrl-S and nothing more, or a client that stopped
+        // reading, would hold this wait (and the node) for ever.
+        std::uint32_t now = clock_ms();
+        if (comm.drain_guard && comm.drain_guard(now - started_ms, now - moved_ms)) return;
         service_wait();
+        if (output_queued() < left) {
+            left = output_queued();
+            moved_ms = clock_ms();
+        }
     }
 }
 

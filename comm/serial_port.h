@@ -26,7 +26,15 @@ struct serial_queue {
     std::uint16_t count = 0;
 };
 
+// Asked at every pass of a wait for queued output to leave (the flush before
+// a prompt, the throttle, a full queue), with how long this wait has run and
+// how long nothing has left the queue: true ends the wait. The key input
+// installs it, so the time limit and the idle limit end such a wait as they
+// end the wait for a key; without it only a lost carrier does.
+using drain_guard_fn = bool (*)(std::uint32_t waited_ms, std::uint32_t still_ms);
+
 struct comm_state {
+    drain_guard_fn drain_guard = nullptr;
     // Settings, filled by start-up before com_open.
     std::uint8_t comm_port = 0;     // COM1..COM8; 0 = no port (forced when local_connect)
     bool ignore_cts = false;        // send without waiting for CTS

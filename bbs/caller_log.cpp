@@ -39,13 +39,11 @@ void log_line(std::string_view text) {
     expand_macros(line);
     if (pcbsys_printer_on()) printer_line(line + "\r\n");
     if (pcbdat.caller_log_path.empty()) return;
-    int fd = files_open_append(pcbdat.caller_log_path);
-    if (fd < 0) return;
     // The whole line in one write: another node's line goes before or after
-    // it, never into it.
+    // it, never into it. A log not made yet (every node's CALLERn at first)
+    // is created; one that cannot be opened is skipped without a word.
     std::string record = pad_right(line, caller_log_width) + "\r\n";
-    files_write(fd, record.data(), static_cast<std::uint32_t>(record.size()));
-    files_close(fd);
+    (void)files_append(pcbdat.caller_log_path, record.data(), static_cast<std::uint32_t>(record.size()));
 }
 
 void printer_line(std::string_view text) {

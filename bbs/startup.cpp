@@ -32,9 +32,9 @@ constexpr std::size_t path_capacity = 50;
 std::string current_dir() { return cut_text(files_current_dir(), path_capacity); }
 
 [[noreturn]] void usage() {
-    local_write("\r\n");
-    local_write("Usage:   PROGRAM CONFIG_FILE SYSTEM_DIR [LOCAL]\r\n");
-    local_write("Example: orvane orvane.cnf c:\\pcb2 LOCAL\r\n");
+    local_report("\r\n");
+    local_report("Usage:   PROGRAM CONFIG_FILE SYSTEM_DIR [LOCAL]\r\n");
+    local_report("Example: orvane orvane.cnf c:\\pcb2 LOCAL\r\n");
     report_error(" Invalid command parameters");
 }
 
@@ -62,12 +62,19 @@ void start_trace() {
 
 }  // namespace
 
+void route_local_reports() {
+    file_layer.standard_output = local_report;
+    file_layer.keep_after_close = local_keep_after_close;
+}
+
 void door_units_init(int argc, char** argv) {
     console_init();
+    route_local_reports();
     file_layer_init();              // trace setting (ORVDEBUG) and retry count (RETRY_COUNT)
     door_environment_init(argc, argv);
     // The display files keep no header between calls: nothing to clear.
     comm_reset();                   // trace off, serial queues empty
+    comm.drain_guard = output_wait_must_end;
 }
 
 void door_startup() {

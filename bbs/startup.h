@@ -5,6 +5,12 @@
 // local console, trace setting and retry count, door environment,
 // display-file header buffer, door core (trace off, serial queues empty).
 void door_units_init(int argc, char** argv);
+// The file layer's reports (and everything else meant for the sysop only)
+// go to the console when one is drawn, else to standard error, never to the
+// caller's line: the first step of door_units_init, after the console.
+// Text of that kind written elsewhere goes through local_report
+// (console/local_screen.h).
+void route_local_reports();
 
 // Runs first: on return the caller's PCBoard data and USERS record are
 // loaded, output reaches caller and console, and door.call_dropped tells

@@ -7,6 +7,7 @@
 #include "display/output.h"
 #include "dosio/waits.h"   // wait_service_hook
 #include "input/line_input.h"
+#include "platform/clock.h"
 #include "platform/serial_line.h"
 
 namespace {
@@ -38,10 +39,21 @@ std::size_t output_queued() {
 void drain_down_to(std::size_t limit) {
     if (output_queued() <= limit) return;
     com_service();
+    const std::uint32_t started_ms = clock_ms();
+    std::uint32_t moved_ms = started_ms;
+    std::size_t left = output_queued();
     for (;;) {
         if (output_queued() <= limit) return;
         if (!service_line_carrier()) return;
+        // A caller who sent Ctrl-S and nothing more, or a client that stopped
+        // reading, would hold this wait (and the node) for ever.
+        std::uint32_t now = clock_ms();
+        if (comm.drain_guard && comm.drain_guard(now - started_ms, now - moved_ms)) return;
         service_wait();
+        if (output_queued() < left) {
+            left = output_queued();
+            moved_ms = clock_ms();
+        }
     }
 }
 
@@ -65,15 +77,20 @@ void com_open() {
     comm.device = choice.device;
     queue_clear(comm.receive_queue);
     queue_clear(comm.transmit_queue);
-    if (comm.comm_port == 0) return;
+    if (comm.comm_port == 0) {
+        comm.open_tried = true;
+        return;
+    }
     if (choice.device.empty()) {
         comm.open_error = "COM" + std::to_string(comm.comm_port) + " has no line: COMDEV names it";
         comm.comm_port = 0;
+        comm.open_tried = true;
         return;
     }
     if (!serial_line_open(choice.device)) {
         comm.open_error = choice.device + ": " + serial_line_error();
         comm.comm_port = 0;
+        comm.open_tried = true;
         return;
     }
     comm.is_open = true;
@@ -83,6 +100,7 @@ void com_open() {
     com_dtr_on();
     wait_service_hook = com_service;
     service_watch();
+    comm.open_tried = true;
 }
 
 void com_close() {

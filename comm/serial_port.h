@@ -26,7 +26,15 @@ struct serial_queue {
     std::uint16_t count = 0;
 };
 
+// Asked at every pass of a wait for queued output to leave (the flush before
+// a prompt, the throttle, a full queue), with how long this wait has run and
+// how long nothing has left the queue: true ends the wait. The key input
+// installs it, so the time limit and the idle limit end such a wait as they
+// end the wait for a key; without it only a lost carrier does.
+using drain_guard_fn = bool (*)(std::uint32_t waited_ms, std::uint32_t still_ms);
+
 struct comm_state {
+    drain_guard_fn drain_guard = nullptr;
     // Settings, filled by start-up before com_open.
     std::uint8_t comm_port = 0;     // COM1..COM8; 0 = no port (forced when local_connect)
     bool ignore_cts = false;        // send without waiting for CTS
@@ -36,6 +44,7 @@ struct comm_state {
     // Set by com_open from door.bios_serial; com_close sets door.bios_serial again.
     bool direct_path = false;
     bool is_open = false;           // the line is open (a port was selected and opened)
+    bool open_tried = false;        // com_open has run: before it there is no carrier to miss
     std::uint16_t port_base = 65535;    // from COMBASE or the port table; kept for the record
     std::uint8_t port_irq = 0;
     std::string device;             // the line opened: COMDEV or /dev/ttyS{n-1}

@@ -7,6 +7,7 @@
 #include "console/video_memory.h"
 #include "platform/clock.h"
 #include "platform/env.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -181,6 +182,16 @@ void local_write(std::string_view text) {
     std::uint32_t now = clock_ms();
     if (!console.painted_once || now - console.last_paint_ms >= paint_interval_ms) console_flush();
     else console.paint_pending = true;
+}
+
+void local_report(std::string_view text) {
+    local_write(text);
+    if (console.enabled) console_flush();
+    else process_report(text);
+}
+
+void local_keep_after_close(std::string_view text) {
+    if (console.enabled && console.direct_video) terminal_note_after_close(text);
 }
 
 void console_flush() {

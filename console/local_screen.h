@@ -47,6 +47,14 @@ void console_close();
 
 // The console's output file: everything written locally passes through here.
 void local_write(std::string_view text);
+// Text for the sysop's eyes only (file-layer reports, beeps, early trace
+// lines, the usage text, a failure at start): on the console when one is
+// drawn, painted at once; without one, on standard error for the host's log.
+// Never on the caller's line.
+void local_report(std::string_view text);
+// A report that must outlive the screen: in full screen it is written again
+// on the plain terminal once the console is closed (the program's end).
+void local_keep_after_close(std::string_view text);
 // The interpreter itself; its state lives across calls, so a sequence split
 // between two writes is still understood.
 void ansi_filter(std::string_view text);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::size_t message_capacity = 255;
 constexpr std::size_t report_capacity = 128;
-constexpr std::uint8_t ctrl_z = 0x1A;
 constexpr int pause_passes = 150;
 constexpr std::uint32_t pause_pass_ms = 100;
 
@@ -47,24 +46,7 @@ std::string head_line() {
 // file layer's report and pause.
 void append_error_file(const std::string& head, const std::string& message) {
     std::string entry = head + "\r\n " + message + "\r\n";
-    // A file that ends in Ctrl-Z gets the entry over that mark; otherwise the
-    // entry goes out in one write at the end (O_APPEND), so two nodes failing
-    // at the same moment never write one entry over the other.
-    int fd = files_open(error_file_name, 2);
-    if (fd >= 0) {
-        std::uint8_t last = 0;
-        bool over_mark = files_seek(fd, -1, 2) >= 0 && files_read(fd, &last, 1) == 1 && last == ctrl_z;
-        if (over_mark) {
-            files_seek(fd, -1, 2);
-        } else {
-            files_close(fd);
-            fd = -1;
-        }
-    }
-    if (fd < 0) fd = files_open_append(error_file_name, true);
-    if (fd < 0) return;
-    files_write(fd, entry.data(), static_cast<std::uint32_t>(entry.size()));
-    files_close(fd);
+    (void)files_append(error_file_name, entry.data(), static_cast<std::uint32_t>(entry.size()));
 }
 
 // A second failure on the road: what is still open is closed without any
@@ -95,9 +77,15 @@ void fatal_error(std::string_view text) {
     append_error_file(head, message);
 
     new_line();
-    local_write(head + "\r\n");
+    local_report(head + "\r\n");
     log_message(message, true);
+    // Without a console the message above reached only the caller and the
+    // log: the host's log (standard error) gets it too.
+    if (!console.enabled) local_report(" " + message + "\r\n");
     local_write("\r\n");
+    // The full screen is given back at the exit, and the report with it:
+    // it is written again on the plain terminal.
+    local_keep_after_close(head + "\r\n " + message + "\r\n");
     if (!door.local_connect) display_line("Fatal Error!  Returning to system...");
 
     fatal.step = port_closing;

@@ -1,6 +1,5 @@
 #include "dosio/file_layer.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "bbs/shutdown.h"
@@ -9,6 +8,7 @@
 #include "dosio/waits.h"
 #include "platform/env.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -61,10 +61,7 @@ bool wildcard_exists(const std::string& name) {
 
 }  // namespace
 
-void standard_output_sink(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
+void standard_output_sink(std::string_view text) { process_report(text); }
 
 void file_layer_reset() { file_layer = {}; }
 

@@ -11,8 +11,10 @@
 #include <string>
 #include <string_view>
 
-// Where reports and trace lines go: the standard output until the trace file
-// takes over (and after it is closed again).
+// Where reports and trace lines go: the local screen until the trace file
+// takes over (and after it is closed again). Start-up installs the
+// console's report routing; before that, and in programs without it,
+// standard error (never standard output, which may be the caller's line).
 using text_sink = void (*)(std::string_view text);
 void standard_output_sink(std::string_view text);
 
@@ -21,6 +23,7 @@ inline constexpr std::size_t dos_name_capacity = 64;
 struct file_layer_state {
     text_sink trace_output = standard_output_sink;
     text_sink standard_output = standard_output_sink;   // the local screen
+    text_sink keep_after_close = nullptr;   // a last report, shown again once the screen is given back
     bool trace_enabled = false;          // ORVDEBUG=ON: dos_exists writes its trace line
     std::int16_t retry_count = 5;        // attempts of dos_open, dos_read, dos_lock_region
     std::uint16_t dos_error = 0;         // code of the last reported failure

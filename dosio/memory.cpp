@@ -49,9 +49,10 @@ void dos_getmem(dos_block& p, std::uint16_t size) {
     std::uint32_t largest = dos_largest_block();
     std::uint8_t* block = bytes <= largest ? new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes]() : nullptr;
     if (block == nullptr) {
-        file_layer.standard_output("\r\ndos_getmem: Can't allocate " + std::to_string(size) +
-                                   " bytes.\r\nLargest available block is " + std::to_string(largest) +
-                                   " bytes.");
+        std::string report = "\r\ndos_getmem: Can't allocate " + std::to_string(size) +
+                             " bytes.\r\nLargest available block is " + std::to_string(largest) + " bytes.";
+        file_layer.standard_output(report);
+        if (file_layer.keep_after_close) file_layer.keep_after_close(report + "\r\n");
         process_exit(99);
     }
     p.data.reset(block);

@@ -25,7 +25,16 @@ void trace_file_reset() {
 void trace_file_open() {
     if (trace.trace_on) return;
     assign_file(trace.trace_file, door.trace_file_name);
-    trace.trace_on = text_try_append(trace.trace_file) == 0;
+    // Every write lands at the end (other nodes may share the file), over an
+    // end mark a DOS editor left there; a missing file is created.
+    int fd = files_open_append(trace.trace_file.name, true);
+    if (fd < 0) {
+        dos_error_report("OPEN", static_cast<std::uint16_t>(-fd));
+    } else {
+        trace.trace_file.handle = fd;
+        trace.trace_file.mode = text_mode::output;
+    }
+    trace.trace_on = fd >= 0;
     file_layer.trace_enabled = trace.trace_on;
     if (trace.trace_on) file_layer.trace_output = trace_write;
 }
@@ -40,7 +49,7 @@ bool trace_is_on() { return trace.trace_on; }
 
 void trace_write(std::string_view text) {
     if (!trace.trace_on || text.empty()) return;
-    std::int32_t wrote = files_write(trace.trace_file.handle, text.data(), static_cast<std::uint32_t>(text.size()));
+    std::int32_t wrote = files_append_write(trace.trace_file.handle, text.data(), static_cast<std::uint32_t>(text.size()));
     if (wrote == static_cast<std::int32_t>(text.size())) return;
     trace_forget();
     files_close(trace.trace_file.handle);

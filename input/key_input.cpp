@@ -12,6 +12,7 @@
 #include "console/status_line.h"
 #include "console/sysop_keys.h"
 #include "display/output.h"
+#include "dosio/fatal_error.h"
 #include "dosio/file_layer.h"
 #include "dosio/waits.h"
 #include "input/key_wait.h"
@@ -177,6 +178,27 @@ std::uint8_t wait_key_timed(std::uint16_t timeout_ms) {
     }
 }
 
+bool output_wait_must_end(std::uint32_t, std::uint32_t still_ms) {
+    // A report made below may need room in a full queue: that inner wait
+    // gives up at once rather than wait on the wait it is part of.
+    if (key_input.output_wait_checking) return true;
+    if (door.call_dropped || fatal.step != 0) {
+        if (key_input.output_given_up) return true;
+        key_input.output_given_up = still_ms >= stalled_output_ms;
+        return key_input.output_given_up;
+    }
+    key_input.output_wait_checking = true;
+    check_time_exceeded();
+    notice_hangup();
+    // The idle limit counts while nothing leaves: a caller holding output
+    // with Ctrl-S is not reading, whatever the door has queued.
+    const auto limit = static_cast<std::int16_t>(60 * pcbdat.keyboard_timeout_minutes);
+    if (!door.call_dropped && limit > 0 && still_ms / 1000u >= static_cast<std::uint32_t>(limit))
+        keyboard_timeout();
+    key_input.output_wait_checking = false;
+    return door.call_dropped;
+}
+
 void keyboard_timeout() {
     new_line();
     log_message("Keyboard Time Expired!", true);
@@ -187,6 +209,9 @@ void check_carrier() {
     // new_line calls back in here, and the message below sends new_line.
     if (key_input.carrier_check_running) return;
     if (door.local_connect || carrier_present()) return;
+    // A failure at start-up before the line is open (PCBOARD.DAT missing, say)
+    // has no caller to lose: its report must not begin with "Carrier Lost".
+    if (!comm.open_tried) return;
     key_input.carrier_check_running = true;
     if (!door.call_dropped && !key_input.shutdown_done) {
         // A second look only decides whether the loss is reported: a carrier

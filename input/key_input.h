@@ -19,6 +19,8 @@ struct key_input_state {
     bool chat_active = false;       // sysop chat is running
     bool shutdown_done = false;     // shutdown has closed the call: carrier loss goes unreported
     bool carrier_check_running = false;   // check_carrier's re-entry guard
+    bool output_wait_checking = false;    // output_wait_must_end's re-entry guard
+    bool output_given_up = false;         // after the call ended, output stood still too long
 };
 
 inline key_input_state key_input;
@@ -34,6 +36,14 @@ std::uint8_t wait_key();
 bool key_ready();
 // wait_key once key_ready turns true within `timeout_ms`; key_none when it does not.
 std::uint8_t wait_key_timed(std::uint16_t timeout_ms);
+
+// The serial driver's guard for its waits for output to leave (installed by
+// start-up as comm.drain_guard): the time-limit check and the idle limit run
+// as in the wait for a key, and end the call (and the wait). Once the call
+// has ended, output that has not moved for stalled_output_ms is given up,
+// and so is every later wait: the log-off goes on without the caller.
+inline constexpr std::uint32_t stalled_output_ms = 10000;
+bool output_wait_must_end(std::uint32_t waited_ms, std::uint32_t still_ms);
 
 // Ends the call for idleness: "Keyboard Time Expired!" shown and logged.
 void keyboard_timeout();

@@ -41,6 +41,14 @@ int files_open(std::string_view name, int mode);
 // With create, a missing file is made (and never truncated: another node
 // may have made it a moment before).
 int files_open_append(std::string_view name, bool create = false);
+// One write at the end of a file opened by files_open_append, over a Ctrl-Z
+// end mark that a DOS editor left at its end. The look at the last byte, the
+// cut and the write are done under a lock on the whole file, so a node
+// appending at the same moment never has its line cut. Bytes written (a full
+// disk gives a short count), or minus the DOS error.
+std::int32_t files_append_write(int fd, const void* buffer, std::uint32_t count);
+// Opens (creating when missing), appends as above and closes.
+std::int32_t files_append(std::string_view name, const void* buffer, std::uint32_t count);
 // Creates the file or truncates an existing one; opened read and write.
 int files_create(std::string_view name);
 // Creates a new file with a unique name in the directory of `name`, for a

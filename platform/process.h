@@ -1,6 +1,7 @@
 // Process-wide services: exit, signals, memory.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 // The one way out of the program. The test fake throws fake_exit{code}.
 [[noreturn]] void process_exit(int code);
@@ -12,6 +13,11 @@ void process_ignore_interrupts();
 // flags). Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) call
 // on_fault with the signal number, then the process dies.
 void process_on_signals(void (*on_hangup)(), void (*on_fault)(int signal_number));
+
+// Text for the sysop when there is no console: standard error, which a host
+// keeps in its log. Nothing when standard error is the caller's line (a host
+// that gives the door one pty for everything): the caller never gets it.
+void process_report(std::string_view text);
 
 // Bytes of memory the system could still give us (MemAvailable), capped to
 // 32 bits.

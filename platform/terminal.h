@@ -26,6 +26,11 @@ terminal_mode terminal_open(terminal_mode wanted, bool caller_on_stdio);
 // Gives the terminal back as it was found (end of full screen, settings).
 void terminal_close();
 terminal_mode terminal_current_mode();
+// Full screen only: the text (CP437, CR and LF as they are) is written on the
+// plain terminal once terminal_close has given the screen back, so a report
+// painted last is still there to read when the program has ended. A later
+// call replaces it.
+void terminal_note_after_close(std::string_view text);
 // Screen rows of the terminal (25 when unknown).
 int terminal_rows();
 // The descriptor key presses arrive on, for wait_watch; -1 without one.

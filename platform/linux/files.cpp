@@ -7,6 +7,16 @@ files_path files_resolve(std::string_view name) { return posix_files::resolve(na
 int files_dos_error(int errno_value) { return posix_files::dos_error_for(errno_value); }
 int files_open(std::string_view name, int mode) { return posix_files::open_file(name, mode); }
 int files_open_append(std::string_view name, bool create) { return posix_files::open_append(name, create); }
+std::int32_t files_append_write(int fd, const void* buffer, std::uint32_t count) {
+    return posix_files::append_write(fd, buffer, count);
+}
+std::int32_t files_append(std::string_view name, const void* buffer, std::uint32_t count) {
+    int fd = posix_files::open_append(name, true);
+    if (fd < 0) return fd;
+    std::int32_t written = posix_files::append_write(fd, buffer, count);
+    posix_files::close_file(fd);
+    return written;
+}
 int files_change_dir(std::string_view name) { return posix_files::change_dir(name); }
 int files_create(std::string_view name) { return posix_files::create_file(name); }
 int files_create_beside(std::string_view name, std::string& temp_name) {

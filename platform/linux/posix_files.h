@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -216,9 +217,16 @@ inline int open_append(std::string_view name, bool create) {
     files_path where = resolve(name);
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return create ? -dos_path_not_found : -dos_file_not_found;
+    // Read access too, where the file allows it: appending over an end mark
+    // looks at the last byte first.
+    int flags = O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0);
     int fd;
-    do fd = open(where.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+    do fd = open(where.path.c_str(), flags | O_RDWR, 0666);
     while (fd < 0 && errno == EINTR);
+    if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+        do fd = open(where.path.c_str(), flags | O_WRONLY, 0666);
+        while (fd < 0 && errno == EINTR);
+    }
     if (fd < 0) return -open_error(where.path, errno);
     return fd;
 }
@@ -304,6 +312,51 @@ inline std::int32_t write_file(int fd, const void* buffer, std::uint32_t count) 
         done += static_cast<std::uint32_t>(put);
     }
     return static_cast<std::int32_t>(done);
+}
+
+// The lock of an append: held for microseconds by any other node, so a
+// short run of tries; a lock that cannot be had (a node stopped while it
+// held it) lets the line go out without the end-mark cut, as one write.
+inline bool lock_for_append(int fd) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        whole.l_pid = 0;
+        if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+        timespec pause{0, 100000};   // 0.1 ms
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+inline void unlock_after_append(int fd) {
+    struct flock whole {};
+    whole.l_type = F_UNLCK;
+    whole.l_whence = SEEK_SET;
+    fcntl(fd, F_OFD_SETLK, &whole);
+}
+
+// Ctrl-Z bytes at the very end of the file go: the new text takes their place.
+inline void cut_end_mark(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+    off_t size = info.st_size;
+    while (size > 0) {
+        unsigned char last = 0;
+        if (pread(fd, &last, 1, size - 1) != 1 || last != 0x1A) break;
+        --size;
+    }
+    if (size != info.st_size && ftruncate(fd, size) != 0) return;
+}
+
+inline std::int32_t append_write(int fd, const void* buffer, std::uint32_t count) {
+    bool locked = lock_for_append(fd);
+    if (locked) cut_end_mark(fd);
+    std::int32_t written = write_file(fd, buffer, count);
+    if (locked) unlock_after_append(fd);
+    return written;
 }
 
 inline std::int64_t seek_file(int fd, std::int64_t offset, int method) {

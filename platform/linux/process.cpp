@@ -2,10 +2,15 @@
 #include "platform/process.h"
 
 #include "platform/clock.h"
+#include "platform/env.h"
+#include "platform/serial_line.h"
+
+#include <sys/stat.h>
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -39,6 +44,37 @@ void install(int signal_number, void (*handler)(int), int flags) {
 }
 
 }  // namespace
+
+namespace {
+
+bool same_file(int a, int b) {
+    struct stat first {}, second {};
+    if (a < 0 || b < 0 || fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
+    if (S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode)) return first.st_rdev == second.st_rdev;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Standard error is the caller's line when it is the line the door talks on,
+// or (before the line is open) standard input or output with COMDEV=stdio.
+bool stderr_is_callers_line() {
+    if (same_file(STDERR_FILENO, serial_line_read_fd()) || same_file(STDERR_FILENO, serial_line_write_fd()))
+        return true;
+    auto comdev = env_get("COMDEV");
+    return comdev && *comdev == "stdio" &&
+           (same_file(STDERR_FILENO, STDIN_FILENO) || same_file(STDERR_FILENO, STDOUT_FILENO));
+}
+
+}  // namespace
+
+void process_report(std::string_view text) {
+    if (text.empty() || stderr_is_callers_line()) return;
+    while (!text.empty()) {
+        ssize_t n = write(STDERR_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
 
 void process_exit(int code) {
     std::fflush(nullptr);

@@ -53,6 +53,12 @@ std::int64_t monotonic_us() {
 // line does not pay a system call for every line.
 constexpr std::int64_t carrier_recheck_us = 1000;
 
+// Telnet answers each option request the client sends; a client that keeps
+// asking and never reads would make the answers pile up here without end.
+// Past this much unsent, nothing more is read from the client until it
+// takes some: its own requests then wait in the kernel, not in our memory.
+constexpr std::size_t pending_limit = 64 * 1024;
+
 bool is_socket(int fd) {
     struct stat info {};
     return fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
@@ -224,6 +230,11 @@ int serial_line_write_fd() { return line.write_fd; }
 int serial_line_read(std::span<std::uint8_t> buffer) {
     if (line.read_fd < 0) return -1;
     bool telnet = line.kind == serial_line_kind::telnet;
+    if (telnet && line.pending.size() - line.pending_start >= pending_limit) {
+        int left = push_pending();
+        if (left < 0) return -1;
+        if (static_cast<std::size_t>(left) >= pending_limit) return 0;
+    }
     std::array<std::uint8_t, 4096> raw;
     std::span<std::uint8_t> into = buffer;
     if (telnet) into = std::span<std::uint8_t>(raw).first(std::min(raw.size(), buffer.size()));

@@ -47,6 +47,7 @@ struct linux_terminal_state {
     int shown_lines = 0;            // the terminal size curses drew for last
     int shown_cols = 0;
     std::string stream_out;
+    std::string note_after_close;   // written once full screen has ended
     bool exit_hook = false;
     locale_t utf8 = static_cast<locale_t>(nullptr);   // what curses writes glyphs in
 };
@@ -128,6 +129,17 @@ void append_utf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+// CP437 text for the plain terminal: CR, LF, BS and BEL as they are.
+std::string plain_text(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        auto byte = static_cast<std::uint8_t>(c);
+        if (byte == 13 || byte == 10 || byte == 8 || byte == 7) out += c;
+        else append_utf8(out, cp437_to_unicode(byte));
+    }
+    return out;
 }
 
 // Raw keys for the stream: no echo, no line editing, no signals from the
@@ -297,6 +309,7 @@ void terminal_close() {
         fclose(term.curses_out);
         fclose(term.curses_in);
         term.screen = nullptr;
+        if (!term.note_after_close.empty()) write_all(term.out_fd, plain_text(term.note_after_close));
     }
     if (term.mode == terminal_mode::stream) flush_stream();
     if (term.saved_valid) tcsetattr(term.in_fd, TCSANOW, &term.saved);
@@ -309,6 +322,10 @@ void terminal_close() {
 }
 
 terminal_mode terminal_current_mode() { return term.mode; }
+
+void terminal_note_after_close(std::string_view text) {
+    if (term.mode == terminal_mode::direct) term.note_after_close = text;
+}
 
 int terminal_rows() {
     if (term.mode == terminal_mode::direct) return LINES;
@@ -411,15 +428,7 @@ int terminal_run_program(std::string_view program, std::string_view banner) {
     terminal_suspend();
     // The terminal may now show the shell's own screen, where nothing that
     // was painted can be seen: the banner goes there (a stream has shown it).
-    if (term.mode == terminal_mode::direct && !banner.empty()) {
-        std::string text;
-        for (char c : banner) {
-            auto byte = static_cast<std::uint8_t>(c);
-            if (byte == 13 || byte == 10 || byte == 8 || byte == 7) text += c;
-            else append_utf8(text, cp437_to_unicode(byte));
-        }
-        write_all(term.out_fd, text);
-    }
+    if (term.mode == terminal_mode::direct && !banner.empty()) write_all(term.out_fd, plain_text(banner));
     // A failed exec reports its errno through this pipe; a started program
     // closes it unwritten.
     int report[2] = {-1, -1};

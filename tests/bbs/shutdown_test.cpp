@@ -184,6 +184,32 @@ TEST_F(shutdown_test, log_lines_are_exactly_62_characters) {
     EXPECT_FALSE(std::filesystem::exists(dir / "NOWHERE"));
 }
 
+// A network node's log (CALLER3) does not exist until something makes it,
+// and a log saved by a DOS editor ends in Ctrl-Z, where DOS tools stop.
+TEST_F(shutdown_test, a_log_line_creates_a_missing_log_and_writes_over_an_end_mark) {
+    struct {
+        const char* before;    // nullptr: no file yet
+        std::string after;
+    } cases[] = {
+        {nullptr, pad_right("FIRST", 62) + "\r\n"},
+        {"OLD\r\n\x1a", "OLD\r\n" + pad_right("FIRST", 62) + "\r\n"},
+        {"OLD\r\n\x1a\x1a", "OLD\r\n" + pad_right("FIRST", 62) + "\r\n"},
+        {"\x1a", pad_right("FIRST", 62) + "\r\n"},
+        {"A\x1a" "B\r\n", "A\x1a" "B\r\n" + pad_right("FIRST", 62) + "\r\n"},   // not at the end: kept
+    };
+    for (auto& c : cases) {
+        std::filesystem::path log = dir / "CALLER3";
+        std::filesystem::remove(log);
+        if (c.before) {
+            std::string before = c.before;
+            write_file_bytes(log, {before.begin(), before.end()});
+        }
+        pcbdat.caller_log_path = log.string();
+        log_line("FIRST");
+        EXPECT_EQ(file_text(log), c.after) << (c.before ? c.before : "(missing)");
+    }
+}
+
 TEST_F(shutdown_test, a_printer_that_does_not_take_the_text_is_switched_off) {
     pcbdat.printer_port = 1;
     set_pcbsys_flag(pcbsys_field::printer, true);

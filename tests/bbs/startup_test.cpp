@@ -5,6 +5,7 @@
 #include "bbs/user_record.h"
 #include "comm/serial_port.h"
 #include "tests/bbs/bbs_fixture.h"
+#include "tests/fakes/fake_terminal.h"
 
 namespace {
 
@@ -105,6 +106,25 @@ TEST_F(startup_test, start_up_failures_report_exactly) {
         EXPECT_NE(text.find(c.want), std::string::npos) << text;
         EXPECT_EQ(file_bytes(dir / "PCBOARD.SYS").size(), c.write_sys ? 128u : 0u);
     }
+}
+
+// A door started by a host has no terminal: its failure at start-up goes to
+// standard error (the host's log), and with the line not yet open there is
+// no carrier to have lost.
+TEST_F(startup_test, a_failure_before_the_line_is_open_is_reported_on_stderr_without_carrier_lost) {
+    fake_terminal_set(terminal_mode::off, 25);
+    write_pcbsys(dir, sys);
+    write_pcbdat(dir, dat);
+    write_config("BIOS");   // no USERS file: the caller's record cannot be read
+    std::string text = fatal_report([&] { start({"HALVORIC.CNF", dir.string()}); });
+    EXPECT_NE(text.find("Can't open"), std::string::npos) << text;
+    std::string log = file_text(dir / "CALLER");
+    EXPECT_NE(log.find("Can't open"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Carrier Lost"), std::string::npos) << log;
+    const std::string& reported = fake_process_reported();
+    EXPECT_NE(reported.find(" in " + door.door_name), std::string::npos) << reported;   // the head line
+    EXPECT_NE(reported.find(" Error: [9,999] Can't open: "), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("Carrier Lost"), std::string::npos) << reported;
 }
 
 TEST_F(startup_test, the_command_line_sets_mode_pause_and_pcboard_names) {

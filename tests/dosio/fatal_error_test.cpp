@@ -10,6 +10,8 @@
 #include "dosio/text_utils.h"
 #include "tests/dosio/fatal_test_support.h"
 #include "tests/support/dosio_capture.h"
+#include "bbs/startup.h"
+#include "console/local_screen.h"
 
 namespace {
 
@@ -50,6 +52,32 @@ TEST_F(fatal_test, a_local_connection_shows_the_message_without_the_return_line)
     EXPECT_TRUE(has(shown, "Local trouble")) << shown;
     EXPECT_FALSE(has(shown, "Fatal Error!")) << shown;
     EXPECT_EQ(error_file().size(), 2u);
+}
+
+// The full screen is given back when the program ends, and a terminal that
+// restores its own screen then shows nothing of the report: it is written
+// again after the console closes. Without a console it goes to standard
+// error, and a caller on the line never gets the local-only head line.
+TEST_F(fatal_test, the_report_outlives_the_full_screen_or_goes_to_stderr_without_one) {
+    console_init();   // the fake terminal: full screen
+    route_local_reports();
+    remote_caller();
+    EXPECT_EQ(exit_code_of([] { report_error("Disk on fire"); }), 99);
+    console_close();
+    EXPECT_EQ(fake_terminal().note_after_close, head + "\r\n Error: Disk on fire\r\n");
+    EXPECT_EQ(fake_process_reported(), "");
+    EXPECT_FALSE(has(fake_serial_sent(), "\a")) << "the beeps are the sysop's";
+
+    SetUp();
+    fake_terminal_set(terminal_mode::off, 25);
+    console_init();
+    route_local_reports();
+    remote_caller();
+    EXPECT_EQ(exit_code_of([] { report_error("Disk on fire"); }), 99);
+    std::string reported = fake_process_reported();
+    EXPECT_TRUE(has(reported, "\a\a\r\n" + head + "\r\n Error: Disk on fire\r\n")) << reported;
+    EXPECT_FALSE(has(fake_serial_sent(), head)) << fake_serial_sent();
+    EXPECT_FALSE(has(fake_serial_sent(), "\a")) << fake_serial_sent();
 }
 
 TEST_F(fatal_test, each_report_adds_two_lines_after_what_the_file_held) {

@@ -138,6 +138,19 @@ TEST_F(fatal_test, the_trace_file_takes_the_trace_output_and_gives_it_back) {
     EXPECT_FALSE(file_layer.trace_enabled);
 }
 
+// Nodes without a node number share DEBUG.OUT: each write goes to the end
+// of the file as it is then, so another node's lines written meanwhile stay.
+TEST_F(fatal_test, trace_writes_land_after_what_another_node_appended) {
+    write_text("DEBUG.OUT", "EARLIER\r\n\x1a");
+    door.trace_file_name = "DEBUG.OUT";
+    trace_file_open();
+    trace_line("MINE 1");
+    std::ofstream(fake_files_dir() + "/DEBUG.OUT", std::ios::binary | std::ios::app) << "OTHER NODE\r\n";
+    trace_line("MINE 2");
+    trace_file_close();
+    EXPECT_EQ(read_text("DEBUG.OUT"), "EARLIER\r\nMINE 1\r\nOTHER NODE\r\nMINE 2\r\n");
+}
+
 TEST_F(fatal_test, a_full_disk_under_the_trace_is_run_time_error_101) {
     door.trace_file_name = "DEBUG.OUT";
     trace_file_open();

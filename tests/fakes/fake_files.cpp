@@ -74,6 +74,17 @@ int files_open_append(std::string_view name, bool create) {
     if (int e = injected(fake_file_op::open)) return -posix_files::dos_error_for(e);
     return posix_files::open_append(name, create);
 }
+std::int32_t files_append_write(int fd, const void* buffer, std::uint32_t count) {
+    if (int e = injected(fake_file_op::write)) return posix_files::write_result(0, e);
+    return posix_files::append_write(fd, buffer, count);
+}
+std::int32_t files_append(std::string_view name, const void* buffer, std::uint32_t count) {
+    int fd = files_open_append(name, true);
+    if (fd < 0) return fd;
+    std::int32_t written = files_append_write(fd, buffer, count);
+    posix_files::close_file(fd);
+    return written;
+}
 int files_change_dir(std::string_view name) { return posix_files::change_dir(name); }
 int files_create(std::string_view name) {
     if (int e = injected(fake_file_op::create)) return -posix_files::dos_error_for(e);

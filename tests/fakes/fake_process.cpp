@@ -7,6 +7,7 @@ namespace {
 struct fake_process_state {
     std::uint32_t memory = 64u * 1024u * 1024u;
     bool interrupts_ignored = false;
+    std::string reported;
     void (*on_hangup)() = nullptr;
     void (*on_fault)(int) = nullptr;
 };
@@ -31,3 +32,5 @@ void process_on_signals(void (*on_hangup)(), void (*on_fault)(int)) {
     fake_process.on_fault = on_fault;
 }
 std::uint32_t process_memory_available() { return fake_process.memory; }
+const std::string& fake_process_reported() { return fake_process.reported; }
+void process_report(std::string_view text) { fake_process.reported += text; }

@@ -17,6 +17,7 @@ struct fake_terminal_state {
     fake_terminal_record record;
     fake_terminal_run run;
     std::vector<terminal_cell> shown;   // rows x 80
+    std::string note;                   // terminal_note_after_close
 };
 
 fake_terminal_state fake;
@@ -57,7 +58,14 @@ terminal_mode terminal_open(terminal_mode wanted, bool caller_on_stdio) {
     return fake.current;
 }
 
-void terminal_close() { fake.current = terminal_mode::off; }
+
+void terminal_close() {
+    if (fake.current == terminal_mode::direct) fake.record.note_after_close = fake.note;
+    fake.current = terminal_mode::off;
+}
+void terminal_note_after_close(std::string_view text) {
+    if (fake.current == terminal_mode::direct) fake.note = text;
+}
 terminal_mode terminal_current_mode() { return fake.current; }
 int terminal_rows() { return fake.rows; }
 int terminal_fd() { return -1; }

@@ -30,6 +30,7 @@ struct fake_terminal_record {
     int beeps = 0;
     std::string streamed;        // terminal_stream text
     bool caller_on_stdio = false;// as terminal_open was asked
+    std::string note_after_close;   // the note of the last terminal_close in full screen
 };
 const fake_terminal_record& fake_terminal();
 

@@ -156,6 +156,55 @@ TEST_F(key_input_test, the_idle_limit_wraps_in_sixteen_bits) {
     }
 }
 
+// Before a prompt the door waits for its output to leave. A caller who sent
+// Ctrl-S and nothing more, or a client that stopped reading, must not hold
+// that wait past the time limit or the idle limit.
+TEST_F(key_input_test, a_caller_holding_output_is_ended_by_the_time_or_idle_limit) {
+    struct {
+        const char* how;
+        std::int16_t allowed_minutes;
+        std::int16_t idle_minutes;
+        const char* ended_by;
+        std::uint32_t by_ms;        // the call ends within a minute of this
+    } cases[] = {
+        {"stops reading", 3, 0, "Time Limit Exceeded!", 3 * 60000},
+        {"stops reading", 1000, 3, "Keyboard Time Expired!", 3 * 60000},
+        {"ctrl-s", 1000, 2, "Keyboard Time Expired!", 2 * 60000},
+        {"ctrl-s", 4, 0, "Time Limit Exceeded!", 4 * 60000},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        comm.drain_guard = output_wait_must_end;
+        pcbsys_fixture sys;
+        sys.logon_minute = 0;
+        sys.time_allowed = c.allowed_minutes;
+        sys.minutes_left = c.allowed_minutes;
+        pcb.pcbsys_record = pcbsys_bytes(sys);
+        pcbdat.keyboard_timeout_minutes = c.idle_minutes;
+        if (std::string_view(c.how) == "ctrl-s") {
+            com_close();
+            door.bios_serial = false;   // the direct path holds output on Ctrl-S
+            com_open();
+            fake_serial_feed("\x13");
+        } else {
+            fake_serial_set_room(0);
+        }
+        display_text(std::string(2000, 'x'));
+        EXPECT_EQ(wait_key(), key_lost) << c.how << " " << c.ended_by;
+        EXPECT_TRUE(door.call_dropped);
+        EXPECT_LE(clock_ms(), c.by_ms + 60000) << c.how << " " << c.ended_by;
+        EXPECT_EQ(count_of(screen(), c.ended_by), 1u) << c.how << "\n" << screen();
+        // The log-off that follows gives up on output that does not move,
+        // once, and every later wait goes on at once.
+        std::uint32_t before = clock_ms();
+        com_flush();
+        EXPECT_LE(clock_ms() - before, stalled_output_ms + 1000);
+        before = clock_ms();
+        com_flush();
+        EXPECT_EQ(clock_ms(), before);
+    }
+}
+
 TEST_F(key_input_test, an_idle_wait_sleeps_instead_of_polling) {
     pcbdat.keyboard_timeout_minutes = 3;
     idle_run run = run_idle(1000000);

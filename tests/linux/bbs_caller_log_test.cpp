@@ -13,6 +13,7 @@
 
 #include "bbs/caller_log.h"
 #include "bbs/pcboard_dat.h"
+#include "platform/files.h"
 #include "tests/support/reset.h"
 #include "tests/support/temp_dir.h"
 
@@ -84,4 +85,58 @@ TEST(bbs_caller_log, lines_from_many_processes_at_once_stay_whole_and_all_arrive
     }
     ASSERT_EQ(next_line.size(), static_cast<std::size_t>(node_count));
     for (auto [node, count] : next_line) EXPECT_EQ(count, lines_per_node) << "node " << node;
+}
+
+// Some writers leave a Ctrl-Z end mark after their text (a DOS editor saving
+// the log); every append cuts a trailing mark first. A cut made from a stale
+// look at the end would take another node's line with it: the look, the cut
+// and the write happen under one lock, so every line arrives.
+TEST(bbs_caller_log, cutting_an_end_mark_never_takes_another_nodes_line) {
+    reset_all();
+    std::string dir = temp_dir_fresh();
+    std::string path = dir + "/CALLER";
+    constexpr int writers = 8;
+    constexpr int records = 300;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int node = 0; node < writers; ++node) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(go[1]);
+            char byte = 0;
+            (void)!read(go[0], &byte, 1);
+            for (int n = 0; n < records; ++n) {
+                char text[64];
+                int size = std::snprintf(text, sizeof text, "NODE %d RECORD %03d\r\n%s", node, n,
+                                         node % 2 == 0 ? "\x1a" : "");
+                if (files_append(path, text, static_cast<std::uint32_t>(size)) != size) _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!log.empty() && log.back() == '\x1a') log.pop_back();   // the last writer's mark
+    std::map<int, int> next;
+    std::size_t at = 0;
+    while (at < log.size()) {
+        std::size_t end = log.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << log.substr(at);
+        int node = -1, number = -1;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "NODE %d RECORD %d", &node, &number), 2) << log.substr(at, 40);
+        ASSERT_EQ(number, next[node]) << "node " << node;
+        ++next[node];
+        at = end + 2;
+    }
+    for (int node = 0; node < writers; ++node) EXPECT_EQ(next[node], records) << "node " << node;
 }

@@ -1,0 +1,50 @@
+"""Callers who do not play by the rules: a telnet client that floods the
+door with option requests and never reads the answers."""
+import os
+import socket
+import subprocess
+import time
+
+from doorlib import BIN, write_node
+
+MIB = 1024 * 1024
+
+
+def memory_kib(pid, key):
+    with open('/proc/%d/status' % pid) as f:
+        for line in f:
+            if line.startswith(key + ':'):
+                return int(line.split()[1])
+    return 0
+
+
+def test_a_telnet_client_that_never_reads_cannot_grow_the_door(board, procs):
+    node = write_node(board, 1, 2)
+    ours, theirs = socket.socketpair()
+    env = dict(os.environ, COMDEV='telnet:%d' % theirs.fileno())
+    with open(os.path.join(board, 'door.log'), 'ab') as log:
+        proc = subprocess.Popen([BIN, 'HALVORIC.CNF', node], cwd=board, env=env, pass_fds=[theirs.fileno()],
+                                stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+    procs.append(proc)
+    theirs.close()
+    ours.setblocking(False)
+    # DO and WILL for options the door refuses, each answered with WONT or DONT.
+    flood = b''.join(bytes([255, verb, option]) for option in range(5, 40) for verb in (253, 251))
+    flood *= 64
+    sent = 0
+    samples = []
+    start = time.monotonic()
+    while time.monotonic() - start < 12:
+        try:
+            sent += ours.send(flood)
+        except BlockingIOError:
+            time.sleep(0.01)
+        elapsed = time.monotonic() - start
+        if len(samples) < int(elapsed / 3):
+            samples.append(memory_kib(proc.pid, 'VmRSS'))
+    assert proc.poll() is None, 'the door ended instead of waiting for the client'
+    peak = memory_kib(proc.pid, 'VmHWM')
+    assert peak * 1024 < 8 * MIB, 'peak %d KiB, samples %r, %d bytes sent' % (peak, samples, sent)
+    assert samples[-1] - samples[0] < 1024, 'still growing: %r KiB' % samples
+    ours.close()
+    proc.wait(timeout=30)

@@ -207,7 +207,7 @@ TEST_F(local_screen, WithoutAConsoleTheCursorMovesAsOnTheDrawnScreen) {
         }
         local_write(long_text);
         seen.push_back({where_x(), where_y()});
-        local_write("\r" + std::string(80, 'e'));   // ends exactly at the row's end
+        local_write("\x1b[3;1H" + std::string(80, 'e'));   // ends exactly at the row's end
         seen.push_back({where_x(), where_y()});
         return seen;
     };

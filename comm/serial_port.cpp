@@ -191,6 +191,12 @@ void com_dtr_on() {
     if (port_in_use()) serial_line_set_dtr(true);
 }
 
+bool com_hangup_is_final() {
+    if (!comm.is_open) return false;
+    const serial_line_kind kind = serial_line_type();
+    return kind != serial_line_kind::serial_port && kind != serial_line_kind::none;
+}
+
 void cancel_output() {
     queue_clear(comm.receive_queue);
     queue_clear(comm.transmit_queue);

@@ -92,6 +92,9 @@ void com_flush();                   // waits until all queued output is sent, or
 void com_throttle();                // waits while more than 2400 bytes are queued, or until the carrier is gone
 void com_dtr_off();                 // on a socket: the caller is hung up
 void com_dtr_on();
+// A hang-up on this line is final: a socket, a pty or a pipe cannot get its
+// caller back, and has no DTR to hold low. A modem's carrier can blink.
+bool com_hangup_is_final();
 // Ctrl-K: empties both queues, sets output.line_count to 9000, empties
 // output.local_type_ahead and input.command_buffer.
 void cancel_output();

@@ -25,7 +25,8 @@ void console_file_write(std::string_view text) {
     cursor_moved();
     if (console.enabled && !console.direct_video && video.cursor_y <= console.status_row)
         terminal_stream(text);
-    video_write(text);
+    if (console.keep_cells) video_write(text);
+    else video_advance(text);
 }
 
 void set_colours() {
@@ -136,6 +137,9 @@ void console_init() {
     terminal_mode mode = terminal_open(console.direct_video ? terminal_mode::direct : terminal_mode::stream,
                                        caller_on_stdio);
     console.enabled = mode != terminal_mode::off;
+    // Nobody will see the cells: the cursor alone is kept, for the line
+    // editor's wrap and the More prompt's row.
+    console.keep_cells = console.enabled;
     if (mode == terminal_mode::direct) {
         int rows = terminal_rows();
         if (rows < 3) rows = 25;
@@ -247,7 +251,9 @@ void local_clear() {
 
 void clear_window() { video_clear_window(); }
 
-void local_clear_eol() { video_clear_eol(); }
+void local_clear_eol() {
+    if (console.keep_cells) video_clear_eol();
+}
 
 void colour_normal() { video.text_attr = 0x0F; }
 void colour_reverse() { video.text_attr = 0x70; }

@@ -9,6 +9,7 @@
 
 struct console_state {
     bool enabled = false;           // a terminal shows the local screen
+    bool keep_cells = true;         // video memory is drawn into; without a console only the cursor moves
     bool direct_video = true;       // full screen; false: the BIOS way, a plain stream
     std::uint8_t status_row = 23;   // last row of the caller window
     bool monochrome = false;        // a mode-7 screen: coloured backgrounds become reverse video

@@ -34,6 +34,14 @@ void line_feed() {
     else scroll_window();
 }
 
+// The line feed of a screen nobody draws: the cursor moves down and stays on
+// the window's last row, where the drawn screen would scroll.
+void advance_line() {
+    if (video.cursor_y < video.window_bottom) ++video.cursor_y;
+}
+
+bool moves_cursor(std::uint8_t byte) { return byte == 13 || byte == 10 || byte == 8 || byte == 7; }
+
 }  // namespace
 
 void video_reset() { video = {}; }
@@ -94,6 +102,34 @@ void video_write(std::string_view text) {
             video.cursor_x = 1;
             line_feed();
         }
+    }
+}
+
+void video_advance(std::string_view text) {
+    video.cursor_y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
+    if (video.cursor_x > screen_columns && !text.empty()) {
+        video.cursor_x = 1;
+        advance_line();
+    }
+    std::size_t i = 0;
+    while (i < text.size()) {
+        switch (static_cast<std::uint8_t>(text[i])) {
+        case 13: video.cursor_x = 1; ++i; continue;
+        case 10: advance_line(); ++i; continue;
+        case 8:
+            if (video.cursor_x > 1) --video.cursor_x;
+            ++i;
+            continue;
+        case 7: terminal_beep(); ++i; continue;
+        default: break;
+        }
+        // A run of glyphs: the cursor wraps to the next row after column 80.
+        std::size_t run = i;
+        while (run < text.size() && !moves_cursor(static_cast<std::uint8_t>(text[run]))) ++run;
+        const auto position = static_cast<std::size_t>(video.cursor_x - 1) + (run - i);
+        for (std::size_t rows = position / screen_columns; rows > 0; --rows) advance_line();
+        video.cursor_x = static_cast<int>(position % screen_columns) + 1;
+        i = run;
     }
 }
 

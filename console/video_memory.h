@@ -36,6 +36,9 @@ void video_set_window(int top, int bottom);
 // Plain text at the cursor in text_attr: CR, LF, BS and BEL act, every other
 // byte is a glyph; the cursor wraps at column 80 and the window scrolls.
 void video_write(std::string_view text);
+// The cursor moves as video_write would move it, and nothing is drawn: the
+// screen of a door that has no console to show it on.
+void video_advance(std::string_view text);
 // Glyphs only, from the cursor to column 80 of its row and no further: what
 // does not fit is cut, the cursor stops after column 80 (where_x 81), and
 // nothing scrolls. The status rows are drawn this way.

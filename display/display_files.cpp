@@ -1,6 +1,7 @@
 #include "display/display_files.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -237,9 +238,48 @@ void refill(display_reader& reader) {
     reader.position = 0;
 }
 
+// Bytes the reader must look at one by one: the line ends, the end mark and
+// the '@' that may begin a colour code. Everything else is plain text.
+constexpr std::array<bool, 256> needs_work = [] {
+    std::array<bool, 256> table{};
+    table['\r'] = table['\n'] = table[ctrl_z] = table['@'] = true;
+    return table;
+}();
+
+// How much plain text the line can take in one piece: none while an '@' is
+// among its last three characters (a colour code could still complete
+// there), else the room up to the piece limit.
+std::size_t plain_room(const std::string& line) {
+    const std::size_t n = line.size();
+    if (n > piece_limit) return 0;
+    for (std::size_t i = n > 3 ? n - 3 : 0; i < n; ++i)
+        if (line[i] == '@') return 0;
+    return piece_limit + 1 - n;
+}
+
+// The run of plain text at the reading position goes onto the line at once:
+// it cannot complete a code, and only its last byte can take the line past
+// the piece limit, so that byte alone goes through append_char, which checks
+// it as it would have checked any byte. False when there is no run of two.
+bool append_run(display_reader& reader) {
+    const std::size_t room = plain_room(reader.line);
+    if (room < 2) return false;
+    const std::uint8_t* data = reader.buffer.data.get();
+    const std::size_t start = reader.position;
+    const std::size_t limit = std::min(reader.filled, start + room);
+    std::size_t end = start;
+    while (end < limit && !needs_work[data[end]]) ++end;
+    if (end - start < 2) return false;
+    reader.line.append(reinterpret_cast<const char*>(data + start), end - start - 1);
+    reader.position = end;
+    append_char(reader, static_cast<char>(data[end - 1]));
+    return true;
+}
+
 void read_display_file(display_reader& reader) {
     while (!reader.ended) {
         if (reader.position >= reader.filled) refill(reader);
+        if (!needs_work[reader.buffer.data[reader.position]] && append_run(reader)) continue;
         const char c = static_cast<char>(reader.buffer.data[reader.position++]);
         if (c == '\r') continue;
         if (c == '\n')

@@ -215,8 +215,9 @@ void check_carrier() {
     key_input.carrier_check_running = true;
     if (!door.call_dropped && !key_input.shutdown_done) {
         // A second look only decides whether the loss is reported: a carrier
-        // that went away and came back still ends the call.
-        delay_ms(carrier_second_look_ms);
+        // that went away and came back still ends the call. A line whose
+        // hang-up is final has no carrier that could come back.
+        if (!com_hangup_is_final()) delay_ms(carrier_second_look_ms);
         if (!carrier_present() && (door.exit_reason == '-' || door.exit_reason == 'N')) {
             new_line();
             log_message("Carrier Lost ...", true);

@@ -51,8 +51,11 @@ void drop_line() {
     // With the caller gone there is nobody left to send it to: the node is
     // freed without the wait.
     if (carrier_present()) delay_ms(speeds_differ ? 5000 : 500);
+    // Nothing holds DTR low on a line without one (a socket, a pty, a pipe):
+    // the node is freed at once.
+    const bool has_dtr = !com_hangup_is_final();
     com_dtr_off();
-    delay_ms(500);
+    if (has_dtr) delay_ms(500);
 }
 
 void modem_off_hook() {

@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -15,6 +16,48 @@ struct watch_state {
     std::vector<pollfd> fds;
 };
 watch_state watches;
+
+// The time of day as last broken down, good until its second ends. Output
+// asks for it at every line (the time-limit checks); the breakdown (and the
+// time zone with it) is then done once a second, and the monotonic clock
+// counts the milliseconds in between.
+struct wall_cache {
+    bool valid = false;
+    std::int64_t read_ms = 0;       // monotonic, when the wall clock was read
+    std::int64_t next_second_ms = 0;
+    std::int32_t ms_into_second = 0;
+    wall_time value;
+};
+wall_cache wall;
+
+std::int64_t monotonic_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+wall_time read_wall_clock(std::int64_t now_ms) {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    time_t seconds = now.tv_sec;
+    tm local{};
+    localtime_r(&seconds, &local);
+    wall_time w;
+    w.year = static_cast<std::int16_t>(local.tm_year + 1900);
+    w.month = static_cast<std::uint8_t>(local.tm_mon + 1);
+    w.day = static_cast<std::uint8_t>(local.tm_mday);
+    w.weekday = static_cast<std::uint8_t>(local.tm_wday);
+    w.hour = static_cast<std::uint8_t>(local.tm_hour);
+    w.minute = static_cast<std::uint8_t>(local.tm_min);
+    w.second = static_cast<std::uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+    w.hundredths = static_cast<std::uint8_t>(now.tv_usec / 10000);
+    wall.valid = true;
+    wall.read_ms = now_ms;
+    wall.ms_into_second = static_cast<std::int32_t>(now.tv_usec / 1000);
+    wall.next_second_ms = now_ms + 1000 - wall.ms_into_second;
+    wall.value = w;
+    return w;
+}
 
 // Milliseconds from now until the deadline, 0 when it has passed (the
 // difference is taken in 32 bits, so the clock's wrap does no harm).
@@ -34,20 +77,11 @@ std::uint32_t clock_ms() {
 }
 
 wall_time clock_now() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    time_t seconds = now.tv_sec;
-    tm local{};
-    localtime_r(&seconds, &local);
-    wall_time w;
-    w.year = static_cast<std::int16_t>(local.tm_year + 1900);
-    w.month = static_cast<std::uint8_t>(local.tm_mon + 1);
-    w.day = static_cast<std::uint8_t>(local.tm_mday);
-    w.weekday = static_cast<std::uint8_t>(local.tm_wday);
-    w.hour = static_cast<std::uint8_t>(local.tm_hour);
-    w.minute = static_cast<std::uint8_t>(local.tm_min);
-    w.second = static_cast<std::uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
-    w.hundredths = static_cast<std::uint8_t>(now.tv_usec / 10000);
+    const std::int64_t now_ms = monotonic_ms();
+    if (!wall.valid || now_ms >= wall.next_second_ms || now_ms < wall.read_ms) return read_wall_clock(now_ms);
+    wall_time w = wall.value;
+    const auto into = wall.ms_into_second + static_cast<std::int32_t>(now_ms - wall.read_ms);
+    w.hundredths = static_cast<std::uint8_t>(std::min(into / 10, 99));
     return w;
 }
 

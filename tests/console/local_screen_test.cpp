@@ -177,3 +177,48 @@ TEST_F(local_screen, parameters_stop_at_ten) {
 }
 
 }  // namespace
+
+namespace {
+
+// With no console to show it, the screen keeps only its cursor, and that
+// cursor must land where the drawn screen's would: the line editor wraps
+// and the More prompt counts rows by it.
+TEST_F(local_screen, WithoutAConsoleTheCursorMovesAsOnTheDrawnScreen) {
+    const char* const texts[] = {
+        "plain",
+        "\r\nsecond line\r\n\r\n",
+        "\x1b[5;10Hplaced\x1b[2Aup",
+        "a\bb\b\bc\x07",
+        "\x1b[2J\x1b[1;31mred\x1b[0m",
+    };
+    const std::string long_text = std::string(79, 'w') + "xy" + std::string(160, 'z') + "\r\n" +
+                                  std::string(30, '\n') + "bottom" + std::string(80, 'q');
+    struct position { int x; int y; };
+    auto run = [&](bool drawn) {
+        std::vector<position> seen;
+        reset_all();
+        fake_terminal_set(drawn ? terminal_mode::direct : terminal_mode::off, 25);
+        console_init();
+        EXPECT_EQ(console.keep_cells, drawn);
+        caller_window();
+        for (const char* text : texts) {
+            local_write(text);
+            seen.push_back({where_x(), where_y()});
+        }
+        local_write(long_text);
+        seen.push_back({where_x(), where_y()});
+        local_write("\x1b[3;1H" + std::string(80, 'e'));   // ends exactly at the row's end
+        seen.push_back({where_x(), where_y()});
+        return seen;
+    };
+    const auto drawn = run(true);
+    const auto kept = run(false);
+    ASSERT_EQ(drawn.size(), kept.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(kept[i].x, drawn[i].x) << i;
+        EXPECT_EQ(kept[i].y, drawn[i].y) << i;
+    }
+    EXPECT_EQ(video_row_text(1), std::string(80, ' '));   // nothing was drawn
+}
+
+}  // namespace

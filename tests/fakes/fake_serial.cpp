@@ -24,6 +24,7 @@ struct fake_serial_state {
     bool dtr = false;
     std::size_t room = std::numeric_limits<std::size_t>::max();
     int writes = 0;
+    serial_line_kind kind = serial_line_kind::serial_port;
 };
 fake_serial_state fake_serial;
 
@@ -59,6 +60,7 @@ int fake_serial_writes() { return fake_serial.writes; }
 bool fake_serial_is_open() { return fake_serial.open; }
 std::string fake_serial_open_name() { return fake_serial.open_name; }
 std::size_t fake_serial_unread() { return fake_serial.fed.size() - fake_serial.read_pos; }
+void fake_serial_set_kind(serial_line_kind kind) { fake_serial.kind = kind; }
 
 bool serial_line_open(std::string_view name) {
     fake_serial.open_name = name;
@@ -72,7 +74,7 @@ bool serial_line_open(std::string_view name) {
 }
 
 void serial_line_close() { fake_serial.open = false; }
-serial_line_kind serial_line_type() { return fake_serial.open ? serial_line_kind::serial_port : serial_line_kind::none; }
+serial_line_kind serial_line_type() { return fake_serial.open ? fake_serial.kind : serial_line_kind::none; }
 std::string serial_line_error() { return fake_serial.error; }
 int serial_line_read_fd() { return fake_serial.open ? fake_fd : -1; }
 int serial_line_write_fd() { return fake_serial.open ? fake_fd : -1; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "platform/serial_line.h"
 
 // Empties the line, raises carrier and CTS, makes room unlimited; registers
 // with the fake wait so that a wait returns at once while fed bytes are unread.
@@ -23,3 +24,5 @@ int fake_serial_writes();                           // writes that took bytes
 bool fake_serial_is_open();
 std::string fake_serial_open_name();                // what the driver asked to open
 std::size_t fake_serial_unread();                   // fed bytes the driver has not read yet
+// What the line is (a serial port unless a test says otherwise).
+void fake_serial_set_kind(serial_line_kind kind);

@@ -327,6 +327,21 @@ TEST_F(key_input_test, a_carrier_back_within_the_second_look_still_ends_the_call
     EXPECT_EQ(clock_ms(), 1000u);
 }
 
+// A socket, a pty or a pipe cannot get its caller back: the loss is reported
+// at once, without the second look a modem's blinking carrier needs.
+TEST_F(key_input_test, a_final_hang_up_is_reported_without_the_second_look) {
+    for (serial_line_kind kind : {serial_line_kind::socket, serial_line_kind::telnet, serial_line_kind::pty,
+                                  serial_line_kind::pipe}) {
+        SetUp();
+        fake_serial_set_kind(kind);
+        fake_serial_set_carrier(false);
+        EXPECT_EQ(wait_key(), key_lost);
+        EXPECT_TRUE(door.call_dropped);
+        EXPECT_EQ(clock_ms(), 0u) << static_cast<int>(kind);
+        EXPECT_EQ(count_of(screen(), "Carrier Lost ..."), 1u);
+    }
+}
+
 TEST_F(key_input_test, carrier_loss_is_not_reported_after_shutdown_or_for_a_game_exit) {
     struct {
         char exit_reason;

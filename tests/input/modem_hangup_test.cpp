@@ -25,14 +25,21 @@ TEST_F(modem_hangup_test, hanging_up_waits_longer_when_the_speeds_differ) {
         const char* port_speed;
         const char* connect_speed;
         bool carrier;
+        serial_line_kind kind;
         std::uint32_t took_ms;
     } cases[] = {
-        {"19200", "19200", true, 1000},
-        {"38400", "14400", true, 5500},
-        {"38400", "14400", false, 500},     // the caller hung up: nothing left to drain
+        {"19200", "19200", true, serial_line_kind::serial_port, 1000},
+        {"38400", "14400", true, serial_line_kind::serial_port, 5500},
+        {"38400", "14400", false, serial_line_kind::serial_port, 500},   // the caller hung up: nothing left to drain
+        // No DTR to hold low on a socket, a pty or a pipe.
+        {"19200", "19200", true, serial_line_kind::socket, 500},
+        {"19200", "19200", false, serial_line_kind::socket, 0},
+        {"38400", "14400", false, serial_line_kind::pty, 0},
+        {"19200", "19200", false, serial_line_kind::pipe, 0},
     };
     for (const auto& c : cases) {
         SetUp();
+        fake_serial_set_kind(c.kind);
         fake_serial_set_carrier(c.carrier);
         set_pcbsys_text(pcbsys_field::port_speed, 5, c.port_speed);
         set_pcbsys_text(pcbsys_field::connect_speed, 5, c.connect_speed);

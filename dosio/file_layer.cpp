@@ -321,8 +321,9 @@ bool move_file(std::string_view source, std::string_view destination) {
 bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes) {
     if (!dos_set_name(name)) return false;
     std::string final_name = file_layer.dos_name;
+    std::string target = files_replace_target(final_name);
     std::string temp_name;
-    int fd = files_create_beside(final_name, temp_name);
+    int fd = files_create_beside(target, temp_name);
     if (fd < 0) {
         dos_error_report("CREAT", static_cast<std::uint16_t>(-fd));
         return false;
@@ -339,7 +340,7 @@ bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes
     }
     files_close(fd);
     if (code == 0) {
-        if (int renamed = files_rename(temp_name, final_name, true); renamed < 0) {
+        if (int renamed = files_rename(temp_name, target, true); renamed < 0) {
             code = -renamed;
             operation = "RENAM";
         }

@@ -72,6 +72,7 @@ void raise_if_failed(int code) {
 
 void assign_file(text_file& file, std::string_view name) {
     close_if_open(file);
+    file.replace_target.clear();
     file.handle = -1;
     file.mode = text_mode::closed;
     file.position = 0;
@@ -187,6 +188,24 @@ void text_close(text_file& file) {
     if (!complete) runtime_io_error(io_disk_write_error);
 }
 
+void text_rewrite_replacing(text_file& file, std::string_view final_name) {
+    close_if_open(file);
+    std::string name(final_name);
+    trim_right(name);
+    std::string target = files_replace_target(name);
+    std::string temp_name;
+    int fd = files_create_beside(target, temp_name);
+    file_layer.dos_name = cut_text(name, dos_name_capacity);
+    if (fd < 0) {
+        dos_error_report("CREAT", static_cast<std::uint16_t>(-fd));
+        runtime_io_error(io_reported_failure);
+    }
+    file_layer.handle_names[fd] = file_layer.dos_name;   // reports name the file being replaced
+    file.name = temp_name;
+    file.replace_target = target;
+    open_result(file, fd, text_mode::output);
+}
+
 void text_close_replacing(text_file& file, std::string_view final_name) {
     require_output(file);
     bool complete = drain(file);
@@ -196,6 +215,7 @@ void text_close_replacing(text_file& file, std::string_view final_name) {
     file.mode = text_mode::closed;
     std::string target(final_name);
     trim_right(target);
+    if (!file.replace_target.empty()) target = file.replace_target;
     int code = !complete ? io_disk_write_error : synced < 0 ? -synced : 0;
     if (code == 0) {
         int renamed = files_rename(file.name, target, true);

@@ -26,6 +26,9 @@ struct text_file {
     // nullptr: the record's own 128 bytes.
     std::uint8_t* lent_buffer = nullptr;
     std::uint16_t buffer_size = text_buffer_size;
+    // Opened by text_rewrite_replacing: the file text_close_replacing renames
+    // this one over.
+    std::string replace_target;
 };
 
 void assign_file(text_file& file, std::string_view name);
@@ -48,7 +51,12 @@ inline constexpr int io_file_not_open = 103;
 inline constexpr int io_not_open_for_input = 104;
 inline constexpr int io_not_open_for_output = 105;
 inline constexpr int io_reported_failure = 65535;
-// Flushes, syncs to disk and closes a file opened by text_rewrite, then puts it
-// in place of final_name in one rename: readers see the old file or the new
-// one, never half of one.
+// Opens a new file for writing that will take the place of final_name: made
+// beside the file it replaces (where a symlink by that name leads) under a
+// unique name, never through a link planted there, with the old file's
+// permissions. A file that cannot be made is a run-time I/O error.
+void text_rewrite_replacing(text_file& file, std::string_view final_name);
+// Flushes, syncs to disk and closes a file opened by text_rewrite_replacing,
+// then puts it in place of final_name in one rename: readers see the old file
+// or the new one, never half of one.
 void text_close_replacing(text_file& file, std::string_view final_name);

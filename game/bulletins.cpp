@@ -68,17 +68,15 @@ std::string table_row(const bulletin_style& style, std::size_t left, std::size_t
 
 bool switched_off(std::string_view path) { return upper_text(path) == "NONE"; }
 
-std::string temporary_name(std::string_view path) { return std::string(path) + ".$$$"; }
-
 void write_bulletin_file(std::string_view path, bulletin_kind kind) {
     text_file file;
-    assign_file(file, temporary_name(path));
+    assign_file(file, path);
     // The whole file is held until the close: a full disk fails there, where
     // the half-made file is removed, not at a line in between.
     std::vector<std::uint8_t> whole(whole_file_buffer);
     file.lent_buffer = whole.data();
     file.buffer_size = whole_file_buffer;
-    text_rewrite(file);
+    text_rewrite_replacing(file, path);
     for (const std::string& line : bulletin_lines(kind)) text_write_line(file, line);
     text_close_replacing(file, path);
 }

@@ -87,13 +87,13 @@ void load_scores(std::string_view file_name) {
 
 void save_scores(std::string_view file_name) {
     text_file file;
-    assign_file(file, std::string(file_name) + ".$$$");
+    assign_file(file, file_name);
     // The whole file is held until the close: a full disk fails there, where
     // the half-made file is removed, not at a line in between.
     std::vector<std::uint8_t> whole(whole_file_buffer);
     file.lent_buffer = whole.data();
     file.buffer_size = whole_file_buffer;
-    text_rewrite(file);
+    text_rewrite_replacing(file, file_name);
     for (std::int16_t slot = game.score_count; slot >= 1; --slot) {
         const score_entry& entry = game.score_table[static_cast<std::size_t>(slot)];
         text_write_line(file, entry.name);

@@ -53,7 +53,13 @@ std::int32_t files_append(std::string_view name, const void* buffer, std::uint32
 int files_create(std::string_view name);
 // Creates a new file with a unique name in the directory of `name`, for a
 // replacement that will be renamed over it; temp_name receives its name.
+// Made with O_EXCL and never through a symlink (a link planted under that
+// name makes it fail), with the permissions of the file it will replace.
 int files_create_beside(std::string_view name, std::string& temp_name);
+// The file a replacement of `name` is renamed over: the name itself, or
+// where a symlink by that name leads (a bulletin linked into the BBS's
+// bulletin directory stays a link, and the file it points at is replaced).
+std::string files_replace_target(std::string_view name);
 int files_close(int fd);
 // Bytes read (0 at the end of the file).
 std::int32_t files_read(int fd, void* buffer, std::uint32_t count);

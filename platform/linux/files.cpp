@@ -22,6 +22,7 @@ int files_create(std::string_view name) { return posix_files::create_file(name);
 int files_create_beside(std::string_view name, std::string& temp_name) {
     return posix_files::create_beside(name, temp_name);
 }
+std::string files_replace_target(std::string_view name) { return posix_files::replace_target(name); }
 int files_close(int fd) { return posix_files::close_file(fd); }
 std::int32_t files_read(int fd, void* buffer, std::uint32_t count) {
     return posix_files::read_file(fd, buffer, count);

@@ -258,7 +258,9 @@ inline int create_beside(std::string_view name, std::string& temp_name) {
     std::string pattern = directory + "." + base + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    int fd = mkostemp(buffer.data(), O_CLOEXEC);
+    // mkostemp opens with O_CREAT | O_EXCL: a name that exists, a symlink
+    // included, is never opened, so nothing planted here is written through.
+    int fd = mkostemp(buffer.data(), O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return -open_error(pattern, errno);
     // mkostemp makes the file private; the replacement keeps the permissions
     // of the file it replaces, or gets those of a newly created file.
@@ -272,6 +274,22 @@ inline int create_beside(std::string_view name, std::string& temp_name) {
     }
     temp_name = buffer.data();
     return fd;
+}
+
+inline std::string replace_target(std::string_view name) {
+    files_path where = resolve(name);
+    if (where.error != 0 || where.path.empty()) return std::string(name);
+    std::string path = where.path;
+    for (int hops = 0; hops < 40; ++hops) {   // as many as the kernel follows
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::vector<char> buffer(PATH_MAX);
+        ssize_t size = readlink(path.c_str(), buffer.data(), buffer.size());
+        if (size <= 0 || static_cast<std::size_t>(size) >= buffer.size()) return path;
+        std::string link(buffer.data(), static_cast<std::size_t>(size));
+        path = link.front() == '/' ? link : directory_of(path) + "/" + link;
+    }
+    return path;
 }
 
 inline int close_file(int fd) {

@@ -94,6 +94,7 @@ int files_create_beside(std::string_view name, std::string& temp_name) {
     if (int e = injected(fake_file_op::create)) return -posix_files::dos_error_for(e);
     return posix_files::create_beside(name, temp_name);
 }
+std::string files_replace_target(std::string_view name) { return posix_files::replace_target(name); }
 int files_close(int fd) {
     if (int e = injected(fake_file_op::close)) {
         posix_files::close_file(fd);

@@ -170,6 +170,21 @@ TEST(record_score, damaged_file_ends_the_run_and_is_left_as_it_was) {
     }
 }
 
+TEST(record_score, replacing_keeps_the_permissions_and_never_follows_a_planted_link) {
+    namespace fs = std::filesystem;
+    reset_all();
+    set_caller_name("JOHN Q CALLER");
+    put_file("HALVORIC.SCO", score_entry_lines("AL", "7"));
+    fs::permissions("HALVORIC.SCO", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    put_file("precious", "keep me");
+    fs::create_symlink("precious", "HALVORIC.SCO.$$$");
+    record_score("HALVORIC.SCO", 20);
+    EXPECT_EQ(file_bytes("HALVORIC.SCO"), score_entry_lines(users_name("JOHN Q CALLER"), "20") + score_entry_lines("AL", "7"));
+    EXPECT_EQ(fs::status("HALVORIC.SCO").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_EQ(file_bytes("precious"), "keep me");
+}
+
 TEST(record_score, full_disk_leaves_the_old_table_whole) {
     reset_all();
     set_caller_name("JOHN Q CALLER");

@@ -122,6 +122,12 @@ void write_bulletin(std::string_view path, bulletin_kind kind, bool show) {
 
 void record_win(std::int16_t margin) {
     const int lock = lock_scores(score_file_name);
+    if (lock < 0) {
+        // Nothing on disk is touched, and the visit ends as any win does:
+        // PCBoard gets the caller's record and time back.
+        log_message(std::string(win_not_recorded), true);
+        return;
+    }
     record_score(score_file_name, margin);
     write_bulletin(game.bulletin_paths[0], bulletin_kind::plain, false);
     write_bulletin(game.bulletin_paths[1], bulletin_kind::ansi, false);

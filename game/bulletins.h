@@ -15,6 +15,10 @@ std::vector<std::string> bulletin_lines(bulletin_kind kind);
 void write_bulletin(std::string_view path, bulletin_kind kind, bool show);
 // The listing on the caller's screen, then press_enter; nothing for NONE.
 void show_bulletin(std::string_view path);
+// Told to the caller and the caller log when the top scores cannot be had.
+inline constexpr std::string_view win_not_recorded = "The top scores are busy: your win was not recorded.";
 // A win: the margin into the score file and all three bulletins under the
-// score lock, then the @X-code bulletin shown once the lock is let go.
+// score lock, then the @X-code bulletin shown once the lock is let go. When
+// another node holds the lock past its time-out, nothing is recorded and
+// the caller and the caller log are told so (win_not_recorded).
 void record_win(std::int16_t margin);

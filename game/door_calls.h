@@ -1,5 +1,6 @@
 // Everything the game uses of the door toolkit, and nothing else.
 #pragma once
+#include "bbs/caller_log.h"        // log_message: a win that could not be recorded
 #include "bbs/door_state.h"        // door: call_dropped, exit_reason, door_name, config_file_name
 #include "bbs/pcboard_records.h"   // pcb: user_record, graphics_mode
 #include "bbs/shutdown.h"          // door_exit

@@ -122,12 +122,7 @@ void sort_range(int l, int r) {
 
 }  // namespace
 
-int lock_scores(std::string_view file_name) {
-    const int handle = lock_file_acquire(file_name, score_lock_timeout_ms);
-    if (handle < 0)
-        report_error("The top-score file " + std::string(file_name) + " is held by another node");
-    return handle;
-}
+int lock_scores(std::string_view file_name) { return lock_file_acquire(file_name, score_lock_timeout_ms); }
 
 void unlock_scores(int handle) { lock_file_release(handle); }
 

@@ -9,8 +9,8 @@ inline constexpr std::uint32_t score_lock_timeout_ms = 15000;
 
 // Takes the score file for this node: every node of the board shares it, so
 // the read, the update and the writes that follow (the file and the
-// bulletins) happen under one lock. Ends the program through the fatal road
-// when another node holds it past the time-out.
+// bulletins) happen under one lock. -1 when another node holds it past the
+// time-out (or the lock file cannot be made).
 int lock_scores(std::string_view file_name);
 void unlock_scores(int handle);
 

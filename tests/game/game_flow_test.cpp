@@ -1,6 +1,10 @@
 #include "game/game_flow.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "game/game_state.h"
+#include "dosio/text_utils.h"
 #include "game/title_screen.h"
 #include "tests/game/game_session.h"
 
@@ -79,6 +83,28 @@ TEST_F(visit, winner_enters_the_top_scores_and_sees_the_bulletin) {
     EXPECT_NE(shown.find("Press (Enter) to continue:"), std::string::npos);
     EXPECT_NE(shown.find(" Now Returning To The Test BBS ..."), std::string::npos);
     EXPECT_NE(door.exit_reason, 'G');
+    EXPECT_FALSE(door.call_dropped);
+}
+
+// Another node holds the top scores past the time-out (a stuck node): the
+// win goes unrecorded, and the caller returns to the BBS as after any win.
+TEST_F(visit, a_win_while_the_top_scores_are_held_ends_normally_unrecorded) {
+    int other_node = open("HALVORIC.SCO.LCK", O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(other_node, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(other_node, F_OFD_SETLK, &whole), 0);
+    play(time_of_day(13, 0, 0, 63), bank_at(15));   // exit 0, a win by 10
+    close(other_node);
+
+    const std::string shown = visible(caller_sent());
+    EXPECT_NE(shown.find("Well, You've Beaten The Computer!"), std::string::npos);
+    EXPECT_EQ(count_of(shown, "The top scores are busy: your win was not recorded."), 1u);
+    EXPECT_NE(shown.find(" Now Returning To The Test BBS ..."), std::string::npos);
+    EXPECT_EQ(file_bytes(dir / "CALLER"), pad_right("      The top scores are busy: your win was not recorded.", 62) + "\r\n");
+    EXPECT_FALSE(std::filesystem::exists("HALVORIC.SCO"));
+    EXPECT_FALSE(std::filesystem::exists("TOPS.TXT"));
     EXPECT_FALSE(door.call_dropped);
 }
 

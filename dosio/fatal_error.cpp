@@ -106,6 +106,10 @@ void runtime_io_error(int code) {
     fatal_error(runtime_error_text(code, code_offset(__builtin_return_address(0))));
 }
 
+void runtime_io_error_at(int code, std::string_view where) {
+    fatal_error(runtime_error_text(code, code_offset(__builtin_return_address(0))) + " in " + std::string(where));
+}
+
 void fatal_from_exception() {
     int code = runtime_unhandled_exception;
     try {

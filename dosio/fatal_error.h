@@ -31,6 +31,9 @@ inline void fatal_reset() { fatal = {}; }
 // A run-time I/O error of the text-file layer: "Runtime error: " with the
 // code and " PC=" with the place of the call, through the fatal road.
 [[noreturn]] void runtime_io_error(int code);
+// The same, with where the fault was found in the file read ("HALVORIC.SCO
+// line 7"), so that a sysop can mend it.
+[[noreturn]] void runtime_io_error_at(int code, std::string_view where);
 // For a catch (...) around the game: the exception under way becomes a
 // "Runtime error: " report (203 out of memory, 201 a range error, 217 any
 // other) through the fatal road. Also what an exception that nothing caught

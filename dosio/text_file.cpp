@@ -124,16 +124,20 @@ bool text_next_char(text_file& file, std::uint8_t& c) {
     return true;
 }
 
-void text_read_line(text_file& file, std::string& destination, std::size_t capacity) {
+namespace {
+
+enum class line_stop : std::uint8_t { line_end, end_mark, end_of_file, full };
+
+line_stop read_line_into(text_file& file, std::string& destination, std::size_t capacity) {
     require_input(file);
     destination.clear();
-    bool at_end = false;
+    line_stop stop = line_stop::line_end;
     const std::uint8_t* buffer = buffer_of(file);
     for (;;) {
         if (file.position >= file.end) {
             refill(file);
             if (file.end == 0) {
-                at_end = true;
+                stop = line_stop::end_of_file;
                 break;
             }
         }
@@ -148,19 +152,47 @@ void text_read_line(text_file& file, std::string& destination, std::size_t capac
         }
         if (c == ctrl_z) {
             ++file.position;
-            at_end = true;
+            stop = line_stop::end_mark;
             break;
         }
         // A longer line goes on with the next call; a capacity of 0 drops it.
         if (destination.size() >= capacity) {
-            if (capacity > 0) break;
+            if (capacity > 0) {
+                stop = line_stop::full;
+                break;
+            }
             ++file.position;
             continue;
         }
         destination += static_cast<char>(c);
         ++file.position;
     }
+    bool at_end = stop == line_stop::end_mark || stop == line_stop::end_of_file;
     if (at_end && destination.empty()) destination.assign(1, static_cast<char>(ctrl_z));
+    return stop;
+}
+
+}  // namespace
+
+void text_read_line(text_file& file, std::string& destination, std::size_t capacity) {
+    read_line_into(file, destination, capacity);
+}
+
+void text_read_line_cut(text_file& file, std::string& destination, std::size_t capacity) {
+    if (read_line_into(file, destination, capacity) != line_stop::full) return;
+    // Dropped up to and with the line end. A Ctrl-Z stays, to end the file
+    // as it would have.
+    const std::uint8_t* buffer = buffer_of(file);
+    for (;;) {
+        if (file.position >= file.end) {
+            refill(file);
+            if (file.end == 0) return;
+        }
+        std::uint8_t c = buffer[file.position];
+        if (c == ctrl_z) return;
+        ++file.position;
+        if (c == '\n') return;
+    }
 }
 
 void text_write(text_file& file, std::string_view text) {

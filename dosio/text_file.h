@@ -40,6 +40,9 @@ int text_try_rewrite(text_file& file);
 int text_try_append(text_file& file);
 bool text_eof(text_file& file);
 void text_read_line(text_file& file, std::string& destination, std::size_t capacity);
+// One whole line: a line longer than capacity is cut there and the rest of
+// it dropped, so the next read starts on the next line.
+void text_read_line_cut(text_file& file, std::string& destination, std::size_t capacity);
 // The next byte of a file open for input; false at its end.
 bool text_next_char(text_file& file, std::uint8_t& c);
 void text_write(text_file& file, std::string_view text);

@@ -41,7 +41,7 @@ void read_game_config() {
     text_reset(file);
     std::string line;
     for (int number = 1; number <= 8 && !text_eof(file); ++number) {
-        text_read_line(file, line, config_line_capacity);
+        text_read_line_cut(file, line, config_line_capacity);
         if (number == 3) game.bbs_name = line;
         if (number >= 6) game.bulletin_paths[static_cast<std::size_t>(number - 6)] = line;
     }

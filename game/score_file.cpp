@@ -29,15 +29,34 @@ void put_filler(std::size_t from) {
 
 enum class number_read { ok, end_of_file };
 
+// The score file as it is read, with the number of the line read last, for
+// the report when the file is damaged.
+struct score_reader {
+    std::string file_name;
+    text_file file;
+    int line_number = 0;
+};
+
+void read_score_line(score_reader& reader, std::string& line) {
+    text_read_line_cut(reader.file, line, name_capacity);
+    ++reader.line_number;
+}
+
+[[noreturn]] void damaged(const score_reader& reader, int line_number) {
+    std::string name(reader.file_name);
+    trim_right(name);
+    runtime_io_error_at(invalid_number_code, name + " line " + std::to_string(line_number));
+}
+
 // Skips blanks and line ends up to the number, then the rest of its line. A
 // word that is not a whole number is a run-time I/O error; so is a number
 // too large for a 32-bit score.
-number_read read_score(text_file& file, std::int32_t& score) {
+number_read read_score(score_reader& reader, std::int32_t& score) {
     std::string line;
     std::size_t at = 0;
     for (;;) {
-        if (text_eof(file)) return number_read::end_of_file;
-        text_read_line(file, line, name_capacity);
+        if (text_eof(reader.file)) return number_read::end_of_file;
+        read_score_line(reader, line);
         at = 0;
         while (at < line.size() && is_blank(line[at])) ++at;
         if (at < line.size()) break;
@@ -48,10 +67,10 @@ number_read read_score(text_file& file, std::int32_t& score) {
     std::size_t digits = 0;
     while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
         value = value * 10 + (line[at++] - '0');
-        if (value > INT32_MAX) runtime_io_error(invalid_number_code);
+        if (value > INT32_MAX) damaged(reader, reader.line_number);
         ++digits;
     }
-    if (digits == 0 || (at < line.size() && !is_blank(line[at]))) runtime_io_error(invalid_number_code);
+    if (digits == 0 || (at < line.size() && !is_blank(line[at]))) damaged(reader, reader.line_number);
     // The sort's pivot and swap hold 16-bit scores: a hand-edited score
     // beyond that range is held at its limit.
     score = static_cast<std::int32_t>(std::clamp<std::int64_t>(negative ? -value : value, INT16_MIN, INT16_MAX));
@@ -61,26 +80,27 @@ number_read read_score(text_file& file, std::int32_t& score) {
 void load_scores(std::string_view file_name) {
     game.score_count = 0;
     if (dos_exists(file_name)) {
-        text_file file;
-        assign_file(file, file_name);
-        text_reset(file);
-        while (!text_eof(file) && game.score_count < static_cast<std::int16_t>(score_slots)) {
+        score_reader reader;
+        reader.file_name = file_name;
+        assign_file(reader.file, file_name);
+        text_reset(reader.file);
+        while (!text_eof(reader.file) && game.score_count < static_cast<std::int16_t>(score_slots)) {
             std::string name;
-            text_read_line(file, name, name_capacity);
+            read_score_line(reader, name);
             // The end-of-file mark read as a name line (a Ctrl-Z with text
             // after it): the table ends there, as the next read would end it.
             if (name == "\x1a") break;
             std::int32_t score = 0;
-            if (read_score(file, score) == number_read::end_of_file) {
+            if (read_score(reader, score) == number_read::end_of_file) {
                 // Blank lines at the end of the file are no entry; a name
                 // whose score line is missing is a damaged file.
                 if (name.find_first_not_of(" \t") == std::string::npos) break;
-                runtime_io_error(invalid_number_code);
+                damaged(reader, reader.line_number + 1);
             }
             ++game.score_count;
             game.score_table[static_cast<std::size_t>(game.score_count)] = score_entry{name, score};
         }
-        text_close(file);
+        text_close(reader.file);
     }
     put_filler(static_cast<std::size_t>(game.score_count) + 1);
 }

@@ -23,7 +23,7 @@ std::string read_bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> read_lines(std::string_view content, std::size_t capacity, int count) {
+std::vector<std::string> read_lines(std::string_view content, std::size_t capacity, int count, bool cut = false) {
     write_bytes("IN.TXT", content);
     text_file file;
     assign_file(file, "IN.TXT");
@@ -31,7 +31,8 @@ std::vector<std::string> read_lines(std::string_view content, std::size_t capaci
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) {
         std::string line;
-        text_read_line(file, line, capacity);
+        if (cut) text_read_line_cut(file, line, capacity);
+        else text_read_line(file, line, capacity);
         lines.push_back(line);
     }
     text_close(file);
@@ -52,6 +53,18 @@ TEST(text_file, read_line) {
     // Lines across the 128-byte buffer's refills.
     std::string long_line(300, 'q');
     EXPECT_EQ(read_lines(long_line + "\r\nEND\r\n", 255, 3), (lines{std::string(255, 'q'), std::string(45, 'q'), "END"}));
+}
+
+TEST(text_file, read_line_cut_drops_the_rest_of_a_long_line) {
+    reset_all();
+    using lines = std::vector<std::string>;
+    const std::string q255(255, 'q');
+    EXPECT_EQ(read_lines(q255 + std::string(45, 'r') + "\r\nEND\r\n", 255, 2, true), (lines{q255, "END"}));
+    EXPECT_EQ(read_lines(q255 + "\r\nEND\r\n", 255, 2, true), (lines{q255, "END"}));   // exactly full
+    EXPECT_EQ(read_lines(q255 + "\nEND", 255, 2, true), (lines{q255, "END"}));
+    EXPECT_EQ(read_lines(q255 + "rr\x1a" "AFTER\r\n", 255, 2, true), (lines{q255, "\x1a"}));   // the end mark stays
+    EXPECT_EQ(read_lines(q255 + "rrr", 255, 2, true), (lines{q255, "\x1a"}));
+    EXPECT_EQ(read_lines("ABCDE\r\nF", 3, 2, true), (lines{"ABC", "F"}));
 }
 
 TEST(text_file, write_is_buffered_and_lines_end_with_cr_lf) {

@@ -123,6 +123,18 @@ TEST_F(visit, tie_is_a_loss_and_logs_the_caller_off) {
         EXPECT_FALSE(std::filesystem::exists(name)) << name;
 }
 
+// A BBS name longer than a line can be is cut at 255 and the rest of its
+// line dropped: the bulletin paths on lines 6 to 8 stay where they are.
+TEST_F(visit, an_overlong_configuration_line_keeps_the_lines_after_it_in_place) {
+    put_file(door.config_file_name, "BIOS\r\n\r\n" + std::string(255, 'B') + std::string(45, 'b') +
+                                         "\r\n\r\n\r\nTOPS.TXT\r\nTOPS.ANS\r\nTOPS.PCB\r\n");
+    read_game_config();
+    EXPECT_EQ(game.bbs_name, std::string(255, 'B'));
+    EXPECT_EQ(game.bulletin_paths[0], "TOPS.TXT");
+    EXPECT_EQ(game.bulletin_paths[1], "TOPS.ANS");
+    EXPECT_EQ(game.bulletin_paths[2], "TOPS.PCB");
+}
+
 TEST_F(visit, switched_off_bulletins_are_neither_written_nor_shown) {
     put_file(door.config_file_name, "BIOS\r\n\r\nThe Test BBS\r\n\r\n\r\nnone\r\nNone\r\nNONE\r\n");
     const reference_game want = play(time_of_day(13, 0, 0, 63), bank_at(15));

@@ -148,26 +148,45 @@ TEST(record_score, entries_after_the_twentieth_are_dropped) {
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), want);
 }
 
-TEST(record_score, damaged_file_ends_the_run_and_is_left_as_it_was) {
-    // A score that is not a number, a number glued to a word, and a name
-    // whose score line is missing.
-    const std::string files[] = {
-        score_entry_lines("AL", "7") + score_entry_lines("BO", "seven"),
-        score_entry_lines("AL", "7x"),
-        score_entry_lines("AL", "7") + "BO\r\n",
+TEST(record_score, damaged_file_ends_the_run_naming_the_file_and_line_and_is_left_as_it_was) {
+    // A score that is not a number, a number glued to a word, a name whose
+    // score line is missing, and a bad score after a blank line.
+    const struct {
+        std::string bytes;
+        int line;
+    } files[] = {
+        {score_entry_lines("AL", "7") + score_entry_lines("BO", "seven"), 4},
+        {score_entry_lines("AL", "7x"), 2},
+        {score_entry_lines("AL", "7") + "BO\r\n", 4},
+        {"AL\r\n\r\n  x\r\n", 3},
     };
-    for (const std::string& bytes : files) {
+    for (const auto& damaged : files) {
         reset_all();
         set_caller_name("JOHN Q CALLER");
-        put_file("HALVORIC.SCO", bytes);
+        put_file("HALVORIC.SCO", damaged.bytes);
         try {
             record_score("HALVORIC.SCO", 20);
-            ADD_FAILURE() << "no fatal exit for " << bytes;
+            ADD_FAILURE() << "no fatal exit for " << damaged.bytes;
         } catch (const fake_exit& exit) {
             EXPECT_EQ(exit.code, 99);
         }
-        EXPECT_EQ(file_bytes("HALVORIC.SCO"), bytes);
+        EXPECT_EQ(file_bytes("HALVORIC.SCO"), damaged.bytes);
+        std::string report = file_bytes("$door.err");
+        EXPECT_NE(report.find(" Runtime error: 106 PC="), std::string::npos) << report;
+        EXPECT_NE(report.find(" in HALVORIC.SCO line " + std::to_string(damaged.line) + "\r\n"), std::string::npos)
+            << report;
     }
+}
+
+// A name line longer than a line can be is cut at 255 and the rest of it
+// dropped: the score on the next line stays the score.
+TEST(record_score, an_overlong_name_line_is_cut_and_the_table_stays_in_step) {
+    reset_all();
+    set_caller_name("ZED");
+    put_file("HALVORIC.SCO", std::string(255, 'N') + std::string(45, 'M') + "\r\n5\r\n" + score_entry_lines("AL", "7"));
+    record_score("HALVORIC.SCO", 1);
+    EXPECT_EQ(file_bytes("HALVORIC.SCO"), score_entry_lines("AL", "7") + score_entry_lines(std::string(255, 'N'), "5") +
+                                              score_entry_lines(users_name("ZED"), "1"));
 }
 
 TEST(record_score, replacing_keeps_the_permissions_and_never_follows_a_planted_link) {

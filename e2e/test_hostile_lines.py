@@ -48,3 +48,32 @@ def test_a_telnet_client_that_never_reads_cannot_grow_the_door(board, procs):
     assert samples[-1] - samples[0] < 1024, 'still growing: %r KiB' % samples
     ours.close()
     proc.wait(timeout=30)
+
+
+def test_a_caller_who_stops_reading_is_ended_by_the_time_limit(board, procs):
+    """The caller asks for the instructions, answers the More prompt with
+    non-stop, and then reads nothing: the line fills and the door's output
+    stands still. The three-minute limit still ends the call."""
+    from doorlib import faketime_env, start_door_pty
+    clock = faketime_env(rate=10)
+    for name in ('HELP', 'HELPG'):
+        with open(os.path.join(board, name), 'ab') as f:
+            f.write(b''.join(b' Line %05d of a long help text, far more than a line holds.\r\n' % n
+                             for n in range(6000)))
+    node = write_node(board, 1, 2, env=clock, minutes=3)
+    proc, caller = start_door_pty(board, node, env=clock)
+    procs.append(proc)
+    caller.expect(r'Do You Need Instructions\? ')
+    caller.send('Y\r')
+    caller.expect(r'More: ')
+    caller.send('NS\r')
+    caller.expect(r'Line 00100')
+    started = time.monotonic()
+    try:
+        proc.wait(timeout=60)        # ten minutes on the door's clock
+    except subprocess.TimeoutExpired:
+        raise AssertionError('the door still waits for its output after %.0f s' % (time.monotonic() - started))
+    assert proc.returncode == 0
+    with open(os.path.join(board, 'CALLER'), 'rb') as f:
+        log = f.read()
+    assert b'Time Limit Exceeded!' in log, log

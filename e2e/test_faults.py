@@ -123,17 +123,28 @@ def test_host_signals_at_random_moments_end_the_call_cleanly(board, procs, signa
         caller.close()
 
 
+def lock_reports(board, caller):
+    """The door's reports of a refused USERS lock: on the caller's line or,
+    where the door keeps them off it, in its standard error (door.log)."""
+    log = read_file(os.path.join(board, 'door.log')).decode('cp437', 'replace')
+    return len(re.findall(r'on file \[[^\]]*USERS\] during \[LOCK\]', caller.text + log))
+
+
 def test_a_users_record_locked_by_another_node_is_waited_for(board, procs):
     """Another node holds the caller's 400 bytes locked for a moment (as it
-    would while it writes them): the door retries and carries on."""
+    would while it writes them): the door waits for it, and only then reads
+    the record and carries on."""
     node = write_node(board, 1, 2, env=FAST)
     with open(os.path.join(board, 'USERS'), 'r+b') as users:
         fcntl.lockf(users, fcntl.LOCK_EX, RECORD, RECORD, os.SEEK_SET)
         proc, caller = start_door_pty(board, node, env=FAST)
         procs.append(proc)
-        time.sleep(0.5)
+        caller.pump(0.5)               # five tries 3 s apart on a clock ten times as fast: 1.5 s
+        assert not re.search(INSTRUCTIONS, caller.text), caller.text[-400:]
+        assert proc.poll() is None
         fcntl.lockf(users, fcntl.LOCK_UN, RECORD, RECORD, os.SEEK_SET)
     caller.expect(INSTRUCTIONS, timeout=60)
+    assert lock_reports(board, caller) >= 1
     caller.close()
     assert proc.wait(timeout=30) == 0
     no_fatal(board, node)
@@ -141,24 +152,41 @@ def test_a_users_record_locked_by_another_node_is_waited_for(board, procs):
 
 def test_a_users_record_held_for_good_is_read_after_the_retries(board, procs):
     """A node that never lets go (a crashed one whose lock the system still
-    holds) does not keep the caller out: after the retries the record is
-    read and written as it stands, as it would be without locks."""
+    holds) does not keep the caller out: after RETRY_COUNT refused tries the
+    record is read and written as it stands, as it would be without locks."""
     node = write_node(board, 1, 2, env=FAST)
     before = snapshot(board, node)
     with open(os.path.join(board, 'USERS'), 'r+b') as users:
         fcntl.lockf(users, fcntl.LOCK_EX, RECORD, RECORD, os.SEEK_SET)
-        proc, caller = start_door_pty(board, node, env=faketime_env(rate=50))
+        proc, caller = start_door_pty(board, node, env=dict(faketime_env(rate=50), RETRY_COUNT='3'))
         procs.append(proc)
         caller.expect(INSTRUCTIONS, timeout=60)
+        assert lock_reports(board, caller) == 3
         caller.close()
         assert proc.wait(timeout=60) == 0
     assert_whole(board, node, before)
     no_fatal(board, node)
 
 
-@pytest.mark.parametrize('damage', ['no PCBOARD.SYS', 'short PCBOARD.SYS', 'no PCBOARD.DAT',
-                                    'short PCBOARD.DAT', 'short USERS', 'no USERS'])
-def test_missing_or_damaged_pcboard_files_end_with_a_report_and_nothing_lost(board, procs, damage):
+def fatal_reports(board, node):
+    return b''.join(read_file(os.path.join(d, n)) for d in (board, os.path.join(board, node))
+                    for n in os.listdir(d) if n.lower().endswith('.err'))
+
+
+# What each damage leads to: the fatal road with its own report, or a door
+# that carries on (PCBOARD.DAT's missing lines read as the end of the file).
+DAMAGE = [
+    ('no PCBOARD.SYS', rb"\[9,990\] Can't open: [^\r]*PCBOARD\.SYS"),
+    ('short PCBOARD.SYS', rb'Not Logged In or Invalid User Number in PCBOARD\.SYS! U=2\r'),
+    ('no PCBOARD.DAT', rb"\[108\] Can't open: [^\r]*PCBOARD\.DAT"),
+    ('short PCBOARD.DAT', None),
+    ('short USERS', rb'READ FAILURE, FN=USERS'),
+    ('no USERS', rb"\[9,999\] Can't open: USERS"),
+]
+
+
+@pytest.mark.parametrize('damage,report', DAMAGE, ids=[d for d, _ in DAMAGE])
+def test_missing_or_damaged_pcboard_files_end_with_a_report_and_nothing_lost(board, procs, damage, report):
     node = write_node(board, 1, 2, env=FAST)
     sys_path = os.path.join(board, node, 'PCBOARD.SYS')
     dat_path = os.path.join(board, node, 'PCBOARD.DAT')
@@ -167,7 +195,7 @@ def test_missing_or_damaged_pcboard_files_end_with_a_report_and_nothing_lost(boa
         os.remove(sys_path)
     elif damage == 'short PCBOARD.SYS':
         with open(sys_path, 'r+b') as f:
-            f.truncate(40)                 # cut inside the first name: no user number past it
+            f.truncate(40)                 # the full name at 84 is past the end: nobody logged in
     elif damage == 'no PCBOARD.DAT':
         os.remove(dat_path)
     elif damage == 'short PCBOARD.DAT':
@@ -181,19 +209,18 @@ def test_missing_or_damaged_pcboard_files_end_with_a_report_and_nothing_lost(boa
     files = {p: read_file(p) for p in (sys_path, dat_path, users_path) if os.path.exists(p)}
     proc, caller = start_door_pty(board, node, env=faketime_env(rate=50))
     procs.append(proc)
-    try:
+    if report is None:
         caller.expect(INSTRUCTIONS, timeout=20)
-        caller.close()                     # a damaged file the door could work with
-        code = proc.wait(timeout=30)
-        assert code == 0
-    except AssertionError:
-        code = proc.wait(timeout=60)
-        assert code == 99, caller.text[-400:]
-        # The fatal road writes no PCBoard file and says why.
+        caller.close()
+        assert proc.wait(timeout=30) == 0
+        no_fatal(board, node)
+    else:
+        assert proc.wait(timeout=60) == 99, caller.text[-400:]
+        assert not re.search(INSTRUCTIONS, caller.text)
+        assert re.search(report, fatal_reports(board, node)), fatal_reports(board, node)
+        # The fatal road writes no PCBoard file.
         for path, data in files.items():
             assert read_file(path) == data, path
-        assert [n for n in os.listdir(board) + os.listdir(os.path.join(board, node))
-                if n.lower().endswith('.err')]
     for path in files:
         assert os.path.exists(path), path
 

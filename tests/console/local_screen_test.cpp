@@ -183,7 +183,7 @@ namespace {
 // With no console to show it, the screen keeps only its cursor, and that
 // cursor must land where the drawn screen's would: the line editor wraps
 // and the More prompt counts rows by it.
-TEST_F(local_screen, WithoutAConsoleTheCursorMovesAsOnTheDrawnScreen) {
+TEST_F(local_screen, without_a_console_the_cursor_moves_as_on_the_drawn_screen) {
     const char* const texts[] = {
         "plain",
         "\r\nsecond line\r\n\r\n",

@@ -120,7 +120,7 @@ std::string show(std::string_view bytes, const showing& how) {
     fake_serial_feed(how.answers);
     if (how.mode == display_mode_logoff) output.line_count = line_count_logoff;
     display_file("SCREEN", how.mode);
-    std::string seen = ::sent();
+    std::string seen = sent();
     seen += "\n--screen--\n";
     for (int y = 1; y <= video.rows; ++y) seen += video_row_text(y) + "\n";
     seen += "--state-- " + std::to_string(output.line_count) + " " + output.current_line + " " +

@@ -44,14 +44,8 @@ struct macros_test : ::testing::Test {
         door.first_name = "ANN";
         door.pcb_dir = "C:\\PCB";
         door.security_level = 35;
-        wall_time now;                      // the fixture's caller logged on at 10:00
-        now.year = 1994;
-        now.month = 3;
-        now.day = 7;
-        now.hour = 10;
-        now.minute = 25;
-        now.second = 41;
-        fake_clock_set_wall(now);
+        // Monday 7 March 1994, 25 minutes after the fixture's caller logged on at 10:00.
+        fake_clock_set_wall({.year = 1994, .month = 3, .day = 7, .weekday = 1, .hour = 10, .minute = 25, .second = 41});
     }
     void load() {
         pcb.pcbsys_record = pcbsys_bytes(sys);

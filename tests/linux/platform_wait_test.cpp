@@ -46,7 +46,7 @@ TEST(platform_wait, wall_clock_is_sane) {
 // The time of day is broken down once a second and counted on from the
 // monotonic clock in between: it must stay with the wall clock to the
 // hundredth, across a second's end too.
-TEST(PlatformWait, WallClockKeepsUpBetweenItsReadings) {
+TEST(platform_wait, wall_clock_keeps_up_between_its_readings) {
     auto ms_of_day = [](int hour, int minute, int second, long ms) {
         return ((hour * 60L + minute) * 60L + second) * 1000L + ms;
     };

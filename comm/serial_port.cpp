@@ -151,7 +151,9 @@ void com_send(std::string_view text) {
     // As the kick after queueing did: a Ctrl-K judged here cancels this text too.
     if (comm.transmit_queue.count >= comm.limits.burst) com_service();
     else if (was_empty && comm.limits.kernel_flow) service_judge_input();
-    else service_watch();   // the next wait sees the line writable and sends
+    // The next wait sees the line writable and sends. A queue that held
+    // output already has the wait watching for that.
+    else if (was_empty) service_watch();
 }
 
 bool com_char_ready() {

@@ -42,14 +42,17 @@ struct serial_line_state {
 };
 serial_line_state line;
 
+// The coarse clock (the kernel's tick, a few ms) is enough for the recheck
+// below, and cheaper to read at every line.
 std::int64_t monotonic_us() {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return std::int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
 }
 
-// A line seen connected is looked at again only after this long: a hang-up
-// is still noticed within a millisecond, and a display file sent line by
+// A line seen connected is looked at again only after this long (on the
+// coarse clock, within a tick of it): a hang-up is still noticed within a few
+// milliseconds, and a display file sent line by
 // line does not pay a system call for every line.
 constexpr std::int64_t carrier_recheck_us = 1000;
 

@@ -1,16 +1,17 @@
 #include "comm/direct_driver.h"
 #include "comm/serial_port.h"
 #include "comm/serial_queues.h"
+#include "comm/serial_service.h"
 #include "platform/serial_line.h"
 
 void direct_receive_byte(std::uint8_t byte) {
     if (comm.output_held) {
         // Any byte releases held output, XON included, and is not a key.
-        comm.output_held = false;
+        service_hold_output(false);
         return;
     }
     if (byte == comm.xoff_char) {
-        comm.output_held = true;
+        service_hold_output(true);
         return;
     }
     if (byte == cancel_key) {

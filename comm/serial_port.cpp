@@ -12,15 +12,44 @@
 
 namespace {
 
-// Output is written in bursts: com_send only queues until this much is
-// waiting, and every wait, key test, throttle and flush writes the rest.
-constexpr std::uint16_t send_burst = 2048;
-// The caller's input is judged at a send when the queue was empty or this
-// much has been queued since: Ctrl-S and Ctrl-K act within a few lines of a
-// display, at one read per burst rather than one per text.
-constexpr std::uint16_t judge_input_every = 256;
+// Output is written in bursts: com_send only queues until the line's burst
+// is waiting, and every wait, key test, throttle and flush writes the rest.
+// The caller's input is judged once per burst: at its write, and on a
+// serial port also at the first send after the queue ran empty, so Ctrl-S
+// and Ctrl-K act within a burst of a display. On a socket, a pty or a pipe
+// an echoed key then costs one write and no read before it.
+//
+// A socket, a pty or a pipe: the queue and the writes of 64 KiB (the most a
+// 16-bit count holds), with the throttle as far below its end as the serial
+// port's is below 3000.
+constexpr std::uint16_t large_queue_size = 65535;
+constexpr std::uint16_t large_burst = 64512;
+constexpr std::uint16_t serial_burst = 2048;
+// A serial port at a known speed is given about this much of text at a time.
+constexpr std::uint32_t in_flight_ms = 50;
+constexpr std::uint16_t in_flight_min = 16;
+
+send_limits limits_for(serial_line_kind kind) {
+    send_limits limits;
+    if (kind == serial_line_kind::serial_port) {
+        limits.burst = serial_burst;
+        limits.kernel_flow = true;
+        // Ten bits a character on the wire (start, eight data, stop).
+        const std::uint32_t per_second = serial_line_speed_bps() / 10;
+        if (per_second > 0)
+            limits.in_flight = static_cast<std::uint16_t>(
+                std::clamp<std::uint32_t>(per_second * in_flight_ms / 1000, in_flight_min, serial_burst));
+        return limits;
+    }
+    limits.throttle_above = large_queue_size - (serial_queue_size - send_throttle_above);
+    limits.throttle_down_to = large_queue_size - (serial_queue_size - throttle_down_to);
+    limits.burst = large_burst;
+    return limits;
+}
+
+std::size_t queue_size() { return comm.transmit_queue.bytes.size(); }
 // A text goes into the queue in pieces that always fit after the throttle.
-constexpr std::size_t send_piece = serial_queue_size - send_throttle_above;
+std::size_t send_piece() { return queue_size() - comm.limits.throttle_above; }
 
 bool port_in_use() { return comm.is_open && comm.comm_port != 0; }
 
@@ -67,7 +96,7 @@ void comm_reset() {
 void com_host_hangup() { comm_signal.host_hangup = 1; }
 
 void com_open() {
-    comm.output_held = false;
+    service_hold_output(false);
     if (comm.is_open) return;
     comm.hung_up = false;
     if (door.local_connect || comm.comm_port > 8) comm.comm_port = 0;
@@ -95,6 +124,8 @@ void com_open() {
     }
     comm.is_open = true;
     comm.direct_path = !door.bios_serial;
+    comm.limits = limits_for(serial_line_type());
+    comm.transmit_queue.bytes.resize(comm.limits.burst > serial_burst ? large_queue_size : serial_queue_size);
     comm.read_fd = serial_line_read_fd();
     comm.write_fd = serial_line_write_fd();
     com_dtr_on();
@@ -108,6 +139,8 @@ void com_close() {
         com_flush();
         service_unwatch();
         if (wait_service_hook == com_service) wait_service_hook = nullptr;
+        if (comm.limits.kernel_flow) serial_line_hold_output(false);   // never leave the port stopped
+        waits.line_step_ms = 0;
         serial_line_close();
         comm.is_open = false;
         comm.read_fd = comm.write_fd = -1;
@@ -121,24 +154,24 @@ void com_close() {
 void com_send(std::string_view text) {
     comm.xoff_char = xoff_key;
     if (!port_in_use()) return;
-    bool was_empty = comm.transmit_queue.count == 0;
-    comm.queued_since_input = static_cast<std::uint16_t>(
-        std::min<std::size_t>(comm.queued_since_input + text.size(), 65535));
+    const bool was_empty = comm.transmit_queue.count == 0;
     while (!text.empty() && !comm.hung_up) {
-        std::string_view piece = text.substr(0, send_piece);
-        if (comm.direct_path && comm.transmit_queue.count > send_throttle_above) com_throttle();
+        std::string_view piece = text.substr(0, send_piece());
+        if (comm.direct_path && comm.transmit_queue.count > comm.limits.throttle_above) com_throttle();
         // Only a line without a caller leaves no room after the throttle; the
         // BIOS path has no throttle and waits here for room instead.
-        auto room = [] { return std::size_t{serial_queue_size} - comm.transmit_queue.count; };
-        if (room() < piece.size()) drain_down_to(serial_queue_size - piece.size());
+        auto room = [] { return queue_size() - comm.transmit_queue.count; };
+        if (room() < piece.size()) drain_down_to(queue_size() - piece.size());
         if (room() < piece.size()) return;
         queue_append(comm.transmit_queue, piece);
         text.remove_prefix(piece.size());
     }
     // As the kick after queueing did: a Ctrl-K judged here cancels this text too.
-    if (comm.transmit_queue.count >= send_burst) com_service();
-    else if (was_empty || comm.queued_since_input >= judge_input_every) service_judge_input();
-    else service_watch();   // the next wait sees the line writable and sends
+    if (comm.transmit_queue.count >= comm.limits.burst) com_service();
+    else if (was_empty && comm.limits.kernel_flow) service_judge_input();
+    // The next wait sees the line writable and sends. A queue that held
+    // output already has the wait watching for that.
+    else if (was_empty) service_watch();
 }
 
 bool com_char_ready() {
@@ -157,7 +190,7 @@ std::uint8_t com_get_char() {
             return byte;
         }
         if (!service_line_carrier()) {
-            comm.output_held = false;
+            service_hold_output(false);
             com_service();
             return lost_key;
         }
@@ -180,7 +213,7 @@ void com_flush() {
 }
 
 void com_throttle() {
-    if (port_in_use() && comm.direct_path) drain_down_to(throttle_down_to);
+    if (port_in_use() && comm.direct_path) drain_down_to(comm.limits.throttle_down_to);
 }
 
 void com_dtr_off() {
@@ -200,6 +233,9 @@ bool com_hangup_is_final() {
 void cancel_output() {
     queue_clear(comm.receive_queue);
     queue_clear(comm.transmit_queue);
+    // What the kernel holds goes too: on a slow line that is text the caller
+    // would otherwise still be reading for a while.
+    if (comm.is_open && comm.limits.kernel_flow) serial_line_discard_output();
     output.line_count = 9000;
     output.local_type_ahead.clear();
     input.command_buffer.clear();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::uint16_t serial_queue_size = 3000;
 inline constexpr std::uint16_t send_throttle_above = 2700;   // com_send waits first
@@ -18,10 +19,11 @@ inline constexpr std::uint8_t xoff_key = 19;                 // Ctrl-S
 inline constexpr std::uint8_t cancel_key = 11;               // Ctrl-K
 inline constexpr std::uint8_t lost_key = 227;                // the door's key for a lost call
 
-// A ring of serial_queue_size bytes: `tail` is the next byte to take, `count`
-// the bytes held. (The head, the next free slot, is tail + count.)
+// A ring of bytes.size() bytes (serial_queue_size unless the line chose
+// more): `tail` is the next byte to take, `count` the bytes held. (The head,
+// the next free slot, is tail + count.)
 struct serial_queue {
-    std::array<std::uint8_t, serial_queue_size> bytes{};
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(serial_queue_size);
     std::uint16_t tail = 0;
     std::uint16_t count = 0;
 };
@@ -32,6 +34,20 @@ struct serial_queue {
 // installs it, so the time limit and the idle limit end such a wait as they
 // end the wait for a key; without it only a lost carrier does.
 using drain_guard_fn = bool (*)(std::uint32_t waited_ms, std::uint32_t still_ms);
+
+// How output leaves on the line that is open, chosen by com_open. A serial
+// port keeps the 3000-byte queue with its limits; at a known speed the kernel
+// is given no more than about 50 ms of text at a time, and Ctrl-S and Ctrl-K
+// reach the kernel's own queue, so a held or cancelled display stops at once.
+// A socket, a pty or a pipe, whose kernel takes all it can, gets a 64 KiB
+// queue and writes of that size.
+struct send_limits {
+    std::uint16_t throttle_above = send_throttle_above;   // com_send waits first
+    std::uint16_t throttle_down_to = ::throttle_down_to;  // com_throttle waits while above
+    std::uint16_t burst = 2048;     // com_send writes once this much is queued
+    std::uint16_t in_flight = 0;    // bytes the kernel may hold unsent; 0: as many as it takes
+    bool kernel_flow = false;       // Ctrl-S, its release and Ctrl-K act on the kernel's queue
+};
 
 struct comm_state {
     drain_guard_fn drain_guard = nullptr;
@@ -52,12 +68,13 @@ struct comm_state {
 
     serial_queue receive_queue;
     serial_queue transmit_queue;
+    send_limits limits;
     bool output_held = false;       // the caller sent xoff_char; the next byte releases
     bool hung_up = false;           // the other side hung up: no carrier from now on
     bool in_service = false;        // keeps the service step from running inside itself
     bool send_blocked = false;      // the last service step found output held or CTS low
     std::uint32_t line_activity = 0;    // reads and writes that moved bytes, to tell a wake-up's cause
-    std::uint16_t queued_since_input = 0;   // bytes sent since the caller's input was last judged
+    bool kernel_full = false;       // the last service step found the kernel holding its share (in_flight)
     std::uint8_t idle_wakes = 0;    // wake-ups in a row that the line did not cause
     int read_fd = -1;               // descriptors registered with the wait
     int write_fd = -1;

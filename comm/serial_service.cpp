@@ -1,10 +1,12 @@
 #include "comm/serial_service.h"
 #include <poll.h>
+#include <algorithm>
 #include <array>
 #include "comm/bios_driver.h"
 #include "comm/direct_driver.h"
 #include "comm/serial_port.h"
 #include "comm/serial_queues.h"
+#include "dosio/waits.h"
 #include "platform/clock.h"
 #include "platform/serial_line.h"
 
@@ -18,6 +20,9 @@ constexpr int max_reads_per_step = 8;
 constexpr std::uint32_t cts_step_ms = 55;
 constexpr std::uint32_t line_step_ms = 500;
 constexpr std::uint32_t pause_step_ms = 55;
+// A serial port kept to about 50 ms of output at a time raises no event
+// when its kernel queue runs low: the waits come back after half of it.
+constexpr std::uint32_t paced_step_ms = 25;
 
 void set_watch(int fd, short& current, short wanted) {
     if (fd < 0 || current == wanted) return;
@@ -43,24 +48,54 @@ void service_receive() {
     }
 }
 
+// What the kernel may still be given: all of it, or on a paced serial port
+// the line's share less what the kernel holds unsent, once at least half of
+// the share has gone (so the writes stay few and the waits come back at the
+// pace of the line).
+std::size_t kernel_room() {
+    if (comm.limits.in_flight == 0) return comm.transmit_queue.count;
+    const std::size_t unsent = serial_line_unsent();
+    const std::size_t room = unsent < comm.limits.in_flight ? comm.limits.in_flight - unsent : 0;
+    return room * 2 >= comm.limits.in_flight ? room : 0;
+}
+
 void service_transmit() {
     comm.send_blocked = false;
+    comm.kernel_full = false;
     if (!service_output_waiting()) return;
     if (!(comm.direct_path ? direct_may_send() : bios_may_send())) {
         comm.send_blocked = true;
         return;
     }
-    // The whole queue in one write: both pieces of the ring go out together.
-    int taken = comm.transmit_queue.count > 0
-                    ? serial_line_write(queue_first_piece(comm.transmit_queue),
-                                        queue_second_piece(comm.transmit_queue))
-                    : serial_line_push();
+    int taken = 0;
+    if (comm.transmit_queue.count > 0) {
+        // The whole queue in one write where the kernel takes it: both pieces
+        // of the ring go out together.
+        const std::size_t room = kernel_room();
+        if (room == 0) {
+            comm.kernel_full = true;
+            return;
+        }
+        auto first = queue_first_piece(comm.transmit_queue);
+        auto second = queue_second_piece(comm.transmit_queue);
+        if (first.size() >= room) {
+            first = first.first(room);
+            second = {};
+        } else {
+            second = second.first(std::min(second.size(), room - first.size()));
+        }
+        taken = serial_line_write(first, second);
+    } else {
+        taken = serial_line_push();
+    }
     if (taken < 0) {
         service_hang_up();
         return;
     }
     if (taken > 0) ++comm.line_activity;
     if (comm.transmit_queue.count > 0) queue_drop_front(comm.transmit_queue, static_cast<std::size_t>(taken));
+    // A paced line that was given its share waits for the kernel, not for POLLOUT.
+    if (comm.limits.in_flight > 0 && comm.transmit_queue.count > 0) comm.kernel_full = true;
 }
 
 }  // namespace
@@ -74,6 +109,12 @@ bool service_line_carrier() {
     return comm.is_open && !comm.hung_up && serial_line_dcd();
 }
 
+void service_hold_output(bool held) {
+    if (comm.output_held == held) return;
+    comm.output_held = held;
+    if (comm.is_open && !comm.hung_up && comm.limits.kernel_flow) serial_line_hold_output(held);
+}
+
 void service_hang_up() {
     comm.hung_up = true;
     comm.output_held = false;
@@ -82,13 +123,16 @@ void service_hang_up() {
 }
 
 void service_watch() {
+    const bool paced = comm.kernel_full && !comm.output_held && comm.transmit_queue.count > 0;
+    waits.line_step_ms = paced && comm.is_open && !comm.hung_up ? paced_step_ms : 0;
     if (!comm.is_open || comm.hung_up) {
         service_unwatch();
         return;
     }
-    // POLLOUT only while there is output the line may take now: held output
-    // or a low CTS would otherwise wake every wait at once.
-    bool want_out = !comm.send_blocked && !comm.output_held && service_output_waiting();
+    // POLLOUT only while there is output the line may take now: held output,
+    // a low CTS or a kernel queue holding its share would otherwise wake
+    // every wait at once.
+    bool want_out = !comm.send_blocked && !paced && !comm.output_held && service_output_waiting();
     short out = want_out ? POLLOUT : 0;
     if (comm.read_fd == comm.write_fd) {
         set_watch(comm.read_fd, comm.read_events, static_cast<short>(POLLIN | out));
@@ -113,8 +157,10 @@ void service_wait() {
         return;
     }
     bool cts_low = comm.send_blocked && !comm.output_held && service_output_waiting();
+    std::uint32_t step = cts_low ? cts_step_ms : line_step_ms;
+    if (waits.line_step_ms != 0) step = std::min(step, waits.line_step_ms);
     std::uint32_t before = comm.line_activity;
-    int ready = platform_wait(clock_ms() + (cts_low ? cts_step_ms : line_step_ms));
+    int ready = platform_wait(clock_ms() + step);
     com_service();
     bool caused_by_line = comm.line_activity != before || comm.hung_up;
     comm.idle_wakes = ready > 0 && !caused_by_line ? static_cast<std::uint8_t>(comm.idle_wakes + 1) : 0;
@@ -124,7 +170,6 @@ void service_judge_input() {
     if (!comm.is_open || comm.in_service || comm.hung_up) return;
     comm.in_service = true;
     service_receive();
-    comm.queued_since_input = 0;
     service_watch();
     comm.in_service = false;
 }
@@ -137,7 +182,6 @@ void com_service() {
         service_receive();
         if (!comm.hung_up) service_transmit();
     }
-    comm.queued_since_input = 0;
     service_watch();
     comm.in_service = false;
 }

@@ -11,6 +11,9 @@ void service_unwatch();
 // The receive half of the service step alone: judges what has arrived (XOFF,
 // Ctrl-K) without writing, so a send can look at the caller's keys cheaply.
 void service_judge_input();
+// The caller's Ctrl-S holds output and any next byte releases it; on a
+// serial port the kernel stops (and restarts) sending what it holds too.
+void service_hold_output(bool held);
 // One wait for the line, then a service step: until the line can take output
 // or has input, at most one step. Used by the driver's own waits (flush,
 // throttle, room in the queue, a byte), which a key waiting on the local

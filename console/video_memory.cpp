@@ -1,7 +1,9 @@
 #include "console/video_memory.h"
 
 #include <algorithm>
+#include <array>
 
+#include "dosio/byte_scan.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -40,7 +42,12 @@ void advance_line() {
     if (video.cursor_y < video.window_bottom) ++video.cursor_y;
 }
 
-bool moves_cursor(std::uint8_t byte) { return byte == 13 || byte == 10 || byte == 8 || byte == 7; }
+// CR, LF, BS and BEL act on the cursor; every other byte is a glyph.
+constexpr std::array<bool, 14> moves_cursor = [] {
+    std::array<bool, 14> table{};
+    table[13] = table[10] = table[8] = table[7] = true;
+    return table;
+}();
 
 }  // namespace
 
@@ -111,26 +118,32 @@ void video_advance(std::string_view text) {
         video.cursor_x = 1;
         advance_line();
     }
-    std::size_t i = 0;
-    while (i < text.size()) {
-        switch (static_cast<std::uint8_t>(text[i])) {
-        case 13: video.cursor_x = 1; ++i; continue;
-        case 10: advance_line(); ++i; continue;
-        case 8:
-            if (video.cursor_x > 1) --video.cursor_x;
-            ++i;
+    int x = video.cursor_x;
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        // Eight glyphs at once while no control byte is among them and the
+        // row has room for them all.
+        if (size - i >= 8 && x <= screen_columns - 8 && !any_byte_below(load_8(text.data() + i), 14)) {
+            x += 8;
+            i += 8;
             continue;
-        case 7: terminal_beep(); ++i; continue;
-        default: break;
         }
-        // A run of glyphs: the cursor wraps to the next row after column 80.
-        std::size_t run = i;
-        while (run < text.size() && !moves_cursor(static_cast<std::uint8_t>(text[run]))) ++run;
-        const auto position = static_cast<std::size_t>(video.cursor_x - 1) + (run - i);
-        for (std::size_t rows = position / screen_columns; rows > 0; --rows) advance_line();
-        video.cursor_x = static_cast<int>(position % screen_columns) + 1;
-        i = run;
+        const auto byte = static_cast<std::uint8_t>(text[i++]);
+        if (byte > 13 || !moves_cursor[byte]) {
+            if (++x > screen_columns) {   // past column 80: the next row
+                x = 1;
+                advance_line();
+            }
+            continue;
+        }
+        switch (byte) {
+        case 13: x = 1; break;
+        case 10: advance_line(); break;
+        case 8: if (x > 1) --x; break;
+        default: terminal_beep(); break;
+        }
     }
+    video.cursor_x = x;
 }
 
 void video_write_clipped(std::string_view text) {

@@ -13,6 +13,7 @@
 #include "display/macros.h"
 #include "display/more_prompt.h"
 #include "display/output.h"
+#include "dosio/byte_scan.h"
 #include "dosio/file_layer.h"
 #include "dosio/memory.h"
 #include "input/line_input.h"
@@ -246,6 +247,11 @@ constexpr std::array<bool, 256> needs_work = [] {
     return table;
 }();
 
+bool needs_work_among(std::uint64_t word) {
+    return any_byte_is(word, '\r') || any_byte_is(word, '\n') || any_byte_is(word, ctrl_z) ||
+           any_byte_is(word, '@');
+}
+
 // How much plain text the line can take in one piece: none while an '@' is
 // among its last three characters (a colour code could still complete
 // there), else the room up to the piece limit.
@@ -268,6 +274,7 @@ bool append_run(display_reader& reader) {
     const std::size_t start = reader.position;
     const std::size_t limit = std::min(reader.filled, start + room);
     std::size_t end = start;
+    while (end + 8 <= limit && !needs_work_among(load_8(data + end))) end += 8;
     while (end < limit && !needs_work[data[end]]) ++end;
     if (end - start < 2) return false;
     reader.line.append(reinterpret_cast<const char*>(data + start), end - start - 1);

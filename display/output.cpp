@@ -42,8 +42,7 @@ void store_local_key(std::uint8_t key) {
         output.local_type_ahead.push_back(static_cast<char>(key));
 }
 
-void poll_local_keyboard() {
-    if (!local_key_pressed()) return;
+void read_local_key() {
     std::uint8_t key = local_read_key();
     if (key == 0) {
         if (key_input.sysop_keys_enabled) read_sysop_key();
@@ -67,19 +66,24 @@ void keep_current_line(std::string_view text) {
 }  // namespace
 
 void emit_text(std::string_view text) {
-    // Our own copy: a sysop key below may show texts of its own and change
-    // the string the caller's view points into. On the stack, so the hot
-    // path allocates nothing.
+    std::string_view out = text.substr(0, std::min(text.size(), text_capacity));
+    // Our own copy when anything is to run before the text goes: the "^K"
+    // and a sysop key may show texts of their own and change the string the
+    // caller's view points into. On the stack, so the hot path allocates
+    // nothing; and only then, so plain output is not copied once more.
+    const bool aborted = output.line_count > 8000;
+    const bool key_waiting = local_key_pressed();
     std::array<char, text_capacity> copy;
-    std::size_t length = std::min(text.size(), text_capacity);
-    std::memcpy(copy.data(), text.data(), length);
-    std::string_view out(copy.data(), length);
-
-    if (output.line_count > 8000) {
+    if (aborted || key_waiting) {
+        std::memcpy(copy.data(), out.data(), out.size());
+        out = std::string_view(copy.data(), out.size());
+    }
+    if (aborted) {
         output.line_count = line_count_aborted;
         display_line("^K");
     }
-    poll_local_keyboard();
+    // Polled once per text: after the "^K" as before it.
+    if (aborted ? local_key_pressed() : key_waiting) read_local_key();
     if (out.empty()) return;
 
     if (!door.local_connect) com_send(out);

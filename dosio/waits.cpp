@@ -20,7 +20,7 @@ void wait_step(std::uint32_t deadline_ms) {
         platform_sleep(step_end);
         waits.ready_streak = 0;
     } else {
-        int ready = platform_wait(deadline_ms);
+        int ready = platform_wait(step_deadline(deadline_ms));
         waits.ready_streak = ready > 0 ? static_cast<std::uint8_t>(waits.ready_streak + 1) : 0;
     }
     if (wait_service_hook != nullptr) wait_service_hook();
@@ -36,6 +36,12 @@ void wait_until_elapsed(std::uint32_t milliseconds) {
 }
 
 }  // namespace
+
+std::uint32_t step_deadline(std::uint32_t deadline_ms) {
+    if (waits.line_step_ms == 0) return deadline_ms;
+    const std::uint32_t step_end = clock_ms() + waits.line_step_ms;
+    return static_cast<std::int32_t>(deadline_ms - step_end) < 0 ? deadline_ms : step_end;
+}
 
 void waits_reset() {
     waits = {};

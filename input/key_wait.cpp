@@ -4,7 +4,7 @@
 #include "platform/clock.h"
 
 void wait_for_input(std::uint32_t deadline_ms) {
-    if (static_cast<std::int32_t>(deadline_ms - clock_ms()) > 0) platform_wait(deadline_ms);
+    if (static_cast<std::int32_t>(deadline_ms - clock_ms()) > 0) platform_wait(step_deadline(deadline_ms));
     if (wait_service_hook) wait_service_hook();
 }
 

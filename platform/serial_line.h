@@ -3,6 +3,7 @@
 // the modem lines, and what a hang-up looks like. The queues, XOFF, Ctrl-K and
 // the carrier reaction live above, in comm/.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -37,6 +38,13 @@ int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::
 // and its negotiation); the next write or serial_line_push() sends them.
 bool serial_line_output_pending();
 int serial_line_push();             // sends what is pending; bytes left, or -1 on hang-up
+
+// A tty's own output queue beneath ours (on a serial port, what is written
+// but not yet on the wire) and its controls; elsewhere 0 and nothing.
+std::size_t serial_line_unsent();           // bytes the kernel holds unsent
+std::uint32_t serial_line_speed_bps();      // the line's output speed as the BBS set it; 0 unknown
+void serial_line_hold_output(bool held);    // stop or restart the kernel's sending (tcflow)
+void serial_line_discard_output();          // drop what the kernel holds unsent (tcflush)
 
 bool serial_line_dcd();             // a serial port's DCD line; elsewhere: no hang-up seen by poll()
 bool serial_line_cts();             // a serial port's CTS line; true elsewhere

@@ -42,14 +42,17 @@ struct serial_line_state {
 };
 serial_line_state line;
 
+// The coarse clock (the kernel's tick, a few ms) is enough for the recheck
+// below, and cheaper to read at every line.
 std::int64_t monotonic_us() {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return std::int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
 }
 
-// A line seen connected is looked at again only after this long: a hang-up
-// is still noticed within a millisecond, and a display file sent line by
+// A line seen connected is looked at again only after this long (on the
+// coarse clock, within a tick of it): a hang-up is still noticed within a few
+// milliseconds, and a display file sent line by
 // line does not pay a system call for every line.
 constexpr std::int64_t carrier_recheck_us = 1000;
 
@@ -278,6 +281,34 @@ bool serial_line_output_pending() { return line.pending_start < line.pending.siz
 int serial_line_push() {
     if (line.write_fd < 0) return -1;
     return push_pending();
+}
+
+std::size_t serial_line_unsent() {
+    int unsent = 0;
+    if (line.write_fd < 0 || !isatty(line.write_fd) || ioctl(line.write_fd, TIOCOUTQ, &unsent) != 0) return 0;
+    return unsent > 0 ? static_cast<std::size_t>(unsent) : 0;
+}
+
+std::uint32_t serial_line_speed_bps() {
+    termios settings{};
+    if (line.write_fd < 0 || tcgetattr(line.write_fd, &settings) != 0) return 0;
+    struct { speed_t code; std::uint32_t bps; } const speeds[] = {
+        {B300, 300},       {B1200, 1200},     {B2400, 2400},     {B4800, 4800},
+        {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
+        {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+    };
+    const speed_t code = cfgetospeed(&settings);
+    for (const auto& speed : speeds)
+        if (speed.code == code) return speed.bps;
+    return 0;
+}
+
+void serial_line_hold_output(bool held) {
+    if (line.write_fd >= 0 && isatty(line.write_fd)) tcflow(line.write_fd, held ? TCOOFF : TCOON);
+}
+
+void serial_line_discard_output() {
+    if (line.write_fd >= 0 && isatty(line.write_fd)) tcflush(line.write_fd, TCOFLUSH);
 }
 
 bool serial_line_dcd() {

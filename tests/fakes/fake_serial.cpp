@@ -25,8 +25,32 @@ struct fake_serial_state {
     std::size_t room = std::numeric_limits<std::size_t>::max();
     int writes = 0;
     serial_line_kind kind = serial_line_kind::serial_port;
+    int reads = 0;
+    int largest_write = 0;
+    std::uint32_t speed_bps = 0;
+    std::string kernel;             // written, not yet on the wire (at a speed only)
+    std::uint64_t wire_credit_bits = 0;
+    std::uint32_t last_drain_ms = 0;
+    std::size_t most_unsent = 0;
+    bool kernel_held = false;
+    int discards = 0;
 };
 fake_serial_state fake_serial;
+
+// The kernel's queue goes onto the wire at the line's speed as the clock moves.
+void drain_kernel() {
+    const std::uint32_t now = clock_ms();
+    const std::uint32_t elapsed = now - fake_serial.last_drain_ms;
+    fake_serial.last_drain_ms = now;
+    if (fake_serial.speed_bps == 0 || fake_serial.kernel_held) return;
+    fake_serial.wire_credit_bits += std::uint64_t{elapsed} * fake_serial.speed_bps / 1000;
+    std::size_t bytes = static_cast<std::size_t>(fake_serial.wire_credit_bits / 10);
+    bytes = std::min(bytes, fake_serial.kernel.size());
+    fake_serial.wire_credit_bits -= bytes * 10;
+    if (fake_serial.kernel.empty()) fake_serial.wire_credit_bits = 0;   // an idle line saves nothing up
+    fake_serial.sent.append(fake_serial.kernel, 0, bytes);
+    fake_serial.kernel.erase(0, bytes);
+}
 
 // A hang-up is an event a wait sees, as poll() reports POLLHUP.
 bool fed_bytes_waiting() {
@@ -41,8 +65,28 @@ void fake_serial_reset() {
 }
 
 void fake_serial_feed(std::string_view bytes) { fake_serial.fed.append(bytes); }
-std::string fake_serial_sent() { return fake_serial.sent; }
-void fake_serial_clear_sent() { fake_serial.sent.clear(); }
+std::string fake_serial_sent() {
+    drain_kernel();
+    return fake_serial.sent + fake_serial.kernel;
+}
+void fake_serial_clear_sent() {
+    drain_kernel();
+    fake_serial.sent.clear();
+    fake_serial.kernel.clear();
+}
+int fake_serial_reads() { return fake_serial.reads; }
+int fake_serial_largest_write() { return fake_serial.largest_write; }
+void fake_serial_set_speed(std::uint32_t bps) {
+    fake_serial.speed_bps = bps;
+    fake_serial.last_drain_ms = clock_ms();
+}
+std::string fake_serial_on_wire() {
+    drain_kernel();
+    return fake_serial.sent;
+}
+std::size_t fake_serial_most_unsent() { return fake_serial.most_unsent; }
+bool fake_serial_kernel_held() { return fake_serial.kernel_held; }
+int fake_serial_kernel_discards() { return fake_serial.discards; }
 void fake_serial_set_carrier(bool present) {
     fake_serial.carrier = present;
     fake_serial.carrier_back_ms.reset();
@@ -80,6 +124,7 @@ int serial_line_read_fd() { return fake_serial.open ? fake_fd : -1; }
 int serial_line_write_fd() { return fake_serial.open ? fake_fd : -1; }
 
 int serial_line_read(std::span<std::uint8_t> buffer) {
+    ++fake_serial.reads;
     if (!fake_serial.open || fake_serial.hung_up) return -1;
     std::size_t count = std::min(buffer.size(), fake_serial.fed.size() - fake_serial.read_pos);
     std::copy_n(fake_serial.fed.begin() + static_cast<std::ptrdiff_t>(fake_serial.read_pos), count, buffer.begin());
@@ -89,19 +134,37 @@ int serial_line_read(std::span<std::uint8_t> buffer) {
 
 int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second) {
     if (!fake_serial.open || fake_serial.hung_up) return -1;
+    drain_kernel();
+    std::string& into = fake_serial.speed_bps > 0 ? fake_serial.kernel : fake_serial.sent;
     std::size_t taken = 0;
     for (auto piece : {first, second}) {
         std::size_t count = std::min(piece.size(), fake_serial.room);
-        fake_serial.sent.append(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count));
+        into.append(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count));
         fake_serial.room -= count;
         taken += count;
     }
     if (taken > 0) ++fake_serial.writes;
+    fake_serial.largest_write = std::max(fake_serial.largest_write, static_cast<int>(taken));
+    fake_serial.most_unsent = std::max(fake_serial.most_unsent, fake_serial.kernel.size());
     return static_cast<int>(taken);
 }
 
 bool serial_line_output_pending() { return false; }
 int serial_line_push() { return fake_serial.open && !fake_serial.hung_up ? 0 : -1; }
+std::size_t serial_line_unsent() {
+    drain_kernel();
+    return fake_serial.kernel.size();
+}
+std::uint32_t serial_line_speed_bps() { return fake_serial.speed_bps; }
+void serial_line_hold_output(bool held) {
+    drain_kernel();
+    fake_serial.kernel_held = held;
+}
+void serial_line_discard_output() {
+    drain_kernel();
+    fake_serial.kernel.clear();
+    ++fake_serial.discards;
+}
 bool serial_line_dcd() {
     if (fake_serial.carrier_back_ms && clock_ms() >= *fake_serial.carrier_back_ms) fake_serial_set_carrier(true);
     return fake_serial.open && fake_serial.carrier && !fake_serial.hung_up;

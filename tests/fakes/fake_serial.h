@@ -26,3 +26,15 @@ std::string fake_serial_open_name();                // what the driver asked to 
 std::size_t fake_serial_unread();                   // fed bytes the driver has not read yet
 // What the line is (a serial port unless a test says otherwise).
 void fake_serial_set_kind(serial_line_kind kind);
+int fake_serial_reads();                            // reads of the line, whether they found bytes or not
+int fake_serial_largest_write();                    // the most bytes one write took
+
+// A serial port at a speed: what is written waits in the kernel's queue and
+// goes onto the wire at that speed on the fake clock (ten bits a byte),
+// unless the kernel has been told to stop. fake_serial_sent() is everything
+// the caller will get: the wire and what the kernel still holds.
+void fake_serial_set_speed(std::uint32_t bps);
+std::string fake_serial_on_wire();                  // what has reached the caller already
+std::size_t fake_serial_most_unsent();              // the most the kernel held at once
+bool fake_serial_kernel_held();                     // tcflow: stopped
+int fake_serial_kernel_discards();                  // tcflush of the output

@@ -85,7 +85,7 @@ def echo_figures(kind, run):
 def hangup_figures(kind, run):
     ms = med(run.get("exit_after_hangup_ms"))
     codes = sorted(set(run.get("exit_codes") or []))
-    door = fmt(ms and ms / 1000, "s") + (" (exit %s)" % ",".join(map(str, codes)) if codes else "")
+    door = fmt(ms, "ms", 1) + (" (exit %s)" % ",".join(map(str, codes)) if codes else "")
     return [figure("hang-up to exit", door, "", "exit code 0", None if not codes else codes == [0])]
 
 

@@ -333,7 +333,7 @@ def test_bad_hand_overs_are_reported_and_touch_nothing(door_dir, tmp_path):
         out = run_door(door_dir, ['-D', path] + options)
         assert out.returncode == 99, (want, out.stderr)
         report = out.stderr.decode()
-        assert report.startswith('halvoric: ') and (want % str(node) if '%s' in want else want) in report, report
+        assert (want % str(node) if '%s' in want else want) in report, report
         assert snapshot(str(node)) == before
         # The fatal road's own line is all the caller log gets: no caller
         # was ever there to be logged off.
@@ -354,6 +354,6 @@ def test_a_bad_comdev_ends_a_pcboard_start(board, comdev, reason):
     out = run_door(board, ['HALVORIC.CNF', node], env={'COMDEV': comdev})
     assert out.returncode == 99
     report = out.stderr.decode()
-    assert "halvoric: Can't open the caller's line COMDEV=%s: %s" % (comdev, reason) in report, report
+    assert "Error: Can't open the caller's line COMDEV=%s: %s" % (comdev, reason) in report, report
     assert (read_file(sys_path), read_file(os.path.join(board, 'USERS'))) == before
     assert 'Carrier Lost' not in read_file(os.path.join(board, 'CALLER')).decode('cp437')

@@ -8,7 +8,9 @@
 #include "bbs/startup.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
+#include "comm/serial_port.h"
 #include "display/colour_codes.h"
+#include "game/bulletins.h"
 #include "tests/bbs/bbs_fixture.h"
 #include "tests/fakes/fake_serial.h"
 
@@ -286,6 +288,44 @@ TEST_F(drop_file_test, a_bad_hand_over_is_reported_and_touches_nothing) {
     std::filesystem::create_directory(dir / "door32.sys");
     EXPECT_NE(fatal_report([&] { start({"-D", (dir / "door32.sys").string()}); }).find(": a directory"),
               std::string::npos);
+}
+
+TEST_F(drop_file_test, the_minutes_the_host_gave_count_down_to_the_warnings_and_the_end) {
+    write_file_bytes(dir / "door32.sys",
+                     bytes_of(joined({"2", "7", "0", "Host", "1", "Ann Smith", "", "50", "6", "1", "1"}, "\n")));
+    start({"-D", (dir / "door32.sys").string()});
+    EXPECT_EQ(minutes_left(), 6);
+    set_wall(10, 32);
+    EXPECT_EQ(minutes_used(), 2);
+    EXPECT_EQ(minutes_left(), 4);
+    check_disconnect_warning();
+    com_flush();
+    EXPECT_NE(fake_serial_sent().find("Automatic disconnect in (4) minutes! "), std::string::npos);
+    check_time_exceeded();
+    EXPECT_FALSE(door.call_dropped);
+    set_wall(10, 36);
+    check_time_exceeded();
+    EXPECT_TRUE(door.call_dropped);
+    com_flush();
+    EXPECT_NE(fake_serial_sent().find("Time Limit Exceeded!"), std::string::npos);
+}
+
+TEST_F(drop_file_test, a_winner_without_a_users_record_goes_into_the_top_scores_by_the_drop_files_name) {
+    struct {
+        std::string real, alias, want;
+    } cases[] = {
+        {"Ann Smith", "annie", "Ann Smith"},
+        {"", "BOB THE BUILDER", "BOB THE BUILDER"},
+        {"Bartholomew Fitzgerald-Worthington", "", "Bartholomew Fitzgerald-Wo"},   // 25 characters
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        write_file_bytes(dir / "door32.sys",
+                         bytes_of(joined({"2", "7", "0", "Host", "1", c.real, c.alias, "50", "60", "1", "1"}, "\r\n")));
+        start({"-D", (dir / "door32.sys").string()});
+        record_win(42);
+        EXPECT_EQ(file_text(dir / "HALVORIC.SCO"), padded(c.want) + "\r\n42\r\n");
+    }
 }
 
 TEST_F(drop_file_test, the_kind_is_told_by_name_then_by_content) {

@@ -66,17 +66,14 @@ std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::
     }
     std::vector<std::uint8_t> bytes(drop_file_limit);
     std::uint32_t got = 0;
-    for (;;) {
+    while (got < drop_file_limit) {
         std::int32_t n = files_read(fd, bytes.data() + got, drop_file_limit - got);
         if (n < 0) {
             files_close(fd);
             reason = open_reason(static_cast<int>(-n));
             return std::nullopt;
         }
-        if (n == 0 || got + static_cast<std::uint32_t>(n) == drop_file_limit) {
-            got += static_cast<std::uint32_t>(n);
-            break;
-        }
+        if (n == 0) break;
         got += static_cast<std::uint32_t>(n);
     }
     files_close(fd);

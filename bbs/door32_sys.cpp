@@ -12,12 +12,6 @@ constexpr std::size_t door32_lines = 11;
 // Line n from 1.
 const std::string& line_at(const std::vector<std::string>& lines, std::size_t n) { return lines[n - 1]; }
 
-std::string trimmed(std::string text) {
-    trim_left(text);
-    trim_right(text);
-    return text;
-}
-
 }  // namespace
 
 drop_read read_door32_sys(std::string_view text) {
@@ -51,10 +45,10 @@ drop_read read_door32_sys(std::string_view text) {
     call.comm_type = *comm_type;
     call.local = *comm_type == 0;
     call.handle = *handle;
-    call.baud = trimmed(line_at(lines, 3));
+    call.baud = line_at(lines, 3);
     call.user_number = *record;
-    call.real_name = trimmed(line_at(lines, 6));
-    call.alias = trimmed(line_at(lines, 7));
+    call.real_name = line_at(lines, 6);
+    call.alias = line_at(lines, 7);
     call.security = *security;
     call.minutes_left = *minutes;
     // 2 (Avatar), 3 (RIP) and 4 (Max Graphics) callers get ANSI.

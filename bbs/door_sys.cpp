@@ -15,10 +15,7 @@ constexpr std::size_t alias_line = 36;
 
 std::string line_text(const std::vector<std::string>& lines, std::size_t n) {
     if (n > lines.size()) return {};
-    std::string text = lines[n - 1];
-    trim_left(text);
-    trim_right(text);
-    return text;
+    return lines[n - 1];
 }
 
 // "COM1:" gives 1, "COM0:" 0; anything else nullopt.

@@ -14,7 +14,10 @@ std::vector<std::string> drop_file_lines(std::string_view text) {
         auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(cut_text(line, line_capacity));
+        std::string kept = cut_text(line, line_capacity);
+        trim_left(kept);
+        trim_right(kept);
+        lines.push_back(std::move(kept));
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }

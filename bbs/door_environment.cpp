@@ -1,7 +1,11 @@
 #include "bbs/door_environment.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "bbs/command_line.h"
+#include "bbs/door_settings.h"
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
@@ -27,6 +31,7 @@ void clear_records() {
     pcbdat_reset();
     time_limits_reset();
     shutdown_reset();
+    door_settings_reset();
     input.command_buffer.clear();
     message_params.param3_text.clear();
     message_params.param4_text.clear();
@@ -38,8 +43,25 @@ void clear_records() {
     set_pcbsys_text(pcbsys_field::connect_speed, 5, "Local");
 }
 
-void take_command_line(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) door.args.emplace_back(argv[i]);
+std::string program_name(int argc, char** argv) {
+    std::string name = argc > 0 && argv[0] ? argv[0] : "";
+    if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    return name;
+}
+
+void take_command_line(int argc, char** argv, std::string_view default_config) {
+    std::vector<std::string> all;
+    for (int i = 1; i < argc; ++i) all.emplace_back(argv[i]);
+    door.program_name = program_name(argc, argv);
+    door.config_default = std::string(default_config);
+    door.command = parse_command_line(all);
+    door.args = door.command.words;
+    if (!door.command.drop_file.empty()) {
+        // A host starts the door in its own directory and may name no
+        // configuration file: the door's own is used.
+        door.config_file_name = cut_text(door.args.empty() ? default_config : door.args[0], path_capacity);
+        return;
+    }
     if (door.args.size() >= 1) door.config_file_name = cut_text(door.args[0], path_capacity);
     if (door.args.size() >= 2) {
         door.pcb_dir = cut_text(door.args[1], path_capacity);
@@ -55,10 +77,10 @@ void take_command_line(int argc, char** argv) {
 
 }  // namespace
 
-void door_environment_init(int argc, char** argv) {
+void door_environment_init(int argc, char** argv, std::string_view default_config) {
     clear_records();
     door.kit_version = "3.40 of 04-01-91";
-    take_command_line(argc, argv);
+    take_command_line(argc, argv, default_config);
     pcbdat.caller_log_path.clear();     // no caller log before PCBOARD.DAT is read
     door.door_bat_path = path_join(door.pcb_dir, "$DOOR.BAT");
     door.pcbsys_path = path_join(door.pcb_dir, "PCBOARD.SYS");

@@ -1,9 +1,12 @@
 // The door's records and file names, set up before the game's code runs.
 #pragma once
 
+#include <string_view>
+
 // Clears the door's records, takes the command line (argv[0] is the program),
-// builds PCBoard's file names and reads COMSPEC.
-void door_environment_init(int argc, char** argv);
+// builds PCBoard's file names and reads COMSPEC. default_config is the
+// configuration file of a drop-file start that names none.
+void door_environment_init(int argc, char** argv, std::string_view default_config = "HALVORIC.CNF");
 // The door's own file names: scratch and mail ($SCRATCH$, $MAIL$), $DOOR.RES
 // and the trace file. After the status line is up.
 void set_door_files();

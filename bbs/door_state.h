@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "bbs/command_line.h"
+
+// How the host handed the caller over: PCBoard's own files (PCBOARD.SYS and
+// PCBOARD.DAT in PCBOARD_DIR, the USERS file), or a drop file of another host.
+enum class hand_over : std::uint8_t { pcboard, door32_sys, door_sys, pcboard_sys };
+
 struct door_state {
     std::string config_file_name;   // parameter 1, at most 50 characters
     std::string pcb_dir;            // parameter 2, at most 50 characters
@@ -26,7 +32,15 @@ struct door_state {
     std::int16_t security_level = 0;
     std::int16_t current_conference = 0;
 
-    std::vector<std::string> args;  // the command-line parameters, program name not included
+    std::vector<std::string> args;  // the command-line words, program name and options not included
+    command_line command;           // the whole command line, options included
+    std::string program_name;       // as started, without its directory: usage and reports
+    std::string config_default;     // the configuration file when a drop-file start names none
+    hand_over hand_over_kind = hand_over::pcboard;
+    // The caller's line when the command line or the drop file names it
+    // ("fd:5", "telnet:5", "connect:HOST:PORT", "stdio"); empty: COMDEV.
+    std::string line_name;
+    std::string line_source;        // how it was named, for a report: "-H 5", "COMDEV=fd:5"
 
     // PCBoard's files and the door's own, built at start-up.
     std::string kit_version;        // written into every error-file entry

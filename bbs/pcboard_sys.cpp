@@ -54,7 +54,9 @@ void read_pcboard_sys() {
 void load_pcboard_sys() {
     read_pcboard_sys();
     if (!logged_in()) {
-        if (door.exit_reason == '-' || door.exit_reason == 'N' || door.exit_reason == 'R')
+        // $DOOR.BAT is PCBoard's; a drop file from another host leaves nothing to delete.
+        bool pcboard = door.hand_over_kind == hand_over::pcboard;
+        if (pcboard && (door.exit_reason == '-' || door.exit_reason == 'N' || door.exit_reason == 'R'))
             dos_delete(door.door_bat_path);
         message_params.param6_word = field_u16(pcb.pcbsys_record, pcbsys_field::user_number);
         report_error("Not Logged In or Invalid User Number in PCBOARD.SYS! U=$6W$");

@@ -47,10 +47,15 @@ void door_exit() {
         drop_line();
         if (shutdown_flags.event_ran || pcbdat.off_hook_after_call) modem_off_hook();
     }
-    save_user();
+    // Only what the host reads back: PCBoard's USERS record and PCBOARD.SYS,
+    // or PCBOARD.SYS alone when another host handed it over; never a
+    // DOOR32.SYS or DOOR.SYS.
+    bool pcboard = door.hand_over_kind == hand_over::pcboard;
+    bool writes_pcboard_sys = pcboard || door.hand_over_kind == hand_over::pcboard_sys;
+    if (pcboard) save_user();
     if (door.local_mode) status_remove();
-    else if (door_ended_call) blank_pcboard_sys();
-    else write_pcboard_sys();
+    else if (writes_pcboard_sys && door_ended_call) blank_pcboard_sys();
+    else if (writes_pcboard_sys) write_pcboard_sys();
     com_close();
     trace_file_close();
     process_exit(0);
@@ -58,7 +63,7 @@ void door_exit() {
 
 void log_off() {
     bool quick = !input.command_buffer.empty() && input.command_buffer[0] == 'Q';
-    std::int16_t logon = pcbsys_logon_minute();
+    std::int16_t logon = logon_minute();
     auto now = static_cast<std::int16_t>(minutes_since_midnight());
     auto used = static_cast<std::int16_t>(now - logon + 1);
     if (now < logon) used = static_cast<std::int16_t>(used + 1440);
@@ -72,7 +77,8 @@ void log_off() {
         start_event();
         shutdown_flags.event_ran = true;
     }
-    if (pcbsys_sysop_flag() == 'X') request_pcboard_end();
+    // ENDPCB asks PCBoard to stop; another host has no such file.
+    if (pcbsys_sysop_flag() == 'X' && door.hand_over_kind == hand_over::pcboard) request_pcboard_end();
     if (pcbdat.exit_after_logoff && pcbsys_sysop_flag() == ' ') set_pcbsys_sysop_flag('X');
     key_input.shutdown_done = true;
 }

@@ -1,8 +1,14 @@
 #include "bbs/startup.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "bbs/command_line.h"
+#include "bbs/door_settings.h"
 #include "bbs/door_state.h"
+#include "bbs/drop_file.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys.h"
@@ -29,13 +35,50 @@ namespace {
 
 constexpr std::size_t path_capacity = 50;
 
+// CR LF lines for the local screen, LF lines for a terminal's stream.
+std::string plain_lines(std::string text) {
+    std::string plain;
+    for (char c : text)
+        if (c != '\r') plain += c;
+    return plain;
+}
+
+// --help and --version, before anything else runs or draws.
+void answer_help_or_version(int argc, char** argv, const door_program& program) {
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    command_line command = parse_command_line(args);
+    if (!command.help && !command.version) return;
+    std::string name = argc > 0 ? argv[0] : "";
+    if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    std::string text = command.help ? plain_lines(usage_text(name, program.config_file))
+                                    : name + " (" + std::string(program.title) + ") " + std::string(program.version) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    process_exit(0);
+}
+
+// The caller is on standard input and output: the console must not draw there.
+bool caller_on_stdio(int argc, char** argv) {
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    return parse_command_line(args).line == "stdio";
+}
+
 std::string current_dir() { return cut_text(files_current_dir(), path_capacity); }
 
-[[noreturn]] void usage() {
+[[noreturn]] void usage(std::string_view mistake) {
     local_report("\r\n");
-    local_report("Usage:   PROGRAM CONFIG_FILE SYSTEM_DIR [LOCAL]\r\n");
-    local_report("Example: orvane orvane.cnf c:\\pcb2 LOCAL\r\n");
-    report_error(" Invalid command parameters");
+    local_report(usage_text(door.program_name, door.config_default));
+    std::string report = " Invalid command parameters";
+    if (!mistake.empty()) report += ": " + std::string(mistake);
+    report_error(report);
+}
+
+// The line could not be opened: the report names it and the reason.
+void check_line_opened() {
+    if (comm.open_error.empty()) return;
+    std::string source = door.line_source.empty() ? "COMDEV=" + comm.device : door.line_source;
+    if (comm.device.empty()) source = "COM" + std::to_string(pcbdat.comm_port) + " (no COMDEV)";
+    start_failure("Can't open the caller's line " + source + ": " + comm.line_error);
 }
 
 void load_remote_caller() {
@@ -47,6 +90,14 @@ void load_remote_caller() {
 
 // The serial driver's settings, before com_open reads them.
 void set_serial_settings() {
+    // A start that names the line on its command line (-H, --stdio) has one
+    // whatever port PCBOARD.DAT names.
+    if (!door.local_connect && pcbdat.comm_port == 0 && !door.command.line.empty()) pcbdat.comm_port = 1;
+    if (door.line_name.empty() && !door.command.line.empty()) {
+        door.line_name = door.command.line;
+        door.line_source = door.command.line_option;
+    }
+    comm.line_name = door.line_name;
     comm.comm_port = door.local_connect ? 0 : static_cast<std::uint8_t>(pcbdat.comm_port);
     comm.ignore_cts = pcbdat.ignore_cts;
     comm.strip_high_bit = pcbdat.strip_high_bit;
@@ -67,11 +118,12 @@ void route_local_reports() {
     file_layer.keep_after_close = local_keep_after_close;
 }
 
-void door_units_init(int argc, char** argv) {
-    console_init();
+void door_units_init(int argc, char** argv, const door_program& program) {
+    answer_help_or_version(argc, argv, program);
+    console_init(caller_on_stdio(argc, argv));
     route_local_reports();
     file_layer_init();              // trace setting (ORVDEBUG) and retry count (RETRY_COUNT)
-    door_environment_init(argc, argv);
+    door_environment_init(argc, argv, program.config_file);
     // The display files keep no header between calls: nothing to clear.
     comm_reset();                   // trace off, serial queues empty
     comm.drain_guard = output_wait_must_end;
@@ -80,13 +132,18 @@ void door_units_init(int argc, char** argv) {
 void door_startup() {
     door.door_name = "Orvane";
     install_handlers();
-    if (door.args.size() < 2) usage();
-    door.local_mode = door.args.back() == "LOCAL";
-    if (door.local_mode) local_setup();
+    if (!door.command.mistake.empty()) usage(door.command.mistake);
+    bool drop_file = !door.command.drop_file.empty();
+    door.local_mode = !drop_file && door.args.back() == "LOCAL";
+    if (drop_file) drop_file_setup();
+    else if (door.local_mode) local_setup();
     else load_remote_caller();
+    read_door_settings();
+    if (drop_file) apply_board_settings();
     set_text_attr(0x0F);            // white on black
     set_serial_settings();
     com_open();
+    check_line_opened();
     check_carrier();
     status_init();
     door.door_dir = door.start_dir;
@@ -121,6 +178,18 @@ void local_setup() {
         colour.ansi_enabled = true;
         set_pcbsys_graphics('Y');
     }
+}
+
+void drop_file_setup() {
+    load_drop_file();
+    choose_comm_driver();
+}
+
+void start_failure(std::string_view report) {
+    // Nothing reached the caller yet, and nothing will: the report stays on
+    // the sysop's side, and no carrier check reports a caller who never came.
+    door.local_connect = true;
+    report_error(report);
 }
 
 void choose_comm_driver() {

@@ -1,10 +1,21 @@
 #pragma once
+#include <string_view>
+
 #include "bbs/door_environment.h"
+
+// What the program calls itself: --version, and the configuration file of a
+// host that names none.
+struct door_program {
+    std::string_view title = "Orvane";
+    std::string_view version = "";
+    std::string_view config_file = "HALVORIC.CNF";
+};
 
 // The unit initialisations, in their fixed order, before the game's code:
 // local console, trace setting and retry count, door environment,
 // display-file header buffer, door core (trace off, serial queues empty).
-void door_units_init(int argc, char** argv);
+// --help and --version are answered first, on standard output, with exit 0.
+void door_units_init(int argc, char** argv, const door_program& program = {});
 // The file layer's reports (and everything else meant for the sysop only)
 // go to the console when one is drawn, else to standard error, never to the
 // caller's line: the first step of door_units_init, after the console.
@@ -19,4 +30,10 @@ void door_startup();
 
 // Steps of door_startup.
 void local_setup();           // LOCAL: record 1, 120 minutes, PCBOARD.SYS never read
+void drop_file_setup();       // -D: the caller from the drop file, the board from the settings lines
 void choose_comm_driver();    // remote: line 1 of the configuration file picks the driver
+
+// A start that cannot go on: the fatal road with the report on the sysop's
+// side only (the console, else standard error), exit code 99, nothing of
+// the host's written.
+[[noreturn]] void start_failure(std::string_view report);

@@ -25,7 +25,7 @@ std::int16_t minute_of_day() { return word(minutes_since_midnight()); }
 
 // A time of day earlier than the logon minute is after midnight.
 std::int16_t minute_since_logon_day(std::int16_t minute) {
-    if (minute < pcbsys_logon_minute()) return word(minute + 1440);
+    if (minute < logon_minute()) return word(minute + 1440);
     return minute;
 }
 
@@ -41,13 +41,29 @@ int two_digits(std::string_view text, std::size_t from) {
 
 }  // namespace
 
+void start_own_clock(std::int16_t minutes) {
+    time_limits.own_clock = true;
+    time_limits.start_minute = minute_of_day();
+    time_limits.given_minutes = minutes;
+    time_limits.credit_at_start = pcbsys_credit_minutes();
+    time_limits.adjustment_at_start = pcbsys_time_adjustment();
+}
+
+std::int16_t logon_minute() {
+    return time_limits.own_clock ? time_limits.start_minute : pcbsys_logon_minute();
+}
+
 std::int16_t minutes_used() {
-    return word(minute_since_logon_day(minute_of_day()) - pcbsys_logon_minute());
+    return word(minute_since_logon_day(minute_of_day()) - logon_minute());
 }
 
 std::int16_t minutes_left() {
-    std::int16_t left = word(pcbsys_time_allowed() - minutes_used() + pcbsys_time_adjustment() +
-                             pcbsys_credit_minutes() + pcbsys_added_minutes());
+    std::int16_t left = time_limits.own_clock
+        ? word(time_limits.given_minutes - minutes_used() +
+               (pcbsys_time_adjustment() - time_limits.adjustment_at_start) +
+               (pcbsys_credit_minutes() - time_limits.credit_at_start))
+        : word(pcbsys_time_allowed() - minutes_used() + pcbsys_time_adjustment() +
+               pcbsys_credit_minutes() + pcbsys_added_minutes());
     set_pcbsys_int(pcbsys_field::minutes_left, left);
     return left;
 }
@@ -55,7 +71,7 @@ std::int16_t minutes_left() {
 std::int16_t minutes_until_event() {
     if (!pcbdat.event_active) return 9999;
     std::int16_t event = word(two_digits(pcbdat.event_time, 0) * 60 + two_digits(pcbdat.event_time, 3));
-    if (event < pcbsys_logon_minute()) event = word(event + 1440);
+    if (event < logon_minute()) event = word(event + 1440);
     std::int16_t now = minute_since_logon_day(minute_of_day());
     return word(event - (now + pcbdat.event_margin));
 }

@@ -8,10 +8,23 @@ struct time_limits_state {
     bool announce_reduction = true;
     bool exceeded_busy = false;
     bool credit_busy = false;
+    // A host other than PCBoard gives the minutes left when the door starts;
+    // the door's clock then counts from its own start, and the PCBoard
+    // fields it writes back keep what the host wrote.
+    bool own_clock = false;
+    std::int16_t start_minute = 0;
+    std::int16_t given_minutes = 0;
+    std::int16_t credit_at_start = 0;
+    std::int16_t adjustment_at_start = 0;
 };
 inline time_limits_state time_limits;
 inline void time_limits_reset() { time_limits = {}; }
 
+// From now on the caller has `minutes` from this minute on.
+void start_own_clock(std::int16_t minutes);
+// The minute of the day the call is counted from: the logon minute of
+// PCBOARD.SYS, or the door's start on its own clock.
+std::int16_t logon_minute();
 std::int16_t minutes_used();
 // May be negative; stored in PCBOARD.SYS offset 109 so PCBoard and macros see it.
 std::int16_t minutes_left();

@@ -103,6 +103,7 @@ void com_open() {
     port_choice choice = choose_port(comm.comm_port);
     comm.port_base = choice.base != 0 ? choice.base : 65535;
     comm.port_irq = choice.irq;
+    if (!comm.line_name.empty()) choice.device = comm.line_name;
     comm.device = choice.device;
     queue_clear(comm.receive_queue);
     queue_clear(comm.transmit_queue);
@@ -111,13 +112,15 @@ void com_open() {
         return;
     }
     if (choice.device.empty()) {
+        comm.line_error = "COMDEV names no line for it";
         comm.open_error = "COM" + std::to_string(comm.comm_port) + " has no line: COMDEV names it";
         comm.comm_port = 0;
         comm.open_tried = true;
         return;
     }
     if (!serial_line_open(choice.device)) {
-        comm.open_error = choice.device + ": " + serial_line_error();
+        comm.line_error = serial_line_error();
+        comm.open_error = choice.device + ": " + comm.line_error;
         comm.comm_port = 0;
         comm.open_tried = true;
         return;

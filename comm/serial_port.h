@@ -63,8 +63,10 @@ struct comm_state {
     bool open_tried = false;        // com_open has run: before it there is no carrier to miss
     std::uint16_t port_base = 65535;    // from COMBASE or the port table; kept for the record
     std::uint8_t port_irq = 0;
-    std::string device;             // the line opened: COMDEV or /dev/ttyS{n-1}
+    std::string line_name;          // the line start-up chose (-H, a drop file); empty: COMDEV
+    std::string device;             // the line opened: line_name, COMDEV or /dev/ttyS{n-1}
     std::string open_error;         // why the line could not be opened, for the log
+    std::string line_error;         // the reason alone: "descriptor not open: Bad file descriptor"
 
     serial_queue receive_queue;
     serial_queue transmit_queue;

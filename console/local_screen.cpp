@@ -126,14 +126,14 @@ void console_reset() {
     video_reset();
 }
 
-void console_init() {
+void console_init(bool caller_on_stdio) {
     auto pcb = env_get("PCB");
     if ((pcb && pcb->find("/BIO") != std::string::npos) || env_get("OVCRT")) console.direct_video = false;
     console.foreground = video.text_attr & 0x07;
     console.background = (video.text_attr >> 4) & 0x07;
 
     auto comdev = env_get("COMDEV");
-    bool caller_on_stdio = comdev && *comdev == "stdio";
+    caller_on_stdio = caller_on_stdio || (comdev && *comdev == "stdio");
     terminal_mode mode = terminal_open(console.direct_video ? terminal_mode::direct : terminal_mode::stream,
                                        caller_on_stdio);
     console.enabled = mode != terminal_mode::off;

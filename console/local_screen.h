@@ -41,8 +41,9 @@ void console_reset();   // a 25-row screen, full window, console off
 
 // Once at start: direct video or BIOS output (PCB containing "/BIO" or OVCRT
 // set), the terminal, the screen rows (status_row = rows - 2 in direct video,
-// 23 otherwise), the full window.
-void console_init();
+// 23 otherwise), the full window. caller_on_stdio: the command line put the
+// caller on standard input and output (as COMDEV=stdio does).
+void console_init(bool caller_on_stdio = false);
 // Gives the terminal back (end of run, fatal exit).
 void console_close();
 

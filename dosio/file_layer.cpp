@@ -23,7 +23,7 @@ constexpr std::uint16_t disk_full_code = 39;
 bool dos_set_name(std::string_view name) {
     std::string trimmed(name);
     trim_right(trimmed);
-    file_layer.dos_name = cut_text(trimmed, dos_name_capacity);
+    file_layer.dos_name = dos_name_cut(trimmed);
     return !file_layer.dos_name.empty();
 }
 
@@ -62,6 +62,10 @@ bool wildcard_exists(const std::string& name) {
 }  // namespace
 
 void standard_output_sink(std::string_view text) { process_report(text); }
+
+std::string dos_name_cut(std::string_view name) {
+    return cut_text(name, name.starts_with('/') ? linux_path_capacity : dos_name_capacity);
+}
 
 void file_layer_reset() { file_layer = {}; }
 

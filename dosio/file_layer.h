@@ -19,6 +19,13 @@ using text_sink = void (*)(std::string_view text);
 void standard_output_sink(std::string_view text);
 
 inline constexpr std::size_t dos_name_capacity = 64;
+// A Linux path from the root is no DOS name: a host's drop file or node
+// directory is often longer than 64 characters, and cut it would name
+// another file.
+inline constexpr std::size_t linux_path_capacity = 4095;
+// The name as the file layer keeps it: a DOS name cut to 64 characters, a
+// Linux path from the root whole.
+std::string dos_name_cut(std::string_view name);
 
 struct file_layer_state {
     text_sink trace_output = standard_output_sink;

@@ -79,7 +79,7 @@ void assign_file(text_file& file, std::string_view name) {
     file.end = 0;
     file.lent_buffer = nullptr;
     file.buffer_size = text_buffer_size;
-    file.name = cut_text(name, dos_name_capacity);
+    file.name = dos_name_cut(name);
     file_layer.dos_name = file.name;
 }
 

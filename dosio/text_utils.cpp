@@ -90,6 +90,22 @@ std::uint16_t digits_word(std::string_view text) {
     return static_cast<std::uint16_t>(digits_value(text) & 0xFFFF);
 }
 
+std::optional<std::int32_t> whole_number(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    if (value > 2147483647 || value < -2147483647) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
 std::string pad_right(std::string_view text, int width) {
     std::string result = cut_text(text, pad_capacity);
     if (width > static_cast<int>(pad_capacity)) width = static_cast<int>(pad_capacity);

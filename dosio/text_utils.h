@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ std::string group_thousands(std::string_view text);
 std::int32_t digits_value(std::string_view text);
 std::int16_t digits_int(std::string_view text);              // low 16 bits, signed
 std::uint16_t digits_word(std::string_view text);            // low 16 bits, unsigned
+// A whole number and nothing else (blanks around it allowed, a sign in
+// front); nullopt for anything else or beyond 32 bits. For outside input
+// where a wrong value must be told from 0.
+std::optional<std::int32_t> whole_number(std::string_view text);
 
 // Padding, trimming, case, search. Both pads count every stored character,
 // colour codes included.

@@ -56,6 +56,19 @@ int main(int argc, char** argv) {
     local.resize(128);
     seed("pcboard_sys", "short", local);
 
+    // The drop files: the first byte picks the name (0 door32.sys, 1
+    // DOOR.SYS, 2 PCBOARD.SYS, 3 a name that says nothing).
+    seed("drop_file", "door32", join({{0}, text("2\r\n7\r\n38400\r\nSynchronet\r\n12\r\nAnn Smith\r\n"
+                                                 "annie\r\n50\r\n45\r\n1\r\n3\r\n")}));
+    std::string door_sys = "COM1:\r\n38400\r\n8\r\n4\r\n";
+    for (int line = 5; line <= 52; ++line)
+        door_sys += line == 10 ? "DAVE BROWN\r\n" : line == 19 ? "40\r\n" : line == 20 ? "GR\r\n" : "20\r\n";
+    seed("drop_file", "door_sys", join({{1}, text(door_sys)}));
+    pcbsys_fixture drop_sys;
+    drop_sys.length = 149;
+    seed("drop_file", "pcboard_sys", join({{2}, pcbsys_bytes(drop_sys), text("\n--USERS.SYS--\n"),
+                                           bytes(300, 0)}));
+
     seed("users", "record2", join({{2, 0, 0}, sample("USERS")}));
     seed("users", "subscription", join({{1, 0, 0x03}, user_bytes(users_fixture{})}));
 

@@ -2,8 +2,9 @@
 // game runs and hands the caller back to the BBS (it never returns).
 #include "game/door_calls.h"
 #include "game/game_flow.h"
+#include "game/game_state.h"
 
 int main(int argc, char** argv) {
-    door_units_init(argc, argv);
+    door_units_init(argc, argv, {game_name, game_version, "HALVORIC.CNF"});
     run_halvoric();
 }

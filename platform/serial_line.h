@@ -12,7 +12,9 @@
 enum class serial_line_kind : std::uint8_t { none, serial_port, pty, socket, pipe, telnet };
 
 // `name` is a device path (a serial port or a pty), "fd:N" (an inherited
-// socket or tty), "telnet:N" (an inherited socket speaking telnet) or "stdio".
+// socket or tty), "telnet:N" (an inherited socket speaking telnet),
+// "connect:HOST:PORT" (a TCP port the BBS host listens on for the door) or
+// "stdio".
 // A tty goes into raw mode for the run. False when the line cannot be opened;
 // serial_line_error() then says why.
 bool serial_line_open(std::string_view name);

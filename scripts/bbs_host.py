@@ -10,11 +10,20 @@ inherited (COMDEV=telnet:FD), waits for it, reads back what it left and
 writes one line per call to HOST.LOG. Every node shares the board's USERS
 file, caller log, top scores and display files.
 
+With --dropfile the host hands the caller over as today's hosts do instead:
+a DOOR32.SYS, a DOOR.SYS or a PCBOARD.SYS alone in nodes/N/, the door
+started as `halvoric DROP.CNF -D FILE -N NODE` with the line on -H (--io
+socket) or on its standard input and output through a pty (--io stdio,
+the host speaking telnet to the caller as Synchronet and Mystic do).
+
     scripts/bbs_host.py --port 2323      then: telnet localhost 2323
+    scripts/bbs_host.py --port 2323 --dropfile door32 --io stdio
 """
 import argparse
 import datetime
 import os
+import pty
+import select
 import shutil
 import signal
 import socket
@@ -99,6 +108,14 @@ class Board:
             for name in os.listdir(SAMPLE):
                 if not os.path.exists(os.path.join(self.dir, name)):
                     shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.dir, name))
+        # A drop-file start reads no PCBOARD.DAT: the board's caller log and
+        # node status file are named in the door's settings lines instead.
+        self.drop_config = 'DROP.CNF'
+        with open(os.path.join(self.dir, self.args.config), 'rb') as f:
+            lines = f.read().split(b'\r\n')[:8]
+        lines += [b''] * (8 - len(lines))
+        with open(os.path.join(self.dir, self.drop_config), 'wb') as f:
+            f.write(b'\r\n'.join(lines) + b'\r\nCALLER_LOG=CALLER\r\nNODE_STATUS=USERNET.DAT\r\n')
 
     def tool(self, *words):
         out = subprocess.run([self.args.tool, *words], cwd=self.dir, capture_output=True, text=True)
@@ -150,9 +167,121 @@ class Board:
 
 
 def user_name(board, record):
+    return users_record(board, record)[:25].decode('cp437').rstrip()
+
+
+def users_record(board, record):
     with open(os.path.join(board.dir, 'USERS'), 'rb') as f:
         f.seek((record - 1) * USERS_RECORD)
-        return f.read(25).decode('cp437').rstrip()
+        return f.read(USERS_RECORD)
+
+
+def write_drop_file(board, node, node_dir, record, handle):
+    """The drop file a host of today writes for the caller: DOOR32.SYS,
+    GAP DOOR.SYS, or PCBoard's PCBOARD.SYS alone (no USERS beside it)."""
+    args = board.args
+    user = users_record(board, record)
+    name = user[:25].decode('cp437').rstrip()
+    city = user[25:49].decode('cp437').rstrip()
+    security = user[107]
+    path = os.path.join(board.dir, node_dir)
+    if args.dropfile == 'pcboard':
+        return os.path.join(node_dir, 'PCBOARD.SYS')
+    if args.dropfile == 'door32':
+        lines = [2, handle, 38400, 'Halvoric BBS host', record, name, '', security, args.minutes,
+                 1 if args.graphics == 'Y' else 0, node]
+        target = os.path.join(node_dir, 'door32.sys')
+    else:
+        fields = {1: 'COM1:', 2: 38400, 3: 8, 4: node, 5: 38400, 10: name, 11: city, 15: security,
+                  18: args.minutes * 60, 19: args.minutes, 20: 'GR' if args.graphics == 'Y' else 'NG',
+                  21: 23, 22: 'N', 26: record, 35: 'THE SYSOP', 36: ''}
+        lines = [fields.get(n, 'Y') for n in range(1, 53)]
+        target = os.path.join(node_dir, 'DOOR.SYS')
+    os.makedirs(path, exist_ok=True)
+    with open(os.path.join(board.dir, target), 'w', newline='') as f:
+        f.write(''.join('%s\r\n' % line for line in lines))
+    return target
+
+
+def telnet_bridge(conn, master, door):
+    """Standard I/O as a host runs a door: the door on a pty, the host
+    speaking telnet to the caller, only data bytes passing either way."""
+    state = 0       # 0 data, 1 after IAC, 2 option byte, 3 in SB, 4 IAC in SB
+    try:
+        while door.poll() is None:
+            ready, _, _ = select.select([conn, master], [], [], 0.5)
+            if master in ready:
+                try:
+                    data = os.read(master, 4096)
+                except OSError:
+                    break
+                if not data:
+                    break
+                conn.sendall(data.replace(b'\xff', b'\xff\xff'))
+            if conn in ready:
+                data = conn.recv(4096)
+                if not data:
+                    break
+                out = bytearray()
+                for b in data:
+                    if state == 1:
+                        state = 2 if b in (DO, DONT, WILL, WONT) else 3 if b == SB else 0
+                        if b == IAC:
+                            out.append(b)
+                    elif state == 2:
+                        state = 0
+                    elif state == 3:
+                        state = 4 if b == IAC else 3
+                    elif state == 4:
+                        state = 0 if b == SE else 3
+                    elif b == IAC:
+                        state = 1
+                    elif b != 0:        # the NUL after a telnet CR
+                        out.append(b)
+                if out:
+                    os.write(master, bytes(out))
+    except OSError:
+        pass
+
+
+def run_door(board, conn, node, node_dir, record, log_file):
+    """Starts the door for the caller on `conn` and returns its exit code."""
+    args = board.args
+    fd = conn.fileno()
+    if not args.dropfile:
+        env = dict(os.environ, COMDEV='telnet:%d' % fd)
+        door = subprocess.Popen([args.door, args.config, node_dir], cwd=board.dir, env=env,
+                                pass_fds=(fd,), stdin=subprocess.DEVNULL,
+                                stdout=log_file, stderr=log_file, start_new_session=True)
+        return door.wait()
+    env = dict(os.environ)
+    env.pop('COMDEV', None)
+    drop = write_drop_file(board, node, node_dir, record, fd if args.io == 'socket' else 0)
+    words = [args.door, board.drop_config, '-D', drop, '-N', str(node)]
+    if args.io == 'socket':
+        door = subprocess.Popen(words + ['-H', str(fd), '--telnet'], cwd=board.dir, env=env, pass_fds=(fd,),
+                                stdin=subprocess.DEVNULL, stdout=log_file, stderr=log_file,
+                                start_new_session=True)
+        return door.wait()
+    # The host answers the caller's telnet options itself, as a telnet BBS
+    # does before it starts a door: echo and suppress go-ahead are ours.
+    conn.sendall(bytes([IAC, WILL, 1, IAC, WILL, 3]))
+    master, slave = pty.openpty()
+    door = subprocess.Popen(words + ['--stdio'], cwd=board.dir, env=env, stdin=slave, stdout=slave,
+                            stderr=log_file, start_new_session=True)
+    os.close(slave)
+    telnet_bridge(conn, master, door)
+    os.close(master)
+    return door.wait()
+
+
+def line_gone(conn):
+    """The door hung the caller up (a socket shut down) or the caller left."""
+    try:
+        ready, _, _ = select.select([conn], [], [], 0)
+        return bool(ready) and conn.recv(1, socket.MSG_PEEK) == b''
+    except OSError:
+        return True
 
 
 def handle_call(board, conn, peer):
@@ -178,17 +307,16 @@ def handle_call(board, conn, peer):
         conn.sendall(('\r\nWelcome, %s. Node %d is yours; starting Halvoric...\r\n'
                       % (who, node)).encode('cp437'))
         board.node_status(node, 'D', who)
-        fd = conn.fileno()
-        env = dict(os.environ, COMDEV='telnet:%d' % fd)
         with open(os.path.join(board.dir, node_dir, 'door.log'), 'ab') as door_log:
-            door = subprocess.Popen([args.door, args.config, node_dir], cwd=board.dir, env=env,
-                                    pass_fds=(fd,), stdin=subprocess.DEVNULL,
-                                    stdout=door_log, stderr=door_log, start_new_session=True)
-            code = door.wait()
+            code = run_door(board, conn, node, node_dir, record, door_log)
         with open(os.path.join(board.dir, node_dir, 'PCBOARD.SYS'), 'rb') as f:
             sys_bytes = f.read()
-        # The door blanks offsets 9..127 when it ended the call itself.
+        # The door blanks offsets 9..127 when it ended the call itself; with a
+        # DOOR32.SYS or DOOR.SYS it writes nothing back, and the caller is
+        # known to be gone only when the line is.
         logged_off = len(sys_bytes) >= 128 and sys_bytes[9:128] == b' ' * 119
+        if args.dropfile in ('door32', 'doorsys'):
+            logged_off = line_gone(conn)
         how = 'fatal error' if code == 99 else 'logged off by the door' if logged_off else 'returned'
         board.write_host_log('%s node %d %s (record %d) from %s: exit %d, %s, %d s' % (
             datetime.datetime.now().strftime('%Y-%m-%d %H:%M:%S'), node, who, record,
@@ -224,6 +352,10 @@ def main(argv=None):
     p.add_argument('--graphics', default='Y', choices=('Y', 'N', '7'), help='graphics mode of every caller (Y)')
     p.add_argument('--minutes', type=int, default=60, help='minutes allowed per call (60)')
     p.add_argument('--greeting', default='Morrowfen Sample BBS', help='first line a caller sees')
+    p.add_argument('--dropfile', choices=('door32', 'doorsys', 'pcboard'),
+                   help="hand the caller over in this drop file, as today's hosts do (default: PCBoard's own files)")
+    p.add_argument('--io', choices=('socket', 'stdio'), default='socket',
+                   help='with --dropfile: the line on a descriptor (-H) or on standard I/O through a pty (socket)')
     p.add_argument('--ready-file', help='write the port here once listening (for scripts)')
     args = p.parse_args(argv)
     args.door = os.path.abspath(args.door)
@@ -243,7 +375,11 @@ def main(argv=None):
     board.prepare()
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind((args.bind, args.port))
+    try:
+        server.bind((args.bind, args.port))
+    except OSError as e:
+        log('bbs_host: cannot listen on %s port %d: %s' % (args.bind, args.port, e.strerror or e))
+        return 1
     server.listen(16)
     port = server.getsockname()[1]
     log('bbs_host: board %s, %d nodes, listening on %s port %d' % (board.dir, args.nodes, args.bind, port))

@@ -1,9 +1,12 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages that building and playing need, when missing;
+# with --test also what the tests, benchmarks and fuzzing need.
 set -e
-pkgs="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev
-      libbenchmark-dev libncurses-dev libtelnet-dev python3 python3-pytest python3-pexpect
-      python3-pyte faketime tmux telnet procps"
+pkgs="cmake ninja-build g++ pkg-config libncurses-dev libtelnet-dev python3 telnet"
+if [ "$1" = "--test" ]; then
+  pkgs="$pkgs clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev python3-pytest
+        python3-pexpect python3-pyte faketime tmux procps binutils"
+fi
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,5 +1,6 @@
 #include "platform/serial_line.h"
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -125,6 +126,43 @@ bool fail(std::string text) {
 
 bool fail_errno(const char* what) { return fail(std::string(what) + ": " + std::strerror(errno)); }
 
+// "HOST:PORT": a TCP connection to the port the host listens on for us.
+int connect_to(std::string_view target) {
+    auto colon = target.rfind(':');
+    if (colon == std::string_view::npos) {
+        fail("not HOST:PORT");
+        return -1;
+    }
+    std::string host(target.substr(0, colon));
+    std::string port(target.substr(colon + 1));
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (int error = getaddrinfo(host.c_str(), port.c_str(), &hints, &found); error != 0) {
+        fail(std::string("cannot find ") + host + ": " + gai_strerror(error));
+        return -1;
+    }
+    int fd = -1;
+    int last_errno = 0;
+    for (addrinfo* at = found; at && fd < 0; at = at->ai_next) {
+        fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
+        if (fd < 0) continue;
+        if (connect(fd, at->ai_addr, at->ai_addrlen) != 0) {
+            last_errno = errno;
+            close(fd);
+            fd = -1;
+        }
+    }
+    freeaddrinfo(found);
+    if (fd < 0) {
+        errno = last_errno;
+        fail_errno("cannot connect");
+    }
+    return fd;
+}
+
 // Transient conditions: the line takes or has nothing now.
 bool is_transient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
@@ -186,6 +224,11 @@ bool serial_line_open(std::string_view name) {
         if (!parse_fd(name.substr(3), fd)) return fail("not a descriptor number");
         opened = adopt(fd, fd, kind_of(fd));
         if (opened) close_on_exec(fd);
+    } else if (name.starts_with("connect:")) {
+        fd = connect_to(name.substr(8));
+        if (fd < 0) return false;
+        line.owns_fd = true;
+        opened = adopt(fd, fd, serial_line_kind::socket);
     } else if (name.starts_with("telnet:")) {
         if (!parse_fd(name.substr(7), fd)) return fail("not a descriptor number");
         opened = adopt(fd, fd, serial_line_kind::telnet);

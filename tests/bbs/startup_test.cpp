@@ -6,6 +6,7 @@
 #include "comm/serial_port.h"
 #include "tests/bbs/bbs_fixture.h"
 #include "tests/fakes/fake_terminal.h"
+#include "tests/fakes/fake_serial.h"
 
 namespace {
 
@@ -178,6 +179,46 @@ TEST_F(startup_test, the_doors_own_file_names) {
         EXPECT_EQ(door.mail_file_name, c.scratch);
         EXPECT_EQ(door.door_res_path, "\\$DOOR.RES");
         EXPECT_EQ(door.trace_file_name, c.trace);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct line_failure_test : bbs_test {};
+
+TEST_F(line_failure_test, a_line_that_will_not_open_ends_the_start_with_its_reason) {
+    struct {
+        const char* comdev;
+        std::vector<std::string> options;
+        const char* want;
+    } cases[] = {
+        {"fd:99", {}, "Can't open the caller's line COMDEV=fd:99: descriptor not open"},
+        {"/dev/missing", {}, "Can't open the caller's line COMDEV=/dev/missing: descriptor not open"},
+        {"fd:3", {"-H", "99"}, "Can't open the caller's line -H 99: descriptor not open"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        write_bbs();
+        std::string config = "INTERRUPT\r\n";
+        write_file_bytes(dir / "HALVORIC.CNF", {config.begin(), config.end()});
+        fake_env_set("COMDEV", c.comdev);
+        fake_serial_fail_open("descriptor not open: Bad file descriptor");
+        auto before = file_bytes(dir / "PCBOARD.SYS");
+        auto users_before = file_bytes(dir / "USERS");
+        std::vector<std::string> args = {"halvoric", "HALVORIC.CNF", dir.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        std::string report = fatal_report([&] {
+            door_units_init(static_cast<int>(argv.size()), argv.data());
+            door_startup();
+        });
+        EXPECT_NE(report.find(c.want), std::string::npos) << report;
+        EXPECT_EQ(file_text(dir / "CALLER").find("Carrier Lost"), std::string::npos);
+        EXPECT_EQ(file_bytes(dir / "PCBOARD.SYS"), before);
+        EXPECT_EQ(file_bytes(dir / "USERS"), users_before);
     }
 }
 

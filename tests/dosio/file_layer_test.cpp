@@ -113,6 +113,14 @@ TEST(file_layer, names_are_trimmed_and_blank_names_fail_quietly) {
     std::string long_name(70, 'N');
     EXPECT_GE(dos_create(long_name), 0);
     EXPECT_TRUE(std::filesystem::exists(std::string(64, 'N')));   // cut to 64
+    // A Linux path from the root is kept whole, however long.
+    std::string deep = (std::filesystem::current_path() / std::string(70, 'D')).string();
+    std::filesystem::create_directory(deep);
+    ASSERT_GT(deep.size() + 12, 64u);
+    handle = dos_create(deep + "/PCBOARD.SYS");
+    EXPECT_GE(handle, 0);
+    dos_close(handle);
+    EXPECT_TRUE(std::filesystem::exists(deep + "/PCBOARD.SYS"));
 }
 
 TEST(file_layer, reads_are_retried_only_when_denied) {

@@ -1,5 +1,6 @@
 #include "tests/support/reset.h"
 
+#include "bbs/door_settings.h"
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
@@ -13,4 +14,5 @@ void reset_bbs_modules() {
     pcbdat_reset();
     time_limits_reset();
     shutdown_reset();
+    door_settings_reset();
 }

@@ -1,0 +1,44 @@
+// The call as a BBS host's drop file describes it, before it is put into the
+// door's records: who, from where, with how much time, on which line.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bbs/door_state.h"
+
+struct drop_call {
+    hand_over kind = hand_over::pcboard;
+    bool local = false;             // the caller is at the host's console
+    int comm_type = -1;             // DOOR32.SYS: 0 local, 1 serial, 2 socket
+    int handle = -1;                // DOOR32.SYS: the descriptor of the caller's line
+    int com_port = 0;               // DOOR.SYS: COMn
+    std::string baud;
+    std::string real_name;
+    std::string alias;
+    std::string city;
+    int security = 10;
+    int minutes_left = 0;
+    char graphics = 'N';            // 'Y' ANSI, 'N' plain, '7' seven-bit plain
+    int node = 0;
+    int page_length = 23;
+    bool expert = false;
+    int user_number = 1;            // the host's record number, from 1
+};
+
+// A reader's answer: the call, or what is wrong with the file.
+struct drop_read {
+    drop_call call;
+    std::string mistake;
+};
+
+// The lines of a text drop file: LF or CR LF ends, a trailing Ctrl-Z and
+// anything after it dropped, each line cut at 255 characters and its
+// blanks at both ends taken off.
+std::vector<std::string> drop_file_lines(std::string_view text);
+
+// The name used for the caller: the real name, or the alias when the host
+// gives one and no real name.
+std::string drop_call_name(const drop_call& call);

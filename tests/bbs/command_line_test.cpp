@@ -1,0 +1,76 @@
+#include "bbs/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+command_line parsed(std::vector<std::string> args) { return parse_command_line(args); }
+
+TEST(command_line_test, the_ways_hosts_pass_the_line_node_and_drop_file) {
+    struct {
+        std::vector<std::string> args;
+        std::vector<std::string> words;
+        const char* line;
+        int node;
+        const char* drop_file;
+    } cases[] = {
+        {{"HALVORIC.CNF", "/srv/bbs/node1"}, {"HALVORIC.CNF", "/srv/bbs/node1"}, "", 0, ""},
+        {{"A.CNF", "C:\\PCB", "NG", "LOCAL"}, {"A.CNF", "C:\\PCB", "NG", "LOCAL"}, "", 0, ""},
+        {{"A.CNF", "/bbs", "-"}, {"A.CNF", "/bbs", "-"}, "", 0, ""},   // a lone "-" is the mode
+        {{"-H", "5", "A.CNF", "/bbs"}, {"A.CNF", "/bbs"}, "fd:5", 0, ""},
+        {{"-D", "/n1/door32.sys"}, {}, "", 0, "/n1/door32.sys"},
+        {{"--dropfile=/n1/DOOR.SYS", "--node=7", "--stdio"}, {}, "stdio", 7, "/n1/DOOR.SYS"},
+        {{"MY.CNF", "-N", "12", "-D", "x/PCBOARD.SYS", "--handle", "9", "--telnet"}, {"MY.CNF"}, "telnet:9", 12,
+         "x/PCBOARD.SYS"},
+        {{"-D", "door32.sys", "--telnet"}, {}, "", 0, "door32.sys"},   // the handle of line 2 speaks telnet
+        {{"-D", "d.sys", "--connect", "127.0.0.1:4711"}, {}, "connect:127.0.0.1:4711", 0, "d.sys"},
+    };
+    for (const auto& c : cases) {
+        command_line command = parsed(c.args);
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(command.mistake, "");
+        EXPECT_EQ(command.words, c.words);
+        EXPECT_EQ(command.line, c.line);
+        EXPECT_EQ(command.node, c.node);
+        EXPECT_EQ(command.drop_file, c.drop_file);
+    }
+    EXPECT_TRUE(parsed({"--help"}).help);
+    EXPECT_TRUE(parsed({"-h", "--bogus"}).help);
+    EXPECT_TRUE(parsed({"--version"}).version);
+    EXPECT_TRUE(parsed({"-D", "door32.sys", "--telnet"}).telnet);
+}
+
+TEST(command_line_test, a_wrong_command_line_names_its_mistake) {
+    struct {
+        std::vector<std::string> args;
+        const char* mistake;
+    } cases[] = {
+        {{}, "CONFIG_FILE and PCBOARD_DIR, or -D DROP_FILE, are needed"},
+        {{"A.CNF"}, "CONFIG_FILE and PCBOARD_DIR, or -D DROP_FILE, are needed"},
+        {{"-H", "abc", "A.CNF", "/bbs"}, "-H abc: not a descriptor number"},
+        {{"-H", "-3", "A.CNF", "/bbs"}, "-H -3: not a descriptor number"},
+        {{"A.CNF", "/bbs", "-H"}, "-H needs a value"},
+        {{"-D", "d.sys", "-H", "5", "--stdio"}, "give only one of -H, --connect and --stdio (-H 5, --stdio)"},
+        {{"-D", "d.sys", "--stdio", "--telnet"}, "--telnet goes with -H (the descriptor that speaks telnet)"},
+        {{"A.CNF", "/bbs", "--telnet"}, "--telnet goes with -H (the descriptor that speaks telnet)"},
+        {{"-D", "d.sys", "-N", "0"}, "-N 0: a node is 1 to 999"},
+        {{"-D", "d.sys", "-N", "1000"}, "-N 1000: a node is 1 to 999"},
+        {{"-D", "d.sys", "--connect", "localhost"}, "--connect localhost: not HOST:PORT"},
+        {{"-D", "d.sys", "A.CNF", "/bbs"}, "with -D name at most the configuration file, not /bbs"},
+        {{"-D", "d.sys", "LOCAL"}, "LOCAL goes with CONFIG_FILE PCBOARD_DIR, not with -D"},
+        {{"A.CNF", "/bbs", "-N", "3"}, "-N goes with -D; PCBOARD.DAT names the node of a PCBoard start"},
+        {{"A.CNF", "/bbs", "-x"}, "unknown option -x"},
+        {{"-D", ""}, "-D needs a file name"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parsed(c.args).mistake, c.mistake);
+}
+
+TEST(command_line_test, the_usage_names_the_program_as_started_and_a_linux_example) {
+    std::string text = usage_text("halvoric", "HALVORIC.CNF");
+    EXPECT_NE(text.find("Usage:   halvoric CONFIG_FILE PCBOARD_DIR [MODE] [LOCAL]\r\n"), std::string::npos);
+    EXPECT_NE(text.find("halvoric [CONFIG_FILE] -D DROP_FILE [-N NODE] [-H FD [--telnet] | --stdio | --connect HOST:PORT]"),
+              std::string::npos);
+    EXPECT_NE(text.find("Example: halvoric HALVORIC.CNF /srv/bbs/node1 LOCAL\r\n"), std::string::npos);
+}
+
+}  // namespace

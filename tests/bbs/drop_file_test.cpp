@@ -1,0 +1,345 @@
+// Starts from the drop files of today's BBS hosts, each built line by line
+// or byte by byte from its published layout.
+#include <filesystem>
+
+#include "bbs/drop_file.h"
+#include "bbs/pcboard_sys.h"
+#include "bbs/shutdown.h"
+#include "bbs/startup.h"
+#include "bbs/time_limits.h"
+#include "bbs/user_record.h"
+#include "comm/serial_port.h"
+#include "display/colour_codes.h"
+#include "game/bulletins.h"
+#include "tests/bbs/bbs_fixture.h"
+#include "tests/fakes/fake_serial.h"
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines, const char* end) {
+    std::string text;
+    for (const auto& line : lines) text += line + end;
+    return text;
+}
+
+// A 25-character USERS name field.
+std::string padded(std::string name) {
+    name.resize(25, ' ');
+    return name;
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+// DOOR.SYS as GAP lays it out: `lines` lines, the ones named here set, the
+// rest as a writer would fill them.
+std::vector<std::string> door_sys_lines(std::size_t count, std::map<int, std::string> set) {
+    std::vector<std::string> lines;
+    for (std::size_t n = 1; n <= count; ++n) {
+        auto found = set.find(static_cast<int>(n));
+        lines.push_back(found != set.end() ? found->second : n == 3 ? "8" : n == 5 ? "19200" : "Y");
+    }
+    return lines;
+}
+
+// The USERS.SYS header (40 bytes) and fixed record, from the PCBoard 15 layout.
+std::vector<std::uint8_t> users_sys(const std::string& name, const std::string& city, std::int16_t security,
+                                    std::uint8_t page_length, bool expert, const std::string& alias) {
+    std::size_t record_size = alias.empty() ? 218 : 245;
+    std::vector<std::uint8_t> bytes(40 + record_size, 0);
+    bytes[0] = 0xDC, bytes[1] = 0x05;                        // version 1500
+    bytes[6] = static_cast<std::uint8_t>(record_size);
+    bytes[7] = static_cast<std::uint8_t>(record_size >> 8);
+    auto put = [&](std::size_t offset, const std::string& text) {
+        std::copy(text.begin(), text.end(), bytes.begin() + 40 + static_cast<std::ptrdiff_t>(offset));
+    };
+    put(0, name);
+    put(26, city);
+    bytes[40 + 100] = expert ? 1 : 0;
+    bytes[40 + 105] = static_cast<std::uint8_t>(security);
+    bytes[40 + 106] = static_cast<std::uint8_t>(security >> 8);
+    bytes[40 + 109] = page_length;
+    if (!alias.empty()) {
+        bytes[40 + 218] = 1;
+        put(219, alias);
+    }
+    return bytes;
+}
+
+struct drop_file_test : bbs_test {
+    void SetUp() override {
+        bbs_test::SetUp();
+        std::string config = "INTERRUPT\r\n\r\nTHE TEST BOARD\r\n\r\n\r\nNONE\r\nNONE\r\nNONE\r\n";
+        write_file_bytes(dir / "HALVORIC.CNF", bytes_of(config));
+        set_wall(10, 30);
+    }
+    void start(std::vector<std::string> args) {
+        args.insert(args.begin(), "halvoric");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        door_units_init(static_cast<int>(argv.size()), argv.data());
+        door_startup();
+    }
+    void settings(const std::string& lines) {
+        std::string config = "INTERRUPT\r\n\r\nTHE TEST BOARD\r\n\r\n\r\nNONE\r\nNONE\r\nNONE\r\n" + lines;
+        write_file_bytes(dir / "HALVORIC.CNF", bytes_of(config));
+    }
+    std::string score_name() { return std::string(pcb.user_record.begin(), pcb.user_record.begin() + 25); }
+    std::vector<std::string> files() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(drop_file_test, door32_sys_from_each_writer) {
+    struct {
+        const char* end;
+        std::vector<std::string> lines;
+        std::vector<std::string> options;
+        const char* name;
+        const char* opened;
+        bool ansi;
+        int minutes, security, node;
+    } cases[] = {
+        // Synchronet on a socket, CR LF lines: the handle of line 2.
+        {"\r\n", {"2", "7", "38400", "Synchronet 3.19b", "12", "Ann Smith", "annie", "50", "45", "1", "3"}, {},
+         "Ann Smith", "fd:7", true, 45, 50, 3},
+        // Mystic on Linux, LF lines, the caller on stdio, an alias only.
+        {"\n", {"2", "0", "0", "Mystic BBS 1.12", "3", "", "BOB THE BUILDER", "20", "1440", "0", "2"}, {"--stdio"},
+         "BOB THE BUILDER", "stdio", false, 1440, 20, 2},
+        // A telnet socket the host does not decode; -N wins over line 11; Avatar is ANSI here.
+        {"\r\n", {"2", "9", "115200", "ENiGMA", "1", "Carol White", "", "255", "30", "2", "1"},
+         {"--telnet", "-N", "14"}, "Carol White", "telnet:9", true, 30, 255, 14},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        write_file_bytes(dir / "door32.sys", bytes_of(joined(c.lines, c.end)));
+        std::vector<std::string> args = {"-D", (dir / "door32.sys").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        start(args);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(door.user_name, c.name);
+        EXPECT_EQ(score_name(), padded(c.name));
+        EXPECT_EQ(fake_serial_open_name(), c.opened);
+        EXPECT_FALSE(door.local_connect);
+        EXPECT_EQ(colour.ansi_enabled, c.ansi);
+        EXPECT_EQ(minutes_left(), c.minutes);
+        EXPECT_EQ(door.security_level, c.security);
+        EXPECT_EQ(pcbdat.node_text, std::to_string(c.node));
+        EXPECT_EQ(door.config_file_name, "HALVORIC.CNF");   // named by nobody: the door's own
+        EXPECT_FALSE(door.call_dropped);
+    }
+}
+
+TEST_F(drop_file_test, door_sys_of_52_and_of_31_lines) {
+    fake_env_set("COMDEV", "fd:4");
+    auto long_one = door_sys_lines(52, {{1, "COM1:"}, {2, "57600"}, {4, "4"}, {10, "DAVE BROWN"}, {11, "OSLO, NORWAY"},
+                                        {15, "30"}, {18, "2400"}, {19, "40"}, {20, "GR"}, {21, "20"},
+                                        {22, "Y"}, {26, "5"}, {36, "DAVEY"}});
+    write_file_bytes(dir / "DOOR.SYS", bytes_of(joined(long_one, "\r\n")));
+    start({"-D", (dir / "DOOR.SYS").string()});
+    EXPECT_EQ(door.user_name, "DAVE BROWN");
+    EXPECT_EQ(door.first_name, "DAVE");
+    EXPECT_EQ(user_city(), "OSLO, NORWAY");
+    EXPECT_EQ(user_page_length(), 20);
+    EXPECT_TRUE(expert_mode());
+    EXPECT_EQ(door.security_level, 30);
+    EXPECT_EQ(minutes_left(), 40);
+    EXPECT_TRUE(colour.ansi_enabled);
+    EXPECT_EQ(pcbdat.node_text, "4");
+    EXPECT_EQ(door.connect_text, "57600");
+    EXPECT_EQ(fake_serial_open_name(), "fd:4");
+
+    // An older writer: 31 lines, the minutes line 0 and the seconds line
+    // right, plain text, a caller at the console.
+    SetUp();
+    auto short_one = door_sys_lines(31, {{1, "COM0:"}, {2, "0"}, {4, "1"}, {10, "EVE GREEN"}, {11, "LEEDS"},
+                                         {15, "10"}, {18, "1800"}, {19, "0"}, {20, "NG"}, {21, "24"}, {22, "N"}});
+    write_file_bytes(dir / "door.sys", bytes_of(joined(short_one, "\n")));
+    start({"-D", (dir / "door.sys").string()});
+    EXPECT_EQ(door.user_name, "EVE GREEN");
+    EXPECT_TRUE(door.local_connect);
+    EXPECT_FALSE(fake_serial_is_open());
+    EXPECT_FALSE(colour.ansi_enabled);
+    EXPECT_EQ(minutes_left(), 30);
+    EXPECT_FALSE(expert_mode());
+}
+
+TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
+    struct {
+        std::size_t length;
+        std::int16_t logon_minute, time_allowed;
+        std::optional<std::uint16_t> minutes_left;   // nullopt: left blank
+        const char* beside;                          // USERS.SYS, USER.SYS or none
+        int minutes;
+    } cases[] = {
+        {128, 600, 60, std::nullopt, "USER.SYS", 30},   // 109 not written: allowed less the 30 minutes since 10:00
+        {144, 0, 90, 0, "USERS.SYS", 90},               // a logon minute of 0: the whole allowance, not -540
+        {148, 630, 60, 2700, "", 45},                   // seconds where PCBoard writes minutes
+        {149, 0, 5400, 25, "USERS.SYS", 25},            // the minutes left as PCBoard works it out
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        sys.length = c.length;
+        sys.logon_minute = c.logon_minute;
+        sys.time_allowed = c.time_allowed;
+        sys.minutes_left = static_cast<std::int16_t>(c.minutes_left.value_or(0x2020));
+        sys.node = '5';
+        auto original = pcbsys_bytes(sys);
+        write_file_bytes(dir / "pcboard.sys", original);
+        if (*c.beside) write_file_bytes(dir / c.beside, users_sys("ANN SMITH", "SPRINGFIELD", 40, 22, true, "ANNIE"));
+        start({"-D", (dir / "pcboard.sys").string(), "-H", "6"});
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(minutes_left(), c.minutes);
+        EXPECT_EQ(door.user_name, "ANN SMITH");
+        EXPECT_EQ(score_name(), padded("ANN SMITH"));
+        EXPECT_EQ(pcbdat.node_text, "5");
+        EXPECT_EQ(fake_serial_open_name(), "fd:6");
+        EXPECT_EQ(door.security_level, *c.beside ? 40 : 10);
+        EXPECT_EQ(user_city(), *c.beside ? "SPRINGFIELD" : "");
+        // The caller goes back: PCBOARD.SYS as read, the minutes left and the
+        // conference word the only bytes the door writes; no USERS file made.
+        EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);
+        auto back = file_bytes(dir / "pcboard.sys");
+        ASSERT_EQ(back.size(), c.length);
+        for (std::size_t i = 0; i < c.length; ++i)
+            if (i != 109 && i != 110 && i != 142 && i != 143) {
+                EXPECT_EQ(back[i], original[i]) << i;
+            }
+        EXPECT_EQ(field_i16(back, 109), c.minutes);
+        EXPECT_FALSE(std::filesystem::exists(dir / "USERS"));
+    }
+}
+
+TEST_F(drop_file_test, a_door32_or_door_sys_start_writes_back_nothing_but_the_caller_log) {
+    settings("CALLER_LOG=" + (dir / "CALLER").string() + "\r\nMULTI_NODE=Y\r\nIDLE_MINUTES=3\r\n");
+    std::string door32 = joined({"2", "7", "38400", "Synchronet", "12", "Ann Smith", "", "50", "45", "1", "3"}, "\r\n");
+    write_file_bytes(dir / "door32.sys", bytes_of(door32));
+    write_file_bytes(dir / "CALLER3", {});
+    auto before = files();
+    start({"-D", (dir / "door32.sys").string()});
+    EXPECT_EQ(pcbdat.caller_log_path, (dir / "CALLER3").string());   // the network form
+    EXPECT_EQ(pcbdat.keyboard_timeout_minutes, 3);
+    EXPECT_TRUE(pcbdat.multi_node);
+    EXPECT_FALSE(pcbdat.event_active);
+    door.call_dropped = true;                // the door ends the call (the caller lost, say)
+    door.exit_reason = 'G';
+    EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);
+    EXPECT_EQ(file_bytes(dir / "door32.sys"), bytes_of(door32));
+    EXPECT_EQ(files(), before);
+    std::string log = file_text(dir / "CALLER3");
+    EXPECT_NE(log.find("(3) Ann Smith Off Automatically"), std::string::npos) << log;
+}
+
+TEST_F(drop_file_test, without_settings_lines_there_is_no_caller_log) {
+    write_file_bytes(dir / "door32.sys",
+                     bytes_of(joined({"0", "0", "0", "Host", "1", "Ann Smith", "", "50", "45", "1", "1"}, "\n")));
+    start({"-D", (dir / "door32.sys").string()});
+    EXPECT_TRUE(door.local_connect);
+    EXPECT_EQ(pcbdat.caller_log_path, "");
+    EXPECT_EQ(pcbdat.keyboard_timeout_minutes, 10);
+    EXPECT_FALSE(pcbdat.multi_node);
+    EXPECT_FALSE(pcbdat.event_active);
+}
+
+TEST_F(drop_file_test, a_bad_hand_over_is_reported_and_touches_nothing) {
+    auto door32 = [](std::string minutes, std::string node) {
+        return joined({"2", "7", "38400", "Synchronet", "12", "Ann Smith", "", "50", minutes, "1", node}, "\r\n");
+    };
+    struct {
+        const char* file;
+        std::string content;        // empty: no file
+        std::vector<std::string> options;
+        bool fail_open;
+        const char* want;
+    } cases[] = {
+        {"door32.sys", "", {}, false, "Can't read the drop file "},
+        {"DOOR.SYS", "COM1:\r\n38400\r\n8\r\n", {}, false, "DOOR.SYS has 3 lines, not 52"},
+        {"door32.sys", door32("45", "0"), {}, false, "node 0 is not 1 to 999"},
+        {"door32.sys", door32("45", "1000"), {}, false, "node 1000 is not 1 to 999"},
+        {"door32.sys", door32("-5", "1"), {}, false, "-5 minutes left is not 1 to 1440"},
+        {"door32.sys", door32("99999", "1"), {}, false, "99999 minutes left is not 1 to 1440"},
+        {"door32.sys", door32("45", "1"), {}, true, "Can't open the caller's line DOOR32.SYS handle 7: descriptor not open"},
+        {"door32.sys", joined({"3", "7", "0", "X", "1", "A", "", "5", "5", "1", "1"}, "\n"), {}, false,
+         "comm type 3 is not 0, 1 or 2"},
+        {"notes.txt", "hello\r\n", {}, false, "is not a DOOR32.SYS, DOOR.SYS or PCBOARD.SYS"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        write_bbs();                          // a PCBoard set-up beside it must stay as it is
+        auto sys_before = file_bytes(dir / "PCBOARD.SYS");
+        auto users_before = file_bytes(dir / "USERS");
+        if (!c.content.empty()) write_file_bytes(dir / c.file, bytes_of(c.content));
+        if (c.fail_open) fake_serial_fail_open("descriptor not open: Bad file descriptor");
+        std::vector<std::string> args = {"-D", (dir / c.file).string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::string report = fatal_report([&] { start(args); });
+        EXPECT_NE(report.find(c.want), std::string::npos) << report;
+        EXPECT_EQ(file_bytes(dir / "PCBOARD.SYS"), sys_before);
+        EXPECT_EQ(file_bytes(dir / "USERS"), users_before);
+        EXPECT_EQ(file_text(dir / "CALLER"), "");
+        if (!c.content.empty()) {
+            EXPECT_EQ(file_bytes(dir / c.file), bytes_of(c.content));
+        }
+    }
+    // A directory where the drop file should be.
+    SetUp();
+    std::filesystem::create_directory(dir / "door32.sys");
+    EXPECT_NE(fatal_report([&] { start({"-D", (dir / "door32.sys").string()}); }).find(": a directory"),
+              std::string::npos);
+}
+
+TEST_F(drop_file_test, the_minutes_the_host_gave_count_down_to_the_warnings_and_the_end) {
+    write_file_bytes(dir / "door32.sys",
+                     bytes_of(joined({"2", "7", "0", "Host", "1", "Ann Smith", "", "50", "6", "1", "1"}, "\n")));
+    start({"-D", (dir / "door32.sys").string()});
+    EXPECT_EQ(minutes_left(), 6);
+    set_wall(10, 32);
+    EXPECT_EQ(minutes_used(), 2);
+    EXPECT_EQ(minutes_left(), 4);
+    check_disconnect_warning();
+    com_flush();
+    EXPECT_NE(fake_serial_sent().find("Automatic disconnect in (4) minutes! "), std::string::npos);
+    check_time_exceeded();
+    EXPECT_FALSE(door.call_dropped);
+    set_wall(10, 36);
+    check_time_exceeded();
+    EXPECT_TRUE(door.call_dropped);
+    com_flush();
+    EXPECT_NE(fake_serial_sent().find("Time Limit Exceeded!"), std::string::npos);
+}
+
+TEST_F(drop_file_test, a_winner_without_a_users_record_goes_into_the_top_scores_by_the_drop_files_name) {
+    struct {
+        std::string real, alias, want;
+    } cases[] = {
+        {"Ann Smith", "annie", "Ann Smith"},
+        {"", "BOB THE BUILDER", "BOB THE BUILDER"},
+        {"Bartholomew Fitzgerald-Worthington", "", "Bartholomew Fitzgerald-Wo"},   // 25 characters
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        write_file_bytes(dir / "door32.sys",
+                         bytes_of(joined({"2", "7", "0", "Host", "1", c.real, c.alias, "50", "60", "1", "1"}, "\r\n")));
+        start({"-D", (dir / "door32.sys").string()});
+        record_win(42);
+        EXPECT_EQ(file_text(dir / "HALVORIC.SCO"), padded(c.want) + "\r\n42\r\n");
+    }
+}
+
+TEST_F(drop_file_test, the_kind_is_told_by_name_then_by_content) {
+    auto door32 = bytes_of(joined({"2", "7", "0", "X", "1", "A", "", "5", "5", "1", "1"}, "\n"));
+    auto door_sys = bytes_of(joined(door_sys_lines(52, {{1, "COM1:"}}), "\r\n"));
+    std::vector<std::uint8_t> pcboard(128, ' ');
+    pcboard[0] = '-', pcboard[1] = '1';
+    EXPECT_EQ(drop_file_kind("/n1/DOOR32.SYS", door_sys), hand_over::door32_sys);
+    EXPECT_EQ(drop_file_kind("C:\\NODE1\\door.sys", door32), hand_over::door_sys);
+    EXPECT_EQ(drop_file_kind("x/Pcboard.Sys", door32), hand_over::pcboard_sys);
+    EXPECT_EQ(drop_file_kind("call.1", door32), hand_over::door32_sys);
+    EXPECT_EQ(drop_file_kind("call.2", door_sys), hand_over::door_sys);
+    EXPECT_EQ(drop_file_kind("call.3", pcboard), hand_over::pcboard_sys);
+    EXPECT_EQ(drop_file_kind("call.4", std::vector<std::uint8_t>(40, 'x')), std::nullopt);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "bbs/door_state.h"
 #include "comm/serial_port.h"
 #include "console/local_keyboard.h"
+#include "input/key_input.h"
 #include "console/local_screen.h"
 #include "display/macros.h"
 #include "display/output.h"
@@ -49,6 +50,10 @@ void append_error_file(const std::string& head, const std::string& message) {
     (void)files_append(error_file_name, entry.data(), static_cast<std::uint32_t>(entry.size()));
 }
 
+// On the road no limit is checked any more: output that stands still (a
+// caller holding it with Ctrl-S) is given up, so the road always ends.
+bool road_drain_guard(std::uint32_t, std::uint32_t still_ms) { return still_ms >= stalled_output_ms; }
+
 // A second failure on the road: what is still open is closed without any
 // more output, and the exit code stays 99.
 [[noreturn]] void end_road_again() {
@@ -70,6 +75,7 @@ void append_error_file(const std::string& head, const std::string& message) {
 void fatal_error(std::string_view text) {
     if (fatal.step != none) end_road_again();
     fatal.step = reporting;
+    comm.drain_guard = road_drain_guard;
 
     std::string message = cut_text(text, message_capacity);
     expand_macros(message);

@@ -12,7 +12,6 @@
 #include "console/status_line.h"
 #include "console/sysop_keys.h"
 #include "display/output.h"
-#include "dosio/fatal_error.h"
 #include "dosio/file_layer.h"
 #include "dosio/waits.h"
 #include "input/key_wait.h"
@@ -182,7 +181,7 @@ bool output_wait_must_end(std::uint32_t, std::uint32_t still_ms) {
     // A report made below may need room in a full queue: that inner wait
     // gives up at once rather than wait on the wait it is part of.
     if (key_input.output_wait_checking) return true;
-    if (door.call_dropped || fatal.step != 0) {
+    if (door.call_dropped) {
         if (key_input.output_given_up) return true;
         key_input.output_given_up = still_ms >= stalled_output_ms;
         return key_input.output_given_up;

@@ -41,7 +41,8 @@ std::uint8_t wait_key_timed(std::uint16_t timeout_ms);
 // start-up as comm.drain_guard): the time-limit check and the idle limit run
 // as in the wait for a key, and end the call (and the wait). Once the call
 // has ended, output that has not moved for stalled_output_ms is given up,
-// and so is every later wait: the log-off goes on without the caller.
+// and so is every later wait: the log-off goes on without the caller. (The
+// fatal road installs its own guard that gives up the same way.)
 inline constexpr std::uint32_t stalled_output_ms = 10000;
 bool output_wait_must_end(std::uint32_t waited_ms, std::uint32_t still_ms);
 

@@ -12,6 +12,7 @@
 #include "tests/support/dosio_capture.h"
 #include "bbs/startup.h"
 #include "console/local_screen.h"
+#include "input/key_input.h"
 
 namespace {
 
@@ -78,6 +79,21 @@ TEST_F(fatal_test, the_report_outlives_the_full_screen_or_goes_to_stderr_without
     EXPECT_TRUE(has(reported, "\a\a\r\n" + head + "\r\n Error: Disk on fire\r\n")) << reported;
     EXPECT_FALSE(has(fake_serial_sent(), head)) << fake_serial_sent();
     EXPECT_FALSE(has(fake_serial_sent(), "\a")) << fake_serial_sent();
+}
+
+// A caller holding the output with Ctrl-S cannot keep the fatal road from
+// its end: output that stands still is given up when the line is closed.
+TEST_F(fatal_test, a_caller_holding_output_does_not_hold_the_fatal_road) {
+    door.local_connect = false;
+    door.bios_serial = false;   // the direct path holds output on Ctrl-S
+    comm.comm_port = 1;
+    com_open();
+    fake_serial_feed("\x13");
+    display_text(std::string(2000, 'x'));
+    std::uint32_t before = clock_ms();
+    EXPECT_EQ(exit_code_of([] { report_error("stuck"); }), 99);
+    EXPECT_LE(clock_ms() - before, stalled_output_ms + 15000 + 1000);   // the give-up and the pause
+    EXPECT_FALSE(fake_serial_is_open());
 }
 
 TEST_F(fatal_test, each_report_adds_two_lines_after_what_the_file_held) {

@@ -66,8 +66,9 @@ bool caller_on_stdio(int argc, char** argv) {
 std::string current_dir() { return cut_text(files_current_dir(), path_capacity); }
 
 [[noreturn]] void usage(std::string_view mistake) {
-    local_report("\r\n");
-    local_report(usage_text(door.program_name, door.config_default));
+    const std::string text = "\r\n" + usage_text(door.program_name, door.config_default);
+    local_report(text);
+    local_keep_after_close(text);   // the fatal report that follows is kept after it
     std::string report = " Invalid command parameters";
     if (!mistake.empty()) report += ": " + std::string(mistake);
     report_error(report);

@@ -55,7 +55,8 @@ void local_write(std::string_view text);
 // Never on the caller's line.
 void local_report(std::string_view text);
 // A report that must outlive the screen: in full screen it is written again
-// on the plain terminal once the console is closed (the program's end).
+// on the plain terminal once the console is closed (the program's end),
+// after any kept before it.
 void local_keep_after_close(std::string_view text);
 // The interpreter itself; its state lives across calls, so a sequence split
 // between two writes is still understood.

@@ -28,8 +28,8 @@ void terminal_close();
 terminal_mode terminal_current_mode();
 // Full screen only: the text (CP437, CR and LF as they are) is written on the
 // plain terminal once terminal_close has given the screen back, so a report
-// painted last is still there to read when the program has ended. A later
-// call replaces it.
+// painted last is still there to read when the program has ended. Later
+// calls add to it.
 void terminal_note_after_close(std::string_view text);
 // Screen rows of the terminal (25 when unknown).
 int terminal_rows();

@@ -324,7 +324,7 @@ void terminal_close() {
 terminal_mode terminal_current_mode() { return term.mode; }
 
 void terminal_note_after_close(std::string_view text) {
-    if (term.mode == terminal_mode::direct) term.note_after_close = text;
+    if (term.mode == terminal_mode::direct) term.note_after_close += text;
 }
 
 int terminal_rows() {

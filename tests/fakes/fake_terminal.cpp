@@ -64,7 +64,7 @@ void terminal_close() {
     fake.current = terminal_mode::off;
 }
 void terminal_note_after_close(std::string_view text) {
-    if (fake.current == terminal_mode::direct) fake.note = text;
+    if (fake.current == terminal_mode::direct) fake.note += text;
 }
 terminal_mode terminal_current_mode() { return fake.current; }
 int terminal_rows() { return fake.rows; }

@@ -223,7 +223,7 @@ inline int open_append(std::string_view name, bool create) {
     int fd;
     do fd = open(where.path.c_str(), flags | O_RDWR, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {   // write-only: no end-mark cut
         do fd = open(where.path.c_str(), flags | O_WRONLY, 0666);
         while (fd < 0 && errno == EINTR);
     }

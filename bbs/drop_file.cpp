@@ -162,8 +162,9 @@ std::string first_word(std::string_view name) {
 // DOOR32.SYS and DOOR.SYS: a PCBOARD.SYS image that is never written, so
 // that every part of the door finds the call where it always does.
 void fill_pcbsys_image(const drop_call& call, const std::string& name) {
-    std::string speed = call.local ? "Local" : call.baud;
-    if (!call.local && (speed.empty() || speed[0] == 'L' || speed[0] == 'l')) speed = "0";
+    // A baud of its own that starts with L would read as a caller at the console.
+    bool no_speed = call.baud.empty() || call.baud[0] == 'L' || call.baud[0] == 'l';
+    std::string speed = call.local ? std::string("Local") : no_speed ? std::string("0") : call.baud;
     set_pcbsys_text(pcbsys_field::port_speed, 5, call.local ? "19200" : speed);
     set_pcbsys_text(pcbsys_field::connect_speed, 5, speed);
     set_pcbsys_int(pcbsys_field::user_number, static_cast<std::int16_t>(call.user_number));

@@ -28,6 +28,7 @@
 #include "fileareas/file_area_check.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
+#include "platform/env.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -77,8 +78,10 @@ std::string current_dir() { return cut_text(files_current_dir(), path_capacity);
 // The line could not be opened: the report names it and the reason.
 void check_line_opened() {
     if (comm.open_error.empty()) return;
-    std::string source = door.line_source.empty() ? "COMDEV=" + comm.device : door.line_source;
-    if (comm.device.empty()) source = "COM" + std::to_string(pcbdat.comm_port) + " (no COMDEV)";
+    std::string port = "COM" + std::to_string(pcbdat.comm_port);
+    std::string source = door.line_source;
+    if (source.empty() && env_get("COMDEV")) source = "COMDEV=" + comm.device;
+    if (source.empty()) source = comm.device.empty() ? port + " (no COMDEV)" : port + " (" + comm.device + ")";
     start_failure("Can't open the caller's line " + source + ": " + comm.line_error);
 }
 

@@ -197,13 +197,14 @@ TEST_F(line_failure_test, a_line_that_will_not_open_ends_the_start_with_its_reas
         {"fd:99", {}, "Can't open the caller's line COMDEV=fd:99: descriptor not open"},
         {"/dev/missing", {}, "Can't open the caller's line COMDEV=/dev/missing: descriptor not open"},
         {"fd:3", {"-H", "99"}, "Can't open the caller's line -H 99: descriptor not open"},
+        {"", {}, "Can't open the caller's line COM1 (/dev/ttyS0): descriptor not open"},
     };
     for (const auto& c : cases) {
         SetUp();
         write_bbs();
         std::string config = "INTERRUPT\r\n";
         write_file_bytes(dir / "HALVORIC.CNF", {config.begin(), config.end()});
-        fake_env_set("COMDEV", c.comdev);
+        if (*c.comdev) fake_env_set("COMDEV", c.comdev);
         fake_serial_fail_open("descriptor not open: Bad file descriptor");
         auto before = file_bytes(dir / "PCBOARD.SYS");
         auto users_before = file_bytes(dir / "USERS");

@@ -38,8 +38,19 @@ void clear_records() {
     set_pcbsys_text(pcbsys_field::connect_speed, 5, "Local");
 }
 
+// --charset VALUE and --charset=VALUE stand anywhere and are not counted
+// among the parameters; start-up checks the value.
 void take_command_line(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) door.args.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        std::string_view word = argv[i];
+        if (word == "--charset") {
+            door.charset_option = i + 1 < argc ? argv[++i] : "";
+        } else if (word.starts_with("--charset=")) {
+            door.charset_option = std::string(word.substr(10));
+        } else {
+            door.args.emplace_back(word);
+        }
+    }
     if (door.args.size() >= 1) door.config_file_name = cut_text(door.args[0], path_capacity);
     if (door.args.size() >= 2) {
         door.pcb_dir = cut_text(door.args[1], path_capacity);
@@ -63,6 +74,14 @@ void door_environment_init(int argc, char** argv) {
     door.door_bat_path = path_join(door.pcb_dir, "$DOOR.BAT");
     door.pcbsys_path = path_join(door.pcb_dir, "PCBOARD.SYS");
     door.comspec = cut_text(env_get("COMSPEC").value_or(""), path_capacity);
+}
+
+std::optional<charset_setting> parse_charset_setting(std::string_view word) {
+    std::string upper = upper_copy(word);
+    if (upper == "CP437") return charset_setting::cp437;
+    if (upper == "UTF8" || upper == "UTF-8") return charset_setting::utf8;
+    if (upper == "AUTO") return charset_setting::automatic;
+    return std::nullopt;
 }
 
 void set_door_files() {

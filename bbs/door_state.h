@@ -3,8 +3,13 @@
 #pragma once
 #include <csignal>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+// The caller's character set as the sysop set it (--charset, CHARSET=):
+// automatic asks the caller's terminal at the start of the call.
+enum class charset_setting : std::uint8_t { automatic, cp437, utf8 };
 
 struct door_state {
     std::string config_file_name;   // parameter 1, at most 50 characters
@@ -27,6 +32,8 @@ struct door_state {
     std::int16_t current_conference = 0;
 
     std::vector<std::string> args;  // the command-line parameters, program name not included
+    std::optional<std::string> charset_option;   // --charset as given (empty: no value)
+    charset_setting charset = charset_setting::automatic;
 
     // PCBoard's files and the door's own, built at start-up.
     std::string kit_version;        // written into every error-file entry

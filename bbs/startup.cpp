@@ -9,7 +9,9 @@
 #include "bbs/shutdown.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
+#include "comm/caller_charset.h"
 #include "comm/serial_port.h"
+#include "comm/terminal_probe.h"
 #include "console/local_screen.h"
 #include "console/status_line.h"
 #include "display/colour_codes.h"
@@ -36,6 +38,48 @@ std::string current_dir() { return cut_text(files_current_dir(), path_capacity);
     local_report("Usage:   PROGRAM CONFIG_FILE SYSTEM_DIR [LOCAL]\r\n");
     local_report("Example: orvane orvane.cnf c:\\pcb2 LOCAL\r\n");
     report_error(" Invalid command parameters");
+}
+
+// How long the start of a call may wait for the caller's terminal to say
+// what it is: for the telnet terminal type, and again for the probe.
+constexpr std::uint32_t terminal_answer_ms = 500;
+
+// --charset wins over CHARSET=; a value the door does not know stops it at
+// start-up, where the sysop setting it up sees the report.
+void take_charset_option() {
+    if (!door.charset_option) return;
+    std::optional<charset_setting> chosen = parse_charset_setting(*door.charset_option);
+    if (!chosen) report_error(" Invalid --charset: " + *door.charset_option + " (cp437, utf8 or auto)");
+    door.charset = *chosen;
+}
+
+// A CHARSET= line anywhere in the configuration file, unless --charset said.
+void take_charset_line(const std::string& line) {
+    constexpr std::string_view name = "CHARSET=";
+    if (door.charset_option || upper_copy(line.substr(0, name.size())) != name) return;
+    std::string value = line.substr(name.size());
+    trim_left(value);
+    trim_right(value);
+    std::optional<charset_setting> chosen = parse_charset_setting(value);
+    if (!chosen) report_error(" Invalid CHARSET=" + value + " in " + door.config_file_name + " (cp437, utf8 or auto)");
+    door.charset = *chosen;
+}
+
+// The caller's character set, once, before anything is sent: the setting,
+// else the telnet terminal type, else for an ANSI caller the cursor probe.
+caller_charset detect_charset() {
+    if (door.local_connect || !carrier_present()) return caller_charset::cp437;
+    if (auto by_type = charset_of_terminal_type(await_terminal_type(terminal_answer_ms))) return *by_type;
+    if (!colour.ansi_enabled) return caller_charset::cp437;
+    return probe_cursor(terminal_answer_ms);
+}
+
+void choose_caller_charset() {
+    switch (door.charset) {
+    case charset_setting::cp437: charset_choose(caller_charset::cp437); break;
+    case charset_setting::utf8: charset_choose(caller_charset::utf8); break;
+    case charset_setting::automatic: charset_choose(detect_charset()); break;
+    }
 }
 
 void load_remote_caller() {
@@ -81,6 +125,7 @@ void door_startup() {
     door.door_name = "Orvane";
     install_handlers();
     if (door.args.size() < 2) usage();
+    take_charset_option();
     door.local_mode = door.args.back() == "LOCAL";
     if (door.local_mode) local_setup();
     else load_remote_caller();
@@ -88,6 +133,7 @@ void door_startup() {
     set_serial_settings();
     com_open();
     check_carrier();
+    if (!door.call_dropped) choose_caller_charset();
     status_init();
     door.door_dir = door.start_dir;
     set_door_files();
@@ -134,5 +180,9 @@ void choose_comm_driver() {
     if (!text_eof(config)) text_read_line(config, line, 255);
     upper_in_place(line);
     if (!door.local_connect && !line.empty() && (line[0] == 'I' || line[0] == 'H')) door.bios_serial = false;
+    while (!text_eof(config)) {
+        text_read_line(config, line, 255);
+        take_charset_line(line);
+    }
     text_close(config);
 }

@@ -1,9 +1,13 @@
 #include "comm/serial_port.h"
 #include <algorithm>
+#include <array>
+#include <span>
 #include "bbs/door_state.h"
+#include "comm/caller_charset.h"
 #include "comm/port_select.h"
 #include "comm/serial_queues.h"
 #include "comm/serial_service.h"
+#include "comm/terminal_probe.h"
 #include "display/output.h"
 #include "dosio/waits.h"   // wait_service_hook
 #include "input/line_input.h"
@@ -53,6 +57,22 @@ std::size_t send_piece() { return queue_size() - comm.limits.throttle_above; }
 
 bool port_in_use() { return comm.is_open && comm.comm_port != 0; }
 
+// The next piece of `text` as it goes on the line: for a UTF-8 caller the
+// translation of as much as fits in `room`, else the bytes as they stand.
+// Either way the queue counts the bytes that will leave.
+// Both queues leave the same room after their throttle: one piece.
+constexpr std::size_t translated_piece = serial_queue_size - send_throttle_above;
+
+std::string_view next_piece(std::string_view& text, std::array<char, translated_piece>& room) {
+    if (charset.charset == caller_charset::utf8) {
+        std::span<char> into = std::span<char>(room).first(std::min(send_piece(), room.size()));
+        return {room.data(), charset_encode(text, into)};
+    }
+    std::string_view piece = text.substr(0, send_piece());
+    text.remove_prefix(piece.size());
+    return piece;
+}
+
 // Waits while the queue holds more than `limit` bytes. Returns at once when
 // the caller is gone: a hung-up line never drains, and a caller who sent XOFF
 // and then hung up must not hold the node.
@@ -90,6 +110,8 @@ void drain_down_to(std::size_t limit) {
 
 void comm_reset() {
     comm = {};
+    charset_reset();
+    terminal_probe_reset();
     comm_signal.host_hangup = 0;
 }
 
@@ -155,8 +177,9 @@ void com_send(std::string_view text) {
     comm.xoff_char = xoff_key;
     if (!port_in_use()) return;
     const bool was_empty = comm.transmit_queue.count == 0;
+    std::array<char, translated_piece> translated;
     while (!text.empty() && !comm.hung_up) {
-        std::string_view piece = text.substr(0, send_piece());
+        std::string_view piece = next_piece(text, translated);
         if (comm.direct_path && comm.transmit_queue.count > comm.limits.throttle_above) com_throttle();
         // Only a line without a caller leaves no room after the throttle; the
         // BIOS path has no throttle and waits here for room instead.
@@ -164,7 +187,6 @@ void com_send(std::string_view text) {
         if (room() < piece.size()) drain_down_to(queue_size() - piece.size());
         if (room() < piece.size()) return;
         queue_append(comm.transmit_queue, piece);
-        text.remove_prefix(piece.size());
     }
     // As the kick after queueing did: a Ctrl-K judged here cancels this text too.
     if (comm.transmit_queue.count >= comm.limits.burst) com_service();

@@ -263,3 +263,7 @@ void cancel_output() {
     input.command_buffer.clear();
     service_watch();
 }
+
+std::uint16_t com_window_rows() {
+    return port_in_use() ? serial_line_window_size().rows : 0;
+}

@@ -34,6 +34,8 @@ struct fake_serial_state {
     std::size_t most_unsent = 0;
     bool kernel_held = false;
     int discards = 0;
+    std::string reply_trigger;      // once sent, reply is fed
+    std::string reply;
     std::string terminal_type;
     bool type_awaited = false;
     serial_line_window window;
@@ -109,6 +111,11 @@ std::string fake_serial_open_name() { return fake_serial.open_name; }
 std::size_t fake_serial_unread() { return fake_serial.fed.size() - fake_serial.read_pos; }
 void fake_serial_set_kind(serial_line_kind kind) { fake_serial.kind = kind; }
 
+void fake_serial_reply_to(std::string_view trigger, std::string_view reply) {
+    fake_serial.reply_trigger = trigger;
+    fake_serial.reply = reply;
+}
+
 void fake_serial_set_terminal_type(std::string_view name) {
     fake_serial.terminal_type = name;
     fake_serial.type_awaited = false;
@@ -156,6 +163,10 @@ int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::
     if (taken > 0) ++fake_serial.writes;
     fake_serial.largest_write = std::max(fake_serial.largest_write, static_cast<int>(taken));
     fake_serial.most_unsent = std::max(fake_serial.most_unsent, fake_serial.kernel.size());
+    if (!fake_serial.reply_trigger.empty() && into.find(fake_serial.reply_trigger) != std::string::npos) {
+        fake_serial.fed += fake_serial.reply;
+        fake_serial.reply_trigger.clear();
+    }
     return static_cast<int>(taken);
 }
 

@@ -4,7 +4,6 @@ way out, and clear screens that leave the cursor at the top left."""
 import codecs
 import os
 import re
-import select
 import socket
 import subprocess
 import time
@@ -122,32 +121,15 @@ class Terminal(Caller):
                 self._tn = 0 if b == SE else 3
         return bytes(out)
 
-    def _read(self, timeout):
-        if self.eof:
-            return False
-        ready, _, _ = select.select([self.fd], [], [], timeout)
-        if not ready:
-            return False
-        data = self.sock.recv(65536)
-        if not data:
-            self.eof = True
-            return False
-        data = self._filter_telnet(data)
-        if not data:
-            return True
+    def _arrived(self, data):
         now = time.monotonic()
-        if self.probes and self.after_probe is None and not data.startswith(PROBE) and PROBE not in data:
+        if self.probes and self.after_probe is None and PROBE not in data:
             self.after_probe = now
         if PROBE in data:
             self.probes.append(now)
             if self.probe_columns:
                 # The probe starts at column 1 of row 7 here.
                 self.sock.sendall(b'\x1b[7;%dR' % (1 + self.probe_columns))
-        self.raw += data
-        decoded = self.decoder.decode(data)
-        self.text += re.sub(r'\x1b\[[0-9;?]*[A-Za-z]', '', decoded)
-        self.stream.feed(decoded)
-        return True
 
 
 def start_door(board, procs, clock=FAST, args=(), **terminal):
@@ -264,6 +246,9 @@ def test_a_utf8_callers_game_leaves_the_files_a_cp437_callers_does(tmp_path, pro
                                      'CALLER', os.path.join(node, 'PCBOARD.SYS'))}
         files[ttype]['USERS'] = read_file(os.path.join(board, 'USERS'))
     utf8, cp437 = files['xterm'], files['ANSI']
+    for run in (utf8, cp437):    # PCBOARD.SYS 109-110: minutes left, a binary count of the clock's
+        sys_name = os.path.join(node, 'PCBOARD.SYS')
+        run[sys_name] = run[sys_name][:109] + run[sys_name][111:]
     for name in utf8:
         if name != 'USERS':
             assert normalised(utf8[name]) == normalised(cp437[name]), name

@@ -1,34 +1,18 @@
 #include "comm/caller_charset.h"
 #include <gtest/gtest.h>
 #include <string>
-#include "bbs/door_state.h"
 #include "comm/serial_port.h"
+#include "tests/comm/open_line.h"
 #include "tests/fakes/fake_serial.h"
-#include "tests/support/reset.h"
 
 namespace {
 
 using namespace std::string_literals;
 
 struct caller_charset_test : ::testing::Test {
-    void SetUp() override {
-        reset_all();
-        fake_serial_reset();
-        door.local_connect = false;
-        door.bios_serial = false;
-        comm.comm_port = 1;
-        com_open();
-        ASSERT_TRUE(comm.is_open);
-    }
-    void TearDown() override {
-        fake_serial_set_carrier(false);
-        com_close();
-    }
-    std::string keys() {
-        std::string typed;
-        while (com_char_ready()) typed += static_cast<char>(com_get_char());
-        return typed;
-    }
+    void SetUp() override { open_fake_line(); }
+    void TearDown() override { close_fake_line(); }
+    static std::string keys() { return keys_waiting(); }
 };
 
 // The UTF-8 forms written out from the CP437 code page's published table.

@@ -73,6 +73,18 @@ std::string_view next_piece(std::string_view& text, std::array<char, translated_
     return piece;
 }
 
+// The last bytes of a UTF-8 character the line took only the first of: a
+// Ctrl-K leaves them queued, or the caller's terminal shows a broken one.
+// (What a serial port's kernel queue drops at a Ctrl-K cannot be helped.)
+std::string unfinished_character() {
+    std::string rest;
+    if (charset.charset != caller_charset::utf8 || comm.limits.kernel_flow) return rest;
+    std::span<const std::uint8_t> queued = queue_first_piece(comm.transmit_queue);
+    for (std::size_t i = 0; i < queued.size() && i < 2 && (queued[i] & 0xC0) == 0x80; ++i)
+        rest += static_cast<char>(queued[i]);
+    return rest;
+}
+
 // Waits while the queue holds more than `limit` bytes. Returns at once when
 // the caller is gone: a hung-up line never drains, and a caller who sent XOFF
 // and then hung up must not hold the node.
@@ -254,7 +266,9 @@ bool com_hangup_is_final() {
 
 void cancel_output() {
     queue_clear(comm.receive_queue);
+    std::string rest = unfinished_character();
     queue_clear(comm.transmit_queue);
+    queue_append(comm.transmit_queue, rest);
     // What the kernel holds goes too: on a slow line that is text the caller
     // would otherwise still be reading for a while.
     if (comm.is_open && comm.limits.kernel_flow) serial_line_discard_output();

@@ -101,3 +101,28 @@ TEST_F(caller_charset_test, cp437_keys_pass_as_they_are) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Ctrl-K while the line has taken only the first byte of a character:
+// its other two still go, and nothing after them.
+TEST_F(caller_charset_test, ctrl_k_never_cuts_a_character) {
+    // A socket: the door's own queue holds what the line has not taken.
+    com_close();
+    fake_serial_reset();
+    fake_serial_set_kind(serial_line_kind::socket);
+    com_open();
+    ASSERT_TRUE(comm.is_open);
+    ASSERT_TRUE(charset_choose(caller_charset::utf8));
+    fake_serial_set_room(1);
+    com_send("\xC9\xBB more");
+    com_service();
+    EXPECT_EQ(fake_serial_sent(), "\xE2");
+    cancel_output();
+    fake_serial_set_room(1u << 20);
+    com_send("X");
+    com_flush();
+    EXPECT_EQ(fake_serial_sent(), "\xE2\x95\x94X");
+}
+
+}  // namespace

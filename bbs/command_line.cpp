@@ -83,6 +83,10 @@ bool take_option(option_reader& reader, std::string_view word) {
             result.mistake = std::string(name) + " " + *text + ": a node is 1 to 999";
         else if (node)
             result.node = *node;
+    } else if (name == "--charset") {
+        auto text = reader.value(name, inline_value, has_inline);
+        if (!text) return true;
+        result.charset = *text;
     } else if (name == "-D" || name == "--dropfile") {
         auto text = reader.value(name, inline_value, has_inline);
         if (!text) return true;
@@ -141,6 +145,7 @@ std::string usage_text(std::string_view program, std::string_view config_file) {
     return "Usage:   " + name + " CONFIG_FILE PCBOARD_DIR [MODE] [LOCAL]\r\n"
            "         " + name + " [CONFIG_FILE] -D DROP_FILE [-N NODE]"
            " [-H FD [--telnet] | --stdio | --connect HOST:PORT]\r\n"
+           "Option:  --charset cp437|utf8|auto, the caller's character set, in either form\r\n"
            "Example: " + name + " " + config + " /srv/bbs/node1 LOCAL\r\n"
            "         " + name + " -D /srv/sbbs/node1/door32.sys -H 5\r\n";
 }

@@ -2,6 +2,7 @@
 // classic CONFIG_FILE PCBOARD_DIR [MODE] [LOCAL], or a drop file with the
 // caller's line named beside it (-H, --telnet, --connect, --stdio, -N, -D).
 #pragma once
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ struct command_line {
     bool telnet = false;        // --telnet: the handle speaks telnet
     int node = 0;               // -N; 0 when not given
     std::string drop_file;      // -D
+    // --charset as written (start-up checks the value); unset when not given.
+    std::optional<std::string> charset;
     bool help = false;          // --help or -h
     bool version = false;       // --version
     std::string mistake;        // what is wrong with it; empty when it is sound

@@ -56,6 +56,7 @@ void take_command_line(int argc, char** argv, std::string_view default_config) {
     door.config_default = std::string(default_config);
     door.command = parse_command_line(all);
     door.args = door.command.words;
+    door.charset_option = door.command.charset;
     if (!door.command.drop_file.empty()) {
         // A host starts the door in its own directory and may name no
         // configuration file: the door's own is used.
@@ -85,6 +86,14 @@ void door_environment_init(int argc, char** argv, std::string_view default_confi
     door.door_bat_path = path_join(door.pcb_dir, "$DOOR.BAT");
     door.pcbsys_path = path_join(door.pcb_dir, "PCBOARD.SYS");
     door.comspec = cut_text(env_get("COMSPEC").value_or(""), path_capacity);
+}
+
+std::optional<charset_setting> parse_charset_setting(std::string_view word) {
+    std::string upper = upper_copy(word);
+    if (upper == "CP437") return charset_setting::cp437;
+    if (upper == "UTF8" || upper == "UTF-8") return charset_setting::utf8;
+    if (upper == "AUTO") return charset_setting::automatic;
+    return std::nullopt;
 }
 
 void set_door_files() {

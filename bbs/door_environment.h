@@ -1,5 +1,8 @@
 // The door's records and file names, set up before the game's code runs.
 #pragma once
+#include <optional>
+#include <string_view>
+#include "bbs/door_state.h"
 
 #include <string_view>
 
@@ -10,3 +13,5 @@ void door_environment_init(int argc, char** argv, std::string_view default_confi
 // The door's own file names: scratch and mail ($SCRATCH$, $MAIL$), $DOOR.RES
 // and the trace file. After the status line is up.
 void set_door_files();
+// "cp437", "utf8" (or "utf-8") and "auto", in any case; nothing for others.
+std::optional<charset_setting> parse_charset_setting(std::string_view word);

@@ -46,6 +46,7 @@ constexpr setting_row setting_table[] = {
     {"NODE_STATUS", [](std::string_view v) { return take_text(door_settings.node_status, v); }},
     {"IDLE_MINUTES", [](std::string_view v) { return take_minutes(door_settings.idle_minutes, v); }},
     {"MULTI_NODE", [](std::string_view v) { return take_flag(door_settings.multi_node, v); }},
+    {"CHARSET", [](std::string_view v) { return take_text(door_settings.charset, v); }},
 };
 
 std::string_view trimmed(std::string_view text) {

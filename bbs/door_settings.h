@@ -11,6 +11,7 @@ struct door_settings_state {
     std::optional<std::string> node_status;     // NODE_STATUS: the node status file
     std::optional<std::int16_t> idle_minutes;   // IDLE_MINUTES: the idle limit; 0 none
     std::optional<bool> multi_node;             // MULTI_NODE: Y on a network of nodes
+    std::optional<std::string> charset;         // CHARSET: as written; start-up checks it
 };
 
 inline door_settings_state door_settings;

@@ -3,6 +3,7 @@
 #pragma once
 #include <csignal>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 // How the host handed the caller over: PCBoard's own files (PCBOARD.SYS and
 // PCBOARD.DAT in PCBOARD_DIR, the USERS file), or a drop file of another host.
 enum class hand_over : std::uint8_t { pcboard, door32_sys, door_sys, pcboard_sys };
+
+// The caller's character set as the sysop set it (--charset, CHARSET=):
+// automatic asks the caller's terminal at the start of the call.
+enum class charset_setting : std::uint8_t { automatic, cp437, utf8 };
 
 struct door_state {
     std::string config_file_name;   // parameter 1, at most 50 characters
@@ -41,6 +46,8 @@ struct door_state {
     // ("fd:5", "telnet:5", "connect:HOST:PORT", "stdio"); empty: COMDEV.
     std::string line_name;
     std::string line_source;        // how it was named, for a report: "-H 5", "COMDEV=fd:5"
+    std::optional<std::string> charset_option;   // --charset as given (empty: no value)
+    charset_setting charset = charset_setting::automatic;
 
     // PCBoard's files and the door's own, built at start-up.
     std::string kit_version;        // written into every error-file entry

@@ -15,7 +15,9 @@
 #include "bbs/shutdown.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
+#include "comm/caller_charset.h"
 #include "comm/serial_port.h"
+#include "comm/terminal_probe.h"
 #include "console/local_screen.h"
 #include "console/status_line.h"
 #include "display/colour_codes.h"
@@ -85,6 +87,43 @@ void check_line_opened() {
     start_failure("Can't open the caller's line " + source + ": " + comm.line_error);
 }
 
+// How long the start of a call may wait for the caller's terminal to say
+// what it is: for the telnet terminal type, and again for the probe.
+constexpr std::uint32_t terminal_answer_ms = 500;
+
+// --charset wins over CHARSET=; a value the door does not know stops it at
+// start-up, where the sysop setting it up sees the report.
+void take_charset_setting() {
+    if (door.charset_option) {
+        std::optional<charset_setting> chosen = parse_charset_setting(*door.charset_option);
+        if (!chosen) report_error(" Invalid --charset: " + *door.charset_option + " (cp437, utf8 or auto)");
+        door.charset = *chosen;
+    } else if (door_settings.charset) {
+        std::optional<charset_setting> chosen = parse_charset_setting(*door_settings.charset);
+        if (!chosen)
+            report_error(" Invalid CHARSET=" + *door_settings.charset + " in " + door.config_file_name +
+                         " (cp437, utf8 or auto)");
+        door.charset = *chosen;
+    }
+}
+
+// The caller's character set, once, before anything is sent: the setting,
+// else the telnet terminal type, else for an ANSI caller the cursor probe.
+caller_charset detect_charset() {
+    if (door.local_connect || !carrier_present()) return caller_charset::cp437;
+    if (auto by_type = charset_of_terminal_type(await_terminal_type(terminal_answer_ms))) return *by_type;
+    if (!colour.ansi_enabled) return caller_charset::cp437;
+    return probe_cursor(terminal_answer_ms);
+}
+
+void choose_caller_charset() {
+    switch (door.charset) {
+    case charset_setting::cp437: charset_choose(caller_charset::cp437); break;
+    case charset_setting::utf8: charset_choose(caller_charset::utf8); break;
+    case charset_setting::automatic: charset_choose(detect_charset()); break;
+    }
+}
+
 void load_remote_caller() {
     load_pcboard_sys();
     read_pcboard_dat();
@@ -144,11 +183,13 @@ void door_startup() {
     else load_remote_caller();
     read_door_settings();
     if (drop_file) apply_board_settings();
+    take_charset_setting();
     set_text_attr(0x0F);            // white on black
     set_serial_settings();
     com_open();
     check_line_opened();
     check_carrier();
+    if (!door.call_dropped) choose_caller_charset();
     status_init();
     door.door_dir = door.start_dir;
     set_door_files();

@@ -19,7 +19,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BENCH_BUILD:-$top/build-bench}"
 doorbench="${DOORBENCH:-$top/bench/doorbench.py}"
 python="${PYTHON:-/usr/bin/python3}"
-channels="${CHANNELS:-tcp telnet unix pty pipe}"
+channels="${CHANNELS:-tcp telnet tcp-utf8 telnet-utf8 unix pty pipe}"
 out="${BENCH_OUT:-$build/bench-results}"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
@@ -48,6 +48,8 @@ for ch in $channels; do
   case "$ch" in
     tcp)     kind=tcp;     env='COMDEV=fd:{fd}';     extra="" ;;
     telnet)  kind=tcp;     env='COMDEV=telnet:{fd}'; extra="--telnet" ;;
+    tcp-utf8)    kind=tcp; env='COMDEV=fd:{fd}';     extra=""; args="--charset utf8 " ;;
+    telnet-utf8) kind=tcp; env='COMDEV=telnet:{fd}'; extra="--telnet"; args="--charset utf8 " ;;
     unix)    kind=unix;    env='COMDEV=fd:{fd}';     extra="" ;;
     pty)     kind=pty;     env='COMDEV=stdio';       extra="" ;;
     pipe)    kind=pipe;    env='COMDEV=stdio';       extra="" ;;
@@ -55,8 +57,9 @@ for ch in $channels; do
     *) echo "unknown channel $ch" >&2; exit 2 ;;
   esac
   echo "== $ch" >&2
+  : "${args:=}"
   # shellcheck disable=SC2086
-  "$python" "$doorbench" --door "$build/halvoric HALVORIC.CNF {dropdir} ?G" \
+  "$python" "$doorbench" --door "$build/halvoric ${args}HALVORIC.CNF {dropdir} ?G" \
     --copy-dir "$out/template" \
     --prepare "$top/bench/prepare_run.sh $build/tools/pcboard_files {dropdir} {file}" \
     --env "$env" --channel "$kind" $extra $reps \
@@ -66,6 +69,7 @@ for ch in $channels; do
       echo "doorbench failed on $ch (see $out/$ch.txt)" >&2
       failed=1
     }
+  args=""
 done
 
 "$build/bench/micro_bench" --benchmark_format=console --benchmark_out="$out/micro.json" \

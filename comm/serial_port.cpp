@@ -1,9 +1,13 @@
 #include "comm/serial_port.h"
 #include <algorithm>
+#include <array>
+#include <span>
 #include "bbs/door_state.h"
+#include "comm/caller_charset.h"
 #include "comm/port_select.h"
 #include "comm/serial_queues.h"
 #include "comm/serial_service.h"
+#include "comm/terminal_probe.h"
 #include "display/output.h"
 #include "dosio/waits.h"   // wait_service_hook
 #include "input/line_input.h"
@@ -53,6 +57,34 @@ std::size_t send_piece() { return queue_size() - comm.limits.throttle_above; }
 
 bool port_in_use() { return comm.is_open && comm.comm_port != 0; }
 
+// The next piece of `text` as it goes on the line: for a UTF-8 caller the
+// translation of as much as fits in `room`, else the bytes as they stand.
+// Either way the queue counts the bytes that will leave.
+// Both queues leave the same room after their throttle: one piece.
+constexpr std::size_t translated_piece = serial_queue_size - send_throttle_above;
+
+std::string_view next_piece(std::string_view& text, std::array<char, translated_piece>& room) {
+    if (charset.charset == caller_charset::utf8) {
+        std::span<char> into = std::span<char>(room).first(std::min(send_piece(), room.size()));
+        return {room.data(), charset_encode(text, into)};
+    }
+    std::string_view piece = text.substr(0, send_piece());
+    text.remove_prefix(piece.size());
+    return piece;
+}
+
+// The last bytes of a UTF-8 character the line took only the first of: a
+// Ctrl-K leaves them queued, or the caller's terminal shows a broken one.
+// (What a serial port's kernel queue drops at a Ctrl-K cannot be helped.)
+std::string unfinished_character() {
+    std::string rest;
+    if (charset.charset != caller_charset::utf8 || comm.limits.kernel_flow) return rest;
+    std::span<const std::uint8_t> queued = queue_first_piece(comm.transmit_queue);
+    for (std::size_t i = 0; i < queued.size() && i < 2 && (queued[i] & 0xC0) == 0x80; ++i)
+        rest += static_cast<char>(queued[i]);
+    return rest;
+}
+
 // Waits while the queue holds more than `limit` bytes. Returns at once when
 // the caller is gone: a hung-up line never drains, and a caller who sent XOFF
 // and then hung up must not hold the node.
@@ -90,6 +122,8 @@ void drain_down_to(std::size_t limit) {
 
 void comm_reset() {
     comm = {};
+    charset_reset();
+    terminal_probe_reset();
     comm_signal.host_hangup = 0;
 }
 
@@ -158,8 +192,9 @@ void com_send(std::string_view text) {
     comm.xoff_char = xoff_key;
     if (!port_in_use()) return;
     const bool was_empty = comm.transmit_queue.count == 0;
+    std::array<char, translated_piece> translated;
     while (!text.empty() && !comm.hung_up) {
-        std::string_view piece = text.substr(0, send_piece());
+        std::string_view piece = next_piece(text, translated);
         if (comm.direct_path && comm.transmit_queue.count > comm.limits.throttle_above) com_throttle();
         // Only a line without a caller leaves no room after the throttle; the
         // BIOS path has no throttle and waits here for room instead.
@@ -167,7 +202,6 @@ void com_send(std::string_view text) {
         if (room() < piece.size()) drain_down_to(queue_size() - piece.size());
         if (room() < piece.size()) return;
         queue_append(comm.transmit_queue, piece);
-        text.remove_prefix(piece.size());
     }
     // As the kick after queueing did: a Ctrl-K judged here cancels this text too.
     if (comm.transmit_queue.count >= comm.limits.burst) com_service();
@@ -235,7 +269,9 @@ bool com_hangup_is_final() {
 
 void cancel_output() {
     queue_clear(comm.receive_queue);
+    std::string rest = unfinished_character();
     queue_clear(comm.transmit_queue);
+    queue_append(comm.transmit_queue, rest);
     // What the kernel holds goes too: on a slow line that is text the caller
     // would otherwise still be reading for a while.
     if (comm.is_open && comm.limits.kernel_flow) serial_line_discard_output();
@@ -243,4 +279,8 @@ void cancel_output() {
     output.local_type_ahead.clear();
     input.command_buffer.clear();
     service_watch();
+}
+
+std::uint16_t com_window_rows() {
+    return port_in_use() ? serial_line_window_size().rows : 0;
 }

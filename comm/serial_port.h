@@ -118,3 +118,6 @@ bool com_hangup_is_final();
 // output.local_type_ahead and input.command_buffer.
 void cancel_output();
 void com_service();                 // the service step; never blocks
+// The rows of the caller's window as its line last told them (telnet NAWS);
+// 0 when it has not.
+std::uint16_t com_window_rows();

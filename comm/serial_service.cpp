@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include "comm/bios_driver.h"
+#include "comm/caller_charset.h"
 #include "comm/direct_driver.h"
 #include "comm/serial_port.h"
 #include "comm/serial_queues.h"
+#include "comm/terminal_probe.h"
 #include "dosio/waits.h"
 #include "platform/clock.h"
 #include "platform/serial_line.h"
@@ -30,6 +32,18 @@ void set_watch(int fd, short& current, short wanted) {
     current = wanted;
 }
 
+// One byte as the caller sent it: a UTF-8 caller's character becomes its
+// CP437 key first, then the path in use judges it.
+void take_byte(std::uint8_t byte) {
+    if (charset.charset == caller_charset::utf8) {
+        std::optional<std::uint8_t> key = charset_decode(byte);
+        if (!key) return;
+        byte = *key;
+    }
+    if (comm.direct_path) direct_receive_byte(byte);
+    else bios_receive_byte(byte);
+}
+
 void service_receive() {
     std::array<std::uint8_t, 4096> buffer;
     for (int reads = 0; reads < max_reads_per_step; ++reads) {
@@ -40,8 +54,8 @@ void service_receive() {
         }
         if (got > 0) ++comm.line_activity;
         for (int i = 0; i < got; ++i) {
-            if (comm.direct_path) direct_receive_byte(buffer[i]);
-            else bios_receive_byte(buffer[i]);
+            if (terminal_probe.answer_awaited) terminal_probe_receive(buffer[i], take_byte);
+            else take_byte(buffer[i]);
         }
         // A short read drained the line; poll() says when more comes.
         if (got < static_cast<int>(buffer.size())) return;

@@ -2,6 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <string>
 
 #include "console/video_memory.h"
@@ -119,6 +122,34 @@ std::size_t parse_sequence(std::string_view text, std::size_t i) {
     return i;
 }
 
+// The notice on the top row of a terminal too small for the door's screen.
+std::vector<screen_cell> small_screen_notice(int columns, int rows) {
+    std::string text = " Screen is " + std::to_string(columns) + "x" + std::to_string(rows) +
+                       "; the door needs 80x25 to show the whole call";
+    std::vector<screen_cell> cells(screen_columns, screen_cell{' ', 0x70});
+    for (std::size_t x = 0; x < text.size() && x < cells.size(); ++x)
+        cells[x].ch = static_cast<std::uint8_t>(text[x]);
+    return cells;
+}
+
+int status_row_for(int rows) { return std::clamp(rows, 3, 255) - 2; }
+
+// A terminal made taller or smaller moves the status rows to its last two.
+void follow_terminal_size() {
+    int rows = terminal_rows();
+    bool too_small = rows < 25 || terminal_columns() < screen_columns;
+    if (too_small != console.too_small) {
+        console.too_small = too_small;
+        video.dirty[0] = true;
+        video.any_dirty = true;
+    }
+    int status_row = status_row_for(rows);
+    if (status_row == console.status_row) return;
+    video_resize(status_row + 2, console.status_row, status_row);
+    console.status_row = static_cast<std::uint8_t>(status_row);
+    console.size_changed = true;
+}
+
 }  // namespace
 
 void console_reset() {
@@ -143,8 +174,7 @@ void console_init(bool caller_on_stdio) {
     if (mode == terminal_mode::direct) {
         int rows = terminal_rows();
         if (rows < 3) rows = 25;
-        if (rows > 255) rows = 255;
-        console.status_row = static_cast<std::uint8_t>(rows - 2);
+        console.status_row = static_cast<std::uint8_t>(status_row_for(rows));
     }
     video_init(console.status_row + 2);
     full_window();
@@ -203,10 +233,15 @@ void console_flush() {
     if (!console.enabled) return;
     console.painted_once = true;
     console.last_paint_ms = clock_ms();
+    if (console.direct_video) follow_terminal_size();
     if (console.direct_video && video.any_dirty) {
         for (int y = 1; y <= video.rows; ++y) {
             if (!video.dirty[static_cast<std::size_t>(y - 1)]) continue;
             video.dirty[static_cast<std::size_t>(y - 1)] = false;
+            if (y == 1 && console.too_small) {
+                terminal_paint_row(1, small_screen_notice(terminal_columns(), terminal_rows()));
+                continue;
+            }
             terminal_paint_row(y, std::span<const screen_cell>(
                                       video.cells.data() + static_cast<std::size_t>((y - 1) * screen_columns),
                                       screen_columns));
@@ -215,6 +250,13 @@ void console_flush() {
     }
     if (console.cursor_parked) terminal_show(1, console.status_row + 3);
     else terminal_show(video.cursor_x, video.cursor_y);
+}
+
+bool console_follow_terminal() {
+    if (console.enabled && console.direct_video) follow_terminal_size();
+    bool changed = console.size_changed;
+    console.size_changed = false;
+    return changed;
 }
 
 void caller_window() { video_set_window(1, console.status_row); }

@@ -32,6 +32,8 @@ struct console_state {
     bool paint_pending = false;
     std::uint32_t last_paint_ms = 0;
     bool painted_once = false;
+    bool too_small = false;         // the terminal is smaller than 80 x 25: a notice shows on row 1
+    bool size_changed = false;      // the status rows moved; the status line is due again
 };
 
 inline constexpr std::uint32_t paint_interval_ms = 25;
@@ -61,8 +63,12 @@ void local_keep_after_close(std::string_view text);
 // The interpreter itself; its state lives across calls, so a sequence split
 // between two writes is still understood.
 void ansi_filter(std::string_view text);
-// Paints what changed since the last paint, now.
+// Paints what changed since the last paint, now. In full screen the screen
+// follows the terminal's size first: the status rows are its last two.
 void console_flush();
+// Follows the terminal's size now. True when the status rows moved since the
+// last call: the status line is then due again.
+bool console_follow_terminal();
 
 void caller_window();   // rows 1..status_row
 void full_window();     // rows 1..status_row + 2

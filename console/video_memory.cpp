@@ -65,6 +65,25 @@ void video_init(int rows) {
     video.cursor_y = 1;
 }
 
+void video_resize(int rows, int caller_rows_before, int caller_rows_after) {
+    rows = std::clamp(rows, 3, 255);
+    caller_rows_after = std::clamp(caller_rows_after, 1, rows);
+    bool in_caller_window = video.cursor_y <= caller_rows_before;
+    int moved_up = in_caller_window ? std::max(0, video.cursor_y - caller_rows_after) : 0;
+    std::vector<screen_cell> cells(static_cast<std::size_t>(rows * screen_columns), screen_cell{' ', 0x07});
+    int kept = std::min(caller_rows_before - moved_up, caller_rows_after);
+    auto from = video.cells.begin() + moved_up * screen_columns;
+    std::copy(from, from + kept * screen_columns, cells.begin());
+    bool caller_window = video.window_bottom == caller_rows_before;
+    video.cells = std::move(cells);
+    video.rows = rows;
+    video.dirty.assign(static_cast<std::size_t>(rows), true);
+    video.any_dirty = true;
+    video.window_top = std::min(video.window_top, caller_window ? caller_rows_after : rows);
+    video.window_bottom = caller_window ? caller_rows_after : rows;
+    video.cursor_y = std::clamp(video.cursor_y - moved_up, 1, rows);
+}
+
 void video_set_window(int top, int bottom) {
     top = std::clamp(top, 1, video.rows);
     bottom = std::clamp(bottom, top, video.rows);

@@ -50,6 +50,12 @@ int video_where_y();
 void video_clear_window();
 void video_clear_eol();
 
+// The screen gets `rows` rows (3..255). The caller window had rows
+// 1..caller_rows_before and gets 1..caller_rows_after: its text keeps its
+// place, moved up only as far as keeps the cursor in it; what lay below it is
+// blank. A window that was the caller window stays it, else it is the full screen.
+void video_resize(int rows, int caller_rows_before, int caller_rows_after);
+
 // Every row counts as changed: the next paint draws the whole screen.
 void video_touch_all();
 

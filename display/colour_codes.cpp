@@ -80,7 +80,7 @@ std::string atx_to_ansi(std::string_view code) {
 }
 
 void clear_screen() {
-    emit_text("\x1b[2J");
+    emit_text(colour.ansi_enabled ? ansi_clear_screen : "\x1b[2J");
 }
 
 void clear_to_eol() {

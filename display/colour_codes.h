@@ -32,7 +32,11 @@ void default_colour();
 // invalid). @X00 saves the console's attribute and gives "", @XFF gives the
 // saved attribute's colour, an invalid code gives "".
 std::string atx_to_ansi(std::string_view code);
-// ESC "[2J" to caller and console, whatever the caller's colour setting.
+// ESC "[2J" to caller and console, whatever the caller's colour setting;
+// for an ANSI caller followed by ESC "[H".
 void clear_screen();
+// What a clear screen sends an ANSI caller: ESC [2J, then ESC [H, because
+// an xterm-style terminal clears without moving the cursor.
+inline constexpr std::string_view ansi_clear_screen = "\x1b[2J\x1b[H";
 // ESC "[K", whatever the colour setting.
 void clear_to_eol();

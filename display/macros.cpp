@@ -73,7 +73,8 @@ void expand_one(std::string& work, macro m, std::size_t at) {
     switch (m) {
     case macro::disp: return;   // recognised and left as it stands
     case macro::cls:
-        replace_control(work, name, "\x1b[2J\f");
+        // A plain caller's terminal clears at the form feed.
+        replace_control(work, name, colour.ansi_enabled ? ansi_clear_screen : "\x1b[2J\f");
         output.line_count = 1;
         return;
     case macro::clreol: replace_control(work, name, "\x1b[K"); return;

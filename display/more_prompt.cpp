@@ -1,11 +1,13 @@
 #include "display/more_prompt.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/time_limits.h"
+#include "comm/serial_port.h"
 #include "console/local_screen.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
@@ -19,8 +21,17 @@ constexpr std::size_t prompt_capacity = 80;
 constexpr int more_error_limit = 20;
 constexpr std::size_t user_expert_offset = 98;   // 'Y': expert mode
 constexpr std::size_t user_page_offset = 110;    // 8-bit page length in lines
+constexpr int window_page_least = 10;            // a page length taken from the window size
+constexpr int window_page_most = 200;
 
-int page_length() { return pcb.user_record[user_page_offset]; }
+// The caller's own page length; when the drop file gives none, the rows of
+// the window the caller's line told, less the row the prompt takes.
+int page_length() {
+    int stored = pcb.user_record[user_page_offset];
+    if (stored != 0) return stored;
+    int rows = com_window_rows();
+    return rows == 0 ? 0 : std::clamp(rows - 1, window_page_least, window_page_most);
+}
 bool caller_is_expert() { return pcb.user_record[user_expert_offset] == 'Y'; }
 
 // Full-screen ANSI output that places the cursor keeps the count in step

@@ -1,6 +1,7 @@
 """Driving the real door as a caller and as PCBoard would: boards made from
 sample/, node files written by pcboard_files, the caller's side of a pty or
 a telnet socket with a screen model, and a player for whole games."""
+import codecs
 import fcntl
 import glob
 import os
@@ -100,6 +101,7 @@ class Caller:
         self.eof = False
         self.screen = pyte.Screen(80, 25)
         self.stream = pyte.Stream(self.screen)
+        self.decoder = codecs.getincrementaldecoder('cp437')()   # the caller's character set
         self._tn = 0
         self._tn_cmd = 0
 
@@ -149,11 +151,16 @@ class Caller:
             return False
         if self.telnet:
             data = self._filter_telnet(data)
+        if data:
+            self._arrived(data)
         self.raw += data
-        decoded = data.decode('cp437')
+        decoded = self.decoder.decode(data)
         self.text += ANSI.sub('', decoded)
         self.stream.feed(decoded)
         return True
+
+    def _arrived(self, data):
+        """What the caller's terminal does with the bytes before they are shown."""
 
     def pump(self, seconds=0.0):
         end = time.monotonic() + seconds

@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
                                         text("GAMES,*.ZIP,10,PASS\r\n,*.*,0,\r\n")}));
 
     seed("score_file", "table", join({{40, 0}, text("ANN SMITH                \r\n55\r\nBOB JONES\r\n30\r\n")}));
+    seed("caller_keys", "answer", {'Y', 27, '[', '7', ';', '2', 'R', 0xC3, 0xA9, 0xC9, 27, 'x'});
     seed("telnet_line", "negotiation", {4, 255, 251, 1, 255, 253, 0, 'h', 'i', '\r', 0, 255, 255, '\r', '\n'});
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "bbs/time_limits.h"
 #include "comm/serial_port.h"
 #include "console/local_keyboard.h"
+#include "console/local_screen.h"
 #include "console/status_line.h"
 #include "console/sysop_keys.h"
 #include "display/output.h"
@@ -119,6 +120,8 @@ std::uint8_t wait_for_key() {
         }
         if (elapsed == last) {
             wait_for_input(idle_deadline(start_ms, elapsed, limit));
+            // The sysop's terminal changed size: the status line moves with it.
+            if (console_follow_terminal()) draw_status(status.last_status_page);
             continue;
         }
         if (limit > 0 && elapsed >= limit) {

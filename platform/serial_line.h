@@ -53,3 +53,15 @@ bool serial_line_cts();             // a serial port's CTS line; true elsewhere
 // A serial port's DTR (with RTS when raised). On a socket, lowering it shuts
 // the connection down: the caller is hung up. On a pty or pipe it does nothing.
 void serial_line_set_dtr(bool on);
+
+// What the caller's terminal said about itself, on a line that can tell
+// (telnet TERMINAL-TYPE and NAWS); elsewhere nothing is known.
+struct serial_line_window {
+    std::uint16_t columns = 0;      // 0: not told
+    std::uint16_t rows = 0;
+};
+serial_line_window serial_line_window_size();   // the latest the caller sent
+// The terminal type as the client named it; empty when it did not (yet).
+std::string serial_line_terminal_type();
+// The type was asked for and the client has neither named one nor refused.
+bool serial_line_terminal_type_awaited();

@@ -31,8 +31,10 @@ terminal_mode terminal_current_mode();
 // painted last is still there to read when the program has ended. Later
 // calls add to it.
 void terminal_note_after_close(std::string_view text);
-// Screen rows of the terminal (25 when unknown).
+// Screen rows and columns of the terminal (25 and 80 when unknown), as the
+// kernel has them now.
 int terminal_rows();
+int terminal_columns();
 // The descriptor key presses arrive on, for wait_watch; -1 without one.
 int terminal_fd();
 

@@ -400,3 +400,16 @@ void serial_line_set_dtr(bool on) {
         break;   // a pty or a pipe has no modem lines
     }
 }
+
+serial_line_window serial_line_window_size() {
+    if (line.kind != serial_line_kind::telnet) return {};
+    return {telnet_line_window_columns(), telnet_line_window_rows()};
+}
+
+std::string serial_line_terminal_type() {
+    return line.kind == serial_line_kind::telnet ? telnet_line_terminal_type() : std::string();
+}
+
+bool serial_line_terminal_type_awaited() {
+    return line.kind == serial_line_kind::telnet && telnet_line_terminal_type_awaited();
+}

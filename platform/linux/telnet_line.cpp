@@ -1,5 +1,6 @@
 #include "platform/linux/telnet_line.h"
 #include <libtelnet.h>
+#include <string_view>
 
 namespace {
 
@@ -12,17 +13,43 @@ struct telnet_line_state {
     bool last_in_cr = false;        // a NUL after CR is the line end's filler
     bool binary_out = false;        // the client agreed to receive 8-bit data as it is
     bool failed = false;
+    bool type_awaited = false;      // DO TERMINAL-TYPE sent, no name and no refusal yet
+    std::uint8_t refusal_seen = 0;  // bytes of IAC WONT TERMINAL-TYPE matched so far
+    std::string terminal_type;      // the first name the client gave
+    std::uint16_t window_columns = 0;   // NAWS, the latest the client sent
+    std::uint16_t window_rows = 0;
 };
 telnet_line_state telnet_line;
 
-// Options we take part in: ECHO and SGA we do ourselves, BINARY both ways.
-// Everything else the client offers (window size, terminal type) is refused.
+// Options we take part in: ECHO and SGA we do ourselves, BINARY both ways;
+// the client may tell its terminal type and window size. Everything else it
+// offers is refused.
 const telnet_telopt_t telnet_options[] = {
     {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
     {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
     {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
+    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
     {-1, 0, 0},
 };
+
+// A terminal type is a short name ("XTERM-256COLOR"); more is not a name.
+constexpr std::size_t terminal_type_capacity = 40;
+
+void take_terminal_type(const char* name) {
+    if (!telnet_line.type_awaited) return;   // a repeat or an answer nobody asked for
+    telnet_line.type_awaited = false;
+    std::string_view text = name ? name : "";
+    telnet_line.terminal_type = text.substr(0, terminal_type_capacity);
+}
+
+// IAC SB NAWS columns rows IAC SE, both 16-bit, high byte first.
+void take_window_size(const char* bytes, std::size_t size) {
+    if (size != 4) return;
+    auto byte = [&](std::size_t i) { return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[i])); };
+    telnet_line.window_columns = static_cast<std::uint16_t>(byte(0) << 8 | byte(1));
+    telnet_line.window_rows = static_cast<std::uint16_t>(byte(2) << 8 | byte(3));
+}
 
 void take_data(const char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
@@ -42,7 +69,7 @@ void take_data(const char* bytes, std::size_t size) {
     }
 }
 
-void on_event(telnet_t*, telnet_event_t* event, void*) {
+void on_event(telnet_t* telnet, telnet_event_t* event, void*) {
     switch (event->type) {
     case TELNET_EV_DATA:
         take_data(event->data.buffer, event->data.size);
@@ -58,12 +85,40 @@ void on_event(telnet_t*, telnet_event_t* event, void*) {
     case TELNET_EV_DONT:
         if (event->neg.telopt == TELNET_TELOPT_BINARY) telnet_line.binary_out = false;
         break;
+    case TELNET_EV_WILL:
+        if (event->neg.telopt == TELNET_TELOPT_TTYPE && telnet_line.type_awaited) telnet_ttype_send(telnet);
+        break;
+    case TELNET_EV_WONT:   // after the client had agreed (a refusal at once: look_for_refusal)
+        if (event->neg.telopt == TELNET_TELOPT_TTYPE) telnet_line.type_awaited = false;
+        break;
+    case TELNET_EV_TTYPE:
+        if (event->ttype.cmd == TELNET_TTYPE_IS) take_terminal_type(event->ttype.name);
+        break;
+    case TELNET_EV_SUBNEGOTIATION:
+        if (event->sub.telopt == TELNET_TELOPT_NAWS) take_window_size(event->sub.buffer, event->sub.size);
+        break;
     case TELNET_EV_ERROR:
     case TELNET_EV_COMPRESS:   // we never offer COMPRESS2: a client that starts it anyway is gone
         telnet_line.failed = true;
         break;
     default:
         break;   // subnegotiations, warnings: nothing for the door
+    }
+}
+
+// libtelnet reports no event when the client answers our DO TERMINAL-TYPE
+// with WONT, so the refusal is looked for in the raw bytes: IAC WONT 24,
+// where IAC IAC is a data byte 255 and never starts a command.
+void look_for_refusal(std::span<const std::uint8_t> raw) {
+    for (std::uint8_t byte : raw) {
+        std::uint8_t& seen = telnet_line.refusal_seen;
+        if (seen == 1 && byte == TELNET_IAC) seen = 0;
+        else if (byte == TELNET_IAC) seen = 1;
+        else if (seen == 1 && byte == TELNET_WONT) seen = 2;
+        else if (seen == 2 && byte == TELNET_TELOPT_TTYPE) {
+            telnet_line.type_awaited = false;
+            return;
+        } else seen = 0;
     }
 }
 
@@ -81,6 +136,9 @@ void telnet_line_start(std::vector<std::uint8_t>* out) {
     telnet_negotiate(telnet_line.session, TELNET_WILL, TELNET_TELOPT_SGA);
     telnet_negotiate(telnet_line.session, TELNET_WILL, TELNET_TELOPT_BINARY);
     telnet_negotiate(telnet_line.session, TELNET_DO, TELNET_TELOPT_BINARY);
+    telnet_line.type_awaited = true;
+    telnet_negotiate(telnet_line.session, TELNET_DO, TELNET_TELOPT_TTYPE);
+    telnet_negotiate(telnet_line.session, TELNET_DO, TELNET_TELOPT_NAWS);
 }
 
 void telnet_line_stop() {
@@ -93,6 +151,7 @@ std::size_t telnet_line_decode(std::span<const std::uint8_t> raw, std::uint8_t* 
     telnet_line.data = data;
     telnet_line.data_room = raw.size();
     telnet_line.data_count = 0;
+    if (telnet_line.type_awaited) look_for_refusal(raw);
     telnet_recv(telnet_line.session, reinterpret_cast<const char*>(raw.data()), raw.size());
     telnet_line.data = nullptr;
     telnet_line.data_room = 0;
@@ -120,3 +179,7 @@ void telnet_line_encode(std::span<const std::uint8_t> data) {
 }
 
 bool telnet_line_failed() { return telnet_line.failed; }
+std::string telnet_line_terminal_type() { return telnet_line.terminal_type; }
+bool telnet_line_terminal_type_awaited() { return telnet_line.type_awaited; }
+std::uint16_t telnet_line_window_columns() { return telnet_line.window_columns; }
+std::uint16_t telnet_line_window_rows() { return telnet_line.window_rows; }

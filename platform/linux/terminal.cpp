@@ -327,18 +327,37 @@ void terminal_note_after_close(std::string_view text) {
     if (term.mode == terminal_mode::direct) term.note_after_close += text;
 }
 
-int terminal_rows() {
-    if (term.mode == terminal_mode::direct) return LINES;
+namespace {
+
+// The terminal's size now, as the kernel has it: curses learns of a resize
+// only at its next refresh, and the console wants to follow it before that.
+winsize window_size() {
     winsize ws{};
-    if (term.out_fd >= 0 && ioctl(term.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) return ws.ws_row;
-    return 25;
+    if (term.out_fd < 0 || ioctl(term.out_fd, TIOCGWINSZ, &ws) != 0) ws = {};
+    return ws;
+}
+
+}  // namespace
+
+int terminal_rows() {
+    winsize ws = window_size();
+    if (ws.ws_row > 0) return ws.ws_row;
+    return term.mode == terminal_mode::direct ? LINES : 25;
+}
+
+int terminal_columns() {
+    winsize ws = window_size();
+    if (ws.ws_col > 0) return ws.ws_col;
+    return term.mode == terminal_mode::direct ? COLS : 80;
 }
 
 int terminal_fd() { return term.mode == terminal_mode::off ? -1 : term.in_fd; }
 
 void terminal_paint_row(int row, std::span<const terminal_cell> cells) {
     curses_locale in_utf8;
-    if (term.mode != terminal_mode::direct || row < 1 || row > shadow_rows()) return;
+    if (term.mode != terminal_mode::direct || row < 1 || row > 255) return;
+    // A terminal made taller has rows the shadow did not have yet.
+    if (row > shadow_rows()) term.shadow.resize(static_cast<std::size_t>(row) * 80, terminal_cell{0, 0xFF});
     std::size_t base = static_cast<std::size_t>(row - 1) * 80;
     for (std::size_t x = 0; x < 80 && x < cells.size(); ++x) {
         terminal_cell& old = term.shadow[base + x];

@@ -38,6 +38,12 @@ TEST(command_line_test, the_ways_hosts_pass_the_line_node_and_drop_file) {
     EXPECT_TRUE(parsed({"-h", "--bogus"}).help);
     EXPECT_TRUE(parsed({"--version"}).version);
     EXPECT_TRUE(parsed({"-D", "door32.sys", "--telnet"}).telnet);
+    // --charset stands anywhere, in either form, and is no word.
+    command_line with_charset = parsed({"A.CNF", "--charset", "utf8", "/bbs"});
+    EXPECT_EQ(with_charset.words, (std::vector<std::string>{"A.CNF", "/bbs"}));
+    EXPECT_EQ(with_charset.charset, "utf8");
+    EXPECT_EQ(parsed({"--charset=cp437", "-D", "d.sys"}).charset, "cp437");
+    EXPECT_FALSE(parsed({"A.CNF", "/bbs"}).charset.has_value());
 }
 
 TEST(command_line_test, a_wrong_command_line_names_its_mistake) {
@@ -61,6 +67,7 @@ TEST(command_line_test, a_wrong_command_line_names_its_mistake) {
         {{"A.CNF", "/bbs", "-N", "3"}, "-N goes with -D; PCBOARD.DAT names the node of a PCBoard start"},
         {{"A.CNF", "/bbs", "-x"}, "unknown option -x"},
         {{"-D", ""}, "-D needs a file name"},
+        {{"A.CNF", "/bbs", "--charset"}, "--charset needs a value"},
     };
     for (const auto& c : cases) EXPECT_EQ(parsed(c.args).mistake, c.mistake);
 }

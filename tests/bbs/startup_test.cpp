@@ -3,8 +3,10 @@
 #include "bbs/pcboard_sys.h"
 #include "bbs/shutdown.h"
 #include "bbs/user_record.h"
+#include "comm/caller_charset.h"
 #include "comm/serial_port.h"
 #include "tests/bbs/bbs_fixture.h"
+#include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
 #include "tests/fakes/fake_serial.h"
 
@@ -220,6 +222,87 @@ TEST_F(line_failure_test, a_line_that_will_not_open_ends_the_start_with_its_reas
         EXPECT_EQ(file_text(dir / "CALLER").find("Carrier Lost"), std::string::npos);
         EXPECT_EQ(file_bytes(dir / "PCBOARD.SYS"), before);
         EXPECT_EQ(file_bytes(dir / "USERS"), users_before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct startup_charset_test : startup_test {
+    void write_settings(const std::string& extra) {
+        // The eight fixed lines, then the settings lines.
+        std::string text = "INTERRUPT\r\nMORE\r\nA Test Board\r\n\r\n\r\nNONE\r\nNONE\r\nNONE\r\n" + extra;
+        write_file_bytes(dir / "HALVORIC.CNF", {text.begin(), text.end()});
+    }
+};
+
+// The setting wins (the command line over the file), then the terminal type,
+// then for an ANSI caller the probe; a plain caller is never probed.
+TEST_F(startup_charset_test, the_caller_charset_comes_from_setting_type_or_probe) {
+    const std::string probe = "\r\xE2\x95\xAC\x1b[6n";
+    struct {
+        std::vector<std::string> options;
+        std::string settings;
+        std::string terminal_type;
+        char graphics;
+        caller_charset want;
+        bool probed;
+    } cases[] = {
+        {{"--charset", "utf8"}, "", "ANSI", 'Y', caller_charset::utf8, false},
+        {{"--charset=CP437"}, "", "xterm", 'Y', caller_charset::cp437, false},
+        {{}, "CHARSET=utf8\r\n", "ANSI", 'N', caller_charset::utf8, false},
+        {{}, "x\r\ny\r\nCHARSET= cp437 \r\n", "xterm", 'Y', caller_charset::cp437, false},
+        {{"--charset", "auto"}, "CHARSET=utf8\r\n", "SyncTERM", 'Y', caller_charset::cp437, false},
+        {{}, "", "xterm-256color", 'N', caller_charset::utf8, false},
+        {{}, "", "", 'Y', caller_charset::utf8, true},       // the probe's answer: column 2
+        {{}, "", "dumb", 'Y', caller_charset::utf8, true},
+        {{}, "", "", 'N', caller_charset::cp437, false},     // plain: CP437 as ever
+    };
+    for (auto& c : cases) {
+        SetUp();
+        sys.graphics = c.graphics;
+        write_bbs();
+        write_settings(c.settings);
+        fake_serial_set_terminal_type(c.terminal_type);
+        fake_serial_reply_to("\x1b[6n", "\x1b[5;2R");
+        std::vector<std::string> args = c.options;
+        args.push_back((dir / "HALVORIC.CNF").string());
+        args.push_back(dir.string());
+        start(args);
+        EXPECT_EQ(charset.charset, c.want) << c.settings << c.terminal_type;
+        com_flush();
+        EXPECT_EQ(fake_serial_sent().find(probe) != std::string::npos, c.probed) << c.terminal_type;
+        EXPECT_EQ(door.args.size(), 2u);
+    }
+}
+
+TEST_F(startup_charset_test, a_local_run_is_never_probed) {
+    write_pcbdat(dir, dat);
+    write_users(dir / "USERS", users);
+    write_file_bytes(dir / "CALLER", {});
+    write_settings("");
+    start({"HALVORIC.CNF", dir.string(), "LOCAL"});
+    EXPECT_EQ(charset.charset, caller_charset::cp437);
+    EXPECT_EQ(fake_serial_sent(), "");
+}
+
+TEST_F(startup_charset_test, an_unknown_charset_stops_the_start) {
+    struct { std::vector<std::string> options; std::string settings; std::string want; } cases[] = {
+        {{"--charset", "latin1"}, "", "Invalid --charset: latin1 (cp437, utf8 or auto)"},
+        {{"--charset="}, "", "Invalid --charset:  (cp437, utf8 or auto)"},
+        {{}, "CHARSET=koi8\r\n", "Invalid CHARSET=koi8 in "},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        write_bbs();
+        write_settings(c.settings);
+        std::vector<std::string> args = c.options;
+        args.push_back((dir / "HALVORIC.CNF").string());
+        args.push_back(dir.string());
+        std::string text = fatal_report([&] { start(args); });
+        EXPECT_NE(text.find(c.want), std::string::npos) << text;
+        EXPECT_EQ(fake_serial_sent(), "");
     }
 }
 

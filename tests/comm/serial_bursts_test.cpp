@@ -8,25 +8,15 @@
 #include "bbs/door_state.h"
 #include "comm/serial_port.h"
 #include "display/output.h"
+#include "tests/comm/open_line.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/support/reset.h"
 
 namespace {
 
 struct serial_bursts_test : ::testing::TestWithParam<bool> {
-    void SetUp() override {
-        reset_all();
-        fake_serial_reset();
-        door.local_connect = false;
-        door.bios_serial = !GetParam();   // both drivers
-        comm.comm_port = 1;
-        com_open();
-        ASSERT_TRUE(comm.is_open);
-    }
-    void TearDown() override {
-        fake_serial_set_carrier(false);
-        com_close();
-    }
+    void SetUp() override { open_fake_line(GetParam()); }   // both drivers
+    void TearDown() override { close_fake_line(); }
 };
 
 TEST_P(serial_bursts_test, lines_of_a_screen_share_writes_and_all_arrive) {

@@ -177,3 +177,45 @@ TEST_F(status_line, pad_to_column_moves_back_or_fills) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string shown_row(int y) {
+    std::string text = fake_terminal_row(y);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// The status line stays on the terminal's last two rows however the sysop
+// sizes the window; a window smaller than 80 x 25 says so on its top row.
+TEST_F(status_line, follows_the_terminal_as_it_is_resized) {
+    local_clear();
+    local_write("top line\r\nsecond line");
+    draw_status(0);
+    console_flush();
+    ASSERT_NE(shown_row(24).find("(Local)"), std::string::npos);
+
+    struct { int columns, rows; bool notice; } sizes[] = {
+        {80, 40, false}, {132, 50, false}, {70, 20, true}, {80, 24, true}, {80, 25, false},
+    };
+    for (auto& s : sizes) {
+        fake_terminal_resize(s.columns, s.rows);
+        EXPECT_TRUE(console_follow_terminal()) << s.rows;
+        EXPECT_FALSE(console_follow_terminal()) << s.rows;   // once per change
+        draw_status(0);
+        console_flush();
+        EXPECT_EQ(console.status_row, s.rows - 2);
+        EXPECT_NE(shown_row(s.rows - 1).find("(Local)"), std::string::npos) << s.rows;
+        EXPECT_NE(shown_row(s.rows).find("(Home)=Help"), std::string::npos) << s.rows;
+        std::string notice = "Screen is " + std::to_string(s.columns) + "x" + std::to_string(s.rows) +
+                             "; the door needs 80x25";
+        EXPECT_EQ(shown_row(1).find(notice) != std::string::npos, s.notice) << shown_row(1);
+        if (!s.notice) {
+            EXPECT_EQ(shown_row(1), "top line") << s.rows;
+        }
+        EXPECT_EQ(shown_row(2), "second line") << s.rows;
+        EXPECT_EQ(shown_row(3), "") << s.rows;   // nothing of the old status rows is left behind
+    }
+}
+
+}  // namespace

@@ -157,9 +157,15 @@ TEST_F(macros_test, without_ansi_colour_goes_but_screen_controls_stay) {
 }
 
 TEST_F(macros_test, actions_happen_during_expansion_and_leave_no_trace) {
+    // A clear screen homes the cursor for every kind of terminal: ESC [H
+    // for an ANSI caller (an xterm does not home on ESC [2J), the form feed
+    // for a plain one.
     output.line_count = 17;
-    EXPECT_EQ(expanded("@CLS@one@CLS@"), "\x1b[2J\fone\x1b[2J\f");
+    colour.ansi_enabled = true;
+    EXPECT_EQ(expanded("@CLS@one@CLS@"), "\x1b[2J\x1b[Hone\x1b[2J\x1b[H");
     EXPECT_EQ(output.line_count, 1);
+    colour.ansi_enabled = false;
+    EXPECT_EQ(expanded("@CLS@one@CLS@"), "\x1b[2J\fone\x1b[2J\f");
     EXPECT_EQ(expanded("a$NONSTOP$b$NONSTOP$"), "ab");
     EXPECT_EQ(output.line_count, line_count_non_stop);
 

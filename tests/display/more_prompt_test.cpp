@@ -37,6 +37,35 @@ TEST_F(files_test, a_full_page_brings_the_prompt_and_a_short_page_never_does) {
     }
 }
 
+// A drop file without a page length leaves it to the window size the
+// caller's line told: its rows less the prompt's, from 10 to 200.
+TEST_F(files_test, the_window_rows_give_a_page_length_the_drop_file_does_not) {
+    struct { int stored; std::uint16_t rows; int lines_before_prompt; } cases[] = {
+        {0, 40, 39},
+        {0, 5, 10},
+        {0, 1000, 200},
+        {23, 40, 23},       // the caller's own page length wins
+        {0, 0, -1},         // not told: no prompt, as before
+    };
+    for (auto& c : cases) {
+        fake_serial_set_window(80, c.rows);
+        pcb.user_record[users_page_offset] = static_cast<std::uint8_t>(c.stored);
+        sent();
+        if (c.lines_before_prompt >= 0) fake_serial_feed("\r");
+        output.line_count = 1;
+        int lines = c.lines_before_prompt < 0 ? 300 : c.lines_before_prompt + 1;   // one prompt at most
+        EXPECT_EQ(send_lines(lines), lines) << c.rows;
+        std::string text = sent();
+        std::size_t prompt = text.find("More:");
+        if (c.lines_before_prompt < 0) {
+            EXPECT_EQ(prompt, std::string::npos) << c.rows;
+        } else {
+            ASSERT_NE(prompt, std::string::npos) << c.rows;
+            EXPECT_EQ(count_of(text.substr(0, prompt), "line"), static_cast<std::size_t>(c.lines_before_prompt)) << c.rows;
+        }
+    }
+}
+
 TEST_F(files_test, pauses_disabled_let_500_lines_through) {
     door.pause_disabled = true;
     output.line_count = 1;

@@ -34,6 +34,11 @@ struct fake_serial_state {
     std::size_t most_unsent = 0;
     bool kernel_held = false;
     int discards = 0;
+    std::string reply_trigger;      // once sent, reply is fed
+    std::string reply;
+    std::string terminal_type;
+    bool type_awaited = false;
+    serial_line_window window;
 };
 fake_serial_state fake_serial;
 
@@ -106,6 +111,18 @@ std::string fake_serial_open_name() { return fake_serial.open_name; }
 std::size_t fake_serial_unread() { return fake_serial.fed.size() - fake_serial.read_pos; }
 void fake_serial_set_kind(serial_line_kind kind) { fake_serial.kind = kind; }
 
+void fake_serial_reply_to(std::string_view trigger, std::string_view reply) {
+    fake_serial.reply_trigger = trigger;
+    fake_serial.reply = reply;
+}
+
+void fake_serial_set_terminal_type(std::string_view name) {
+    fake_serial.terminal_type = name;
+    fake_serial.type_awaited = false;
+}
+void fake_serial_await_terminal_type() { fake_serial.type_awaited = true; }
+void fake_serial_set_window(std::uint16_t columns, std::uint16_t rows) { fake_serial.window = {columns, rows}; }
+
 bool serial_line_open(std::string_view name) {
     fake_serial.open_name = name;
     if (!fake_serial.fail_reason.empty()) {
@@ -146,6 +163,10 @@ int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::
     if (taken > 0) ++fake_serial.writes;
     fake_serial.largest_write = std::max(fake_serial.largest_write, static_cast<int>(taken));
     fake_serial.most_unsent = std::max(fake_serial.most_unsent, fake_serial.kernel.size());
+    if (!fake_serial.reply_trigger.empty() && into.find(fake_serial.reply_trigger) != std::string::npos) {
+        fake_serial.fed += fake_serial.reply;
+        fake_serial.reply_trigger.clear();
+    }
     return static_cast<int>(taken);
 }
 
@@ -171,3 +192,6 @@ bool serial_line_dcd() {
 }
 bool serial_line_cts() { return fake_serial.cts; }
 void serial_line_set_dtr(bool on) { fake_serial.dtr = on; }
+serial_line_window serial_line_window_size() { return fake_serial.window; }
+std::string serial_line_terminal_type() { return fake_serial.terminal_type; }
+bool serial_line_terminal_type_awaited() { return fake_serial.type_awaited; }

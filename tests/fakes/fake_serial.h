@@ -38,3 +38,10 @@ std::string fake_serial_on_wire();                  // what has reached the call
 std::size_t fake_serial_most_unsent();              // the most the kernel held at once
 bool fake_serial_kernel_held();                     // tcflow: stopped
 int fake_serial_kernel_discards();                  // tcflush of the output
+// The caller's terminal answers: once the door has sent `trigger`, `reply`
+// arrives as if typed (one answer; a second call replaces it).
+void fake_serial_reply_to(std::string_view trigger, std::string_view reply);
+// What the caller's terminal tells about itself (as telnet would).
+void fake_serial_set_terminal_type(std::string_view name);   // named at once
+void fake_serial_await_terminal_type();             // asked, no answer yet
+void fake_serial_set_window(std::uint16_t columns, std::uint16_t rows);

@@ -12,6 +12,7 @@ namespace {
 struct fake_terminal_state {
     terminal_mode available = terminal_mode::direct;
     int rows = 25;
+    int columns = 80;
     terminal_mode current = terminal_mode::off;
     std::deque<std::uint8_t> keys;
     fake_terminal_record record;
@@ -34,6 +35,12 @@ void fake_terminal_reset() {
 void fake_terminal_set(terminal_mode mode, int rows) {
     fake.available = mode;
     fake.rows = rows;
+}
+
+void fake_terminal_resize(int columns, int rows) {
+    fake.columns = columns;
+    fake.rows = rows;
+    fake.shown.assign(static_cast<std::size_t>(rows > 0 ? rows : 0) * 80, terminal_cell{});
 }
 
 void fake_terminal_keys(std::initializer_list<std::uint8_t> keys) {
@@ -68,6 +75,7 @@ void terminal_note_after_close(std::string_view text) {
 }
 terminal_mode terminal_current_mode() { return fake.current; }
 int terminal_rows() { return fake.rows; }
+int terminal_columns() { return fake.columns; }
 int terminal_fd() { return -1; }
 void terminal_paint_row(int row, std::span<const terminal_cell> cells) {
     if (fake.current != terminal_mode::direct || row < 1 || row > fake.rows) return;

@@ -15,6 +15,8 @@
 void fake_terminal_reset();
 // What terminal_open will give (off: no terminal at all) and its rows.
 void fake_terminal_set(terminal_mode mode, int rows);
+// The open terminal is made that size, as a sysop resizing the window.
+void fake_terminal_resize(int columns, int rows);
 // Keys in PC BIOS form, appended: fake_terminal_keys({0, 72}) is Up.
 void fake_terminal_keys(std::initializer_list<std::uint8_t> keys);
 void fake_terminal_keys(std::string_view keys);

@@ -228,24 +228,49 @@ TEST_F(comm_line_test, dtr_off_on_a_pty_changes_nothing) {
 TEST_F(comm_line_test, telnet_client_sees_offers_and_the_door_sees_only_data) {
     open_socketpair("telnet:");
     using namespace std::string_literals;
-    const std::string offers = "\xff\xfb\x01" "\xff\xfb\x03" "\xff\xfb\x00" "\xff\xfd\x00"s;
+    // WILL ECHO, WILL SGA, WILL BINARY, DO BINARY, DO TERMINAL-TYPE, DO NAWS.
+    const std::string offers = "\xff\xfb\x01" "\xff\xfb\x03" "\xff\xfb\x00" "\xff\xfd\x00"
+                               "\xff\xfd\x18" "\xff\xfd\x1f"s;
     EXPECT_EQ(peer_read(peer, offers.size()), offers);
+    EXPECT_TRUE(serial_line_terminal_type_awaited());
 
     // The client agrees, offers window size and terminal type, sends its
     // window size, and types A, byte 255, Enter as CR NUL, and B.
     peer_write(peer,
                "\xff\xfd\x01" "\xff\xfd\x03" "\xff\xfd\x00" "\xff\xfb\x00"
-               "\xff\xfb\x1f" "\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0" "\xff\xfb\x18"
+               "\xff\xfb\x1f" "\xff\xfa\x1f\x00\x84\x00\x2b\xff\xf0" "\xff\xfb\x18"
                "A" "\xff\xff" "\r\x00" "B"s);
     ASSERT_TRUE(serve_until([] { return comm.receive_queue.count >= 4; }));
     com_service();
     EXPECT_EQ(door_keys(), "A\xff\rB");
-    // Window size and terminal type were refused.
-    EXPECT_EQ(peer_read(peer, 6), "\xff\xfe\x1f" "\xff\xfe\x18");
+    // The terminal type is asked for: SB TERMINAL-TYPE SEND.
+    EXPECT_EQ(peer_read(peer, 6), "\xff\xfa\x18\x01\xff\xf0"s);
+    EXPECT_EQ(serial_line_window_size().columns, 132);
+    EXPECT_EQ(serial_line_window_size().rows, 43);
+
+    // SB TERMINAL-TYPE IS "XTERM-256COLOR"; a second answer changes nothing.
+    peer_write(peer, "\xff\xfa\x18\x00XTERM-256COLOR\xff\xf0" "\xff\xfa\x18\x00ANSI\xff\xf0"
+                     "\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0" "C"s);
+    ASSERT_TRUE(serve_until([] { return comm.receive_queue.count >= 1; }));
+    EXPECT_EQ(serial_line_terminal_type(), "XTERM-256COLOR");
+    EXPECT_FALSE(serial_line_terminal_type_awaited());
+    EXPECT_EQ(serial_line_window_size().columns, 80);   // the latest size counts
+    EXPECT_EQ(serial_line_window_size().rows, 24);
 
     com_send("x\xffy\r\n");
     com_flush();
     EXPECT_EQ(peer_read(peer, 6), "x\xff\xffy\r\n");   // 255 doubled; binary mode: CR LF as is
+}
+
+TEST_F(comm_line_test, telnet_client_that_refuses_the_terminal_type_is_not_awaited) {
+    open_socketpair("telnet:");
+    using namespace std::string_literals;
+    peer_read(peer, 18);
+    peer_write(peer, "\xff\xfc\x18" "\xff\xfc\x1f" "A"s);
+    ASSERT_TRUE(serve_until([] { return comm.receive_queue.count >= 1; }));
+    EXPECT_FALSE(serial_line_terminal_type_awaited());
+    EXPECT_EQ(serial_line_terminal_type(), "");
+    EXPECT_EQ(serial_line_window_size().rows, 0);
 }
 
 TEST_F(comm_line_test, tcp_socket_gets_no_delay) {

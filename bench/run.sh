@@ -37,6 +37,9 @@ failed=0
 rm -rf "$out"
 mkdir -p "$out/template"
 cp "$top"/sample/* "$out/template/"
+# The second throughput file: a real PCBoard screen with @X codes on every
+# line and macros, repeated to 1 MiB.
+"$python" "$top/bench/make_colour_screen.py" "$out/colour.pcb"
 
 if [ -n "$QUICK" ]; then
   reps="--runs 5 --idle-runs 1 --tp-runs 2 --keys 200 --hangup-runs 2"
@@ -67,6 +70,16 @@ for ch in $channels; do
     --next-prompt 'Continue\? <Y/n/r>' --line-lead r --restart-on "You're DEAD" \
     --json "$out/$ch.json" >"$out/$ch.txt" 2>&1 || {
       echo "doorbench failed on $ch (see $out/$ch.txt)" >&2
+      failed=1
+    }
+  # shellcheck disable=SC2086
+  "$python" "$doorbench" --door "$build/halvoric ${args}HALVORIC.CNF {dropdir} ?G" \
+    --copy-dir "$out/template" \
+    --prepare "$top/bench/prepare_run.sh $build/tools/pcboard_files {dropdir} {file}" \
+    --env "$env" --channel "$kind" $extra $reps --tests throughput --big-file "$out/colour.pcb" \
+    --ready 'Do You Need Instructions\?' --quit '' --before-file 'Y\r' \
+    --json "$out/$ch-colour.json" >"$out/$ch-colour.txt" 2>&1 || {
+      echo "doorbench failed on $ch with the coloured file (see $out/$ch-colour.txt)" >&2
       failed=1
     }
   args=""

@@ -43,10 +43,10 @@ def figure(name, door, cat, goal, ok):
 
 def startup_figures(kind, run):
     door_fb, cat_fb = med(run.get("door_first_byte_ms")), med(run.get("cat_first_byte_ms"))
-    ok = None if door_fb is None or cat_fb is None else door_fb - cat_fb <= 1.0
+    ok = None if door_fb is None or cat_fb is None else door_fb - cat_fb <= 0.5
     rss = med(run.get("rss_after_ready_kb"))
     return [figure("start-up to first byte", fmt(door_fb, "ms"), fmt(cat_fb, "ms"),
-                   "within 1 ms of cat", ok),
+                   "within 0.5 ms of cat", ok),
             figure("RSS at the first prompt", fmt(rss and rss / 1024, "MiB"), "", "", None)]
 
 
@@ -60,24 +60,36 @@ def idle_figures(kind, run):
 
 def throughput_figures(kind, run):
     door_bps, cat_bps = mib(med(run.get("door_Bps"))), mib(med(run.get("cat_Bps")))
-    # A pipe has no goal of its own: no host hands a caller's line over as one.
-    goal = {"pty": 10, "ptypath": 10, "pipe": None}.get(kind, 20)
-    ok = None if door_bps is None or goal is None else door_bps >= goal
     peak = med(run.get("door_peak_rss_kb"))
-    return [figure("display file (1 MiB)", fmt(door_bps, "MiB/s"), fmt(cat_bps, "MiB/s"),
-                   "" if goal is None else ">= %d MiB/s" % goal, ok),
-            figure("peak memory", fmt(peak and peak / 1024, "MiB"), "", "< 4 MiB",
-                   None if peak is None else peak < 4096)]
+    if kind in ("pty", "ptypath"):
+        # A pty is slow for cat too: the goal is a share of what cat gets through it.
+        goal, ok = ">= 20% of cat", None if door_bps is None or not cat_bps else door_bps >= 0.2 * cat_bps
+    elif kind == "pipe":
+        goal, ok = "", None   # no host hands a caller's line over as a pipe
+    else:
+        goal, ok = ">= 150 MiB/s", None if door_bps is None else door_bps >= 150
+    return [figure("display file, plain (1 MiB)", fmt(door_bps, "MiB/s"), fmt(cat_bps, "MiB/s"), goal, ok),
+            figure("peak memory", fmt(peak and peak / 1024, "MiB"), "", "<= 2.5 MiB",
+                   None if peak is None else peak <= 2560)]
+
+
+def colour_figures(kind, run):
+    """The second display file: a real PCBoard screen with @X codes on every line and macros."""
+    door_bps, cat_bps = mib(med(run.get("door_Bps"))), mib(med(run.get("cat_Bps")))
+    socket = kind in ("tcp", "unix")
+    return [figure("display file, coloured (1 MiB)", fmt(door_bps, "MiB/s"), fmt(cat_bps, "MiB/s"),
+                   ">= 100 MiB/s" if socket else "",
+                   None if door_bps is None or not socket else door_bps >= 100)]
 
 
 def echo_figures(kind, run):
     es, cs = run.get("echo_summary_us") or {}, run.get("cat_echo_summary_us") or {}
-    em, cm, p99 = es.get("median"), cs.get("median"), es.get("p99")
+    em, cm, p99, cp99 = es.get("median"), cs.get("median"), es.get("p99"), cs.get("p99")
     enter = (run.get("enter_summary_us") or {}).get("median")
-    return [figure("key to echo, median", fmt(em, "us", 0), fmt(cm, "us", 0), "<= 2x cat",
-                   None if em is None or cm is None else em <= 2 * cm),
-            figure("key to echo, p99", fmt(p99, "us", 0), fmt(cs.get("p99"), "us", 0), "< 300 us",
-                   None if p99 is None else p99 < 300),
+    return [figure("key to echo, median", fmt(em, "us", 0), fmt(cm, "us", 0), "<= 1.3x cat",
+                   None if em is None or cm is None else em <= 1.3 * cm),
+            figure("key to echo, p99", fmt(p99, "us", 0), fmt(cp99, "us", 0), "<= 2x cat",
+                   None if p99 is None or cp99 is None else p99 <= 2 * cp99),
             figure("Enter to prompt, median", fmt(enter, "us", 0), "", "< 1 ms",
                    None if enter is None else enter < 1000)]
 
@@ -85,8 +97,11 @@ def echo_figures(kind, run):
 def hangup_figures(kind, run):
     ms = med(run.get("exit_after_hangup_ms"))
     codes = sorted(set(run.get("exit_codes") or []))
-    door = fmt(ms, "ms", 1) + (" (exit %s)" % ",".join(map(str, codes)) if codes else "")
-    return [figure("hang-up to exit", door, "", "exit code 0", None if not codes else codes == [0])]
+    door = fmt(ms, "ms") + (" (exit %s)" % ",".join(map(str, codes)) if codes else "")
+    # A hang-up on every line measured here is final: nothing waits for a
+    # carrier to come back or holds DTR low.
+    ok = None if not codes or ms is None else codes == [0] and ms <= 5
+    return [figure("hang-up to exit", door, "", "<= 5 ms, exit code 0", ok)]
 
 
 TESTS = (("startup", startup_figures), ("idle", idle_figures), ("throughput", throughput_figures),
@@ -114,6 +129,19 @@ def channel_figures(channel, data):
                 failures.append("%s/%s: no figure for %s" % (channel, test, row["name"]))
         rows += new
     return rows, failures
+
+
+def colour_run(results, channel):
+    """(kind, run) of the channel's coloured-file throughput run, or None."""
+    try:
+        with open(os.path.join(results, channel + "-colour.json")) as f:
+            runs = json.load(f).get("runs", {})
+    except (OSError, ValueError):
+        return None
+    for key, run in runs.items():
+        if key.endswith("/throughput"):
+            return key.split("/")[0], run
+    return None
 
 
 def micro_rows(path):
@@ -248,6 +276,9 @@ def main():
             failures.append("%s: no results (%s)" % (ch, e))
             continue
         rows, failed = channel_figures(ch, data)
+        colour = colour_run(opts.results, ch)
+        if colour is not None:
+            rows += colour_figures(*colour)
         results[ch] = (data, rows)
         failures += failed
     micro = micro_rows(os.path.join(opts.results, "micro.json"))

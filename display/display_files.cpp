@@ -283,10 +283,28 @@ bool append_run(display_reader& reader) {
     return true;
 }
 
+// A whole colour code at the reading position ("@X" and two bytes that need
+// no look of their own) goes onto the line at once when nothing before it
+// could join it into another code: its first three bytes cannot complete
+// one, and the fourth goes through append_char, which converts it. False
+// when the code must be taken byte by byte.
+bool append_code(display_reader& reader) {
+    const std::uint8_t* data = reader.buffer.data.get() + reader.position;
+    if (reader.position + 4 > reader.filled || data[1] != 'X' || needs_work[data[2]] || needs_work[data[3]] ||
+        plain_room(reader.line) < 4)
+        return false;
+    reader.line.append(reinterpret_cast<const char*>(data), 3);
+    reader.position += 4;
+    append_char(reader, static_cast<char>(data[3]));
+    return true;
+}
+
 void read_display_file(display_reader& reader) {
     while (!reader.ended) {
         if (reader.position >= reader.filled) refill(reader);
-        if (!needs_work[reader.buffer.data[reader.position]] && append_run(reader)) continue;
+        const std::uint8_t next = reader.buffer.data[reader.position];
+        if (!needs_work[next] && append_run(reader)) continue;
+        if (next == '@' && append_code(reader)) continue;
         const char c = static_cast<char>(reader.buffer.data[reader.position++]);
         if (c == '\r') continue;
         if (c == '\n')

@@ -1,5 +1,6 @@
 #include "display/macros.h"
 
+#include <bitset>
 #include <cstring>
 
 #include "bbs/pcboard_dat.h"
@@ -116,6 +117,40 @@ void expand_parameters(std::string& work) {
     }
 }
 
+// Which characters follow a '$' and which an '@' in the text. Every name
+// begins with one of the two, so a name whose first two characters are not
+// among them cannot be in the text, and its search is skipped: a line
+// with a macro or two is otherwise searched seventy times per pass.
+struct mark_pairs {
+    std::bitset<256> after_dollar;
+    std::bitset<256> after_at;
+};
+
+mark_pairs pairs_in(const std::string& text) {
+    mark_pairs pairs;
+    const char* const end = text.data() + text.size();
+    for (char mark : {'$', '@'}) {
+        std::bitset<256>& after = mark == '$' ? pairs.after_dollar : pairs.after_at;
+        for (const char* at = text.data(); at < end;) {
+            at = static_cast<const char*>(std::memchr(at, mark, static_cast<std::size_t>(end - at)));
+            if (at == nullptr) break;
+            if (++at < end) after.set(static_cast<unsigned char>(*at));
+        }
+    }
+    return pairs;
+}
+
+static_assert([] {
+    for (std::string_view name : macro_names)
+        if (name.size() < 2 || (name[0] != '$' && name[0] != '@')) return false;
+    return true;
+}(), "every name begins with '$' or '@' and a second character");
+
+bool may_hold(const mark_pairs& pairs, std::string_view name) {
+    const auto second = static_cast<unsigned char>(name[1]);
+    return name[0] == '$' ? pairs.after_dollar.test(second) : pairs.after_at.test(second);
+}
+
 bool has_macro_marks(const std::string& text) {
     return std::memchr(text.data(), '$', text.size()) != nullptr ||
            std::memchr(text.data(), '@', text.size()) != nullptr;
@@ -138,10 +173,13 @@ void expand_macros(std::string& text) {
     work.assign(text, 0, text_capacity);
 
     int restarts = 1;
+    mark_pairs pairs = pairs_in(work);
     for (std::size_t index = first_restarting; index <= last_restarting; ++index) {
+        if (!may_hold(pairs, macro_names[index])) continue;
         std::size_t at = work.find(macro_names[index]);
         if (at == std::string::npos) continue;
         expand_one(work, static_cast<macro>(index), at);
+        pairs = pairs_in(work);
         if (index > first_restarting && restarts < restart_limit) {
             ++restarts;
             index = first_restarting - 1;   // the loop's ++ makes it the first again

@@ -1,16 +1,34 @@
 #include "dosio/mbf.h"
 
+#include <bit>
 #include <cmath>
 
 #include "dosio/text_utils.h"
 
 namespace {
 
+// 2^n, for -1022 <= n <= 1023: built from its bits, so the exact scalings
+// below need no maths library.
+double power_of_two(int n) { return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + n) << 52); }
+
+// |value| = m x 2^e with m in [0.5, 1), for a finite value that is not 0.
+double binary_fraction(double value, int& e) {
+    int adjust = 0;
+    if (std::fabs(value) < power_of_two(-1022)) {   // subnormal: into the normal range first
+        value *= power_of_two(64);
+        adjust = -64;
+    }
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    e = static_cast<int>((bits >> 52) & 0x7FF) - 1022 + adjust;
+    bits = (bits & ~(std::uint64_t{0x7FF} << 52)) | (std::uint64_t{1022} << 52);
+    return std::fabs(std::bit_cast<double>(bits));
+}
+
 // Both forms: value = (-1)^sign x (1 + mantissa / 2^bits) x 2^(exponent - 129),
 // exponent 0 meaning 0.
 double mbf_value(std::uint8_t exponent, bool negative, std::uint64_t mantissa, int bits) {
     if (exponent == 0) return 0.0;
-    double value = std::ldexp(1.0 + std::ldexp(static_cast<double>(mantissa), -bits), exponent - 129);
+    double value = (1.0 + static_cast<double>(mantissa) * power_of_two(-bits)) * power_of_two(exponent - 129);
     return negative ? -value : value;
 }
 
@@ -26,13 +44,16 @@ std::int32_t truncate_saturated(double value) {
 // value that is 0 in MBF.
 bool mbf_parts(double value, int bits, int& exponent, std::uint64_t& mantissa) {
     if (value == 0.0 || std::isnan(value)) return false;
-    int e = 0;
-    double m = std::frexp(std::fabs(value), &e);   // |value| = m x 2^e, m in [0.5, 1)
-    exponent = e + 128;
-    auto scaled = static_cast<std::uint64_t>(std::llround(std::ldexp(2.0 * m - 1.0, bits)));
     if (std::isinf(value)) {
-        exponent = 256;
-    } else if (scaled >> bits) {   // rounding carried into the hidden bit
+        exponent = 255;
+        mantissa = (std::uint64_t{1} << bits) - 1;
+        return true;
+    }
+    int e = 0;
+    double m = binary_fraction(value, e);   // |value| = m x 2^e, m in [0.5, 1)
+    exponent = e + 128;
+    auto scaled = static_cast<std::uint64_t>(round_half_away((2.0 * m - 1.0) * power_of_two(bits)));
+    if (scaled >> bits) {   // rounding carried into the hidden bit
         scaled = 0;
         ++exponent;
     }

@@ -29,12 +29,21 @@ std::string long_to_text(std::int32_t value) {
 
 std::string word_to_text(std::uint16_t value) { return std::to_string(value); }
 
+double round_half_away(double value) {
+    // From 2^52 on (and for infinities and NaN) a double is already whole.
+    if (!(std::fabs(value) < 4503599627370496.0)) return value;
+    double whole = std::trunc(value);
+    if (std::fabs(value - whole) >= 0.5) whole += value > 0 ? 1.0 : -1.0;   // the difference is exact here
+    return whole;
+}
+
 std::string real_to_text(double value, int width, int decimals) {
     if (decimals < 0) decimals = 0;
     if (decimals > 11) decimals = 11;
     // Halfway values go away from zero, as the door's reals always printed.
-    double scale = std::pow(10.0, decimals);
-    double rounded = std::round(value * scale) / scale;
+    double scale = 1.0;
+    for (int i = 0; i < decimals; ++i) scale *= 10.0;   // exact up to 10^22
+    double rounded = round_half_away(value * scale) / scale;
     if (!std::isfinite(rounded)) rounded = value;
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);

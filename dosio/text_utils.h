@@ -23,6 +23,9 @@ std::string word_to_text(std::uint16_t value);
 // Fixed notation with `decimals` places, right-aligned in width (0: no
 // padding); capacity 20. Halfway values round away from zero.
 std::string real_to_text(double value, int width, int decimals);
+// To the nearest whole number, halfway values away from zero (as round()),
+// worked out here so the door needs no maths library.
+double round_half_away(double value);
 std::string hex_text(std::uint32_t value);                   // low 16 bits, four upper-case digits
 std::string two_digits(std::uint16_t value);                 // 7 gives 07, 126 gives 26
 // Commas every three characters from the right, a trailing 'k' not counted:

@@ -385,8 +385,10 @@ inline std::int64_t seek_file(int fd, std::int64_t offset, int method) {
     return position;
 }
 
+// The data and what it takes to read it back (the size); not the times,
+// whose journal commit would make every USERS write-back cost milliseconds.
 inline int fsync_file(int fd) {
-    return fsync(fd) == 0 ? 0 : -dos_error_for(errno);
+    return fdatasync(fd) == 0 ? 0 : -dos_error_for(errno);
 }
 
 inline int delete_file(std::string_view name) {

@@ -7,13 +7,16 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <array>
+#include <charconv>
+#include <string_view>
 #include <string>
 
 namespace {
@@ -111,19 +114,27 @@ struct memory_reading {
 memory_reading last_memory_reading;
 constexpr std::uint32_t memory_reading_ms = 1000;
 
+// Read with plain system calls: a C++ stream would set up the locale
+// machinery, whose code alone is a tenth of the door's memory.
 std::uint32_t read_memory_available() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::uint64_t kilobytes = 0;
-    std::string unit;
-    while (meminfo >> key >> kilobytes >> unit) {
-        if (key == "MemAvailable:") {
-            std::uint64_t bytes = kilobytes * 1024u;
-            return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes);
-        }
-    }
     // Without the figure, say what a door could reasonably ask for.
-    return 0x7FFFFFFFu;
+    constexpr std::uint32_t unknown = 0x7FFFFFFFu;
+    int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return unknown;
+    std::array<char, 4096> text{};
+    ssize_t got = read(fd, text.data(), text.size() - 1);
+    close(fd);
+    if (got <= 0) return unknown;
+    std::string_view all(text.data(), static_cast<std::size_t>(got));
+    constexpr std::string_view key = "MemAvailable:";
+    std::size_t at = all.find(key);
+    if (at == std::string_view::npos) return unknown;
+    at = all.find_first_not_of(' ', at + key.size());
+    std::uint64_t kilobytes = 0;
+    auto [end, error] = std::from_chars(all.data() + std::min(at, all.size()), all.data() + all.size(), kilobytes);
+    if (error != std::errc{}) return unknown;
+    std::uint64_t bytes = kilobytes * 1024u;
+    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes);
 }
 
 }  // namespace

@@ -102,12 +102,14 @@ def snapshot(top):
     return files
 
 
-def start(door_dir, argv, line, procs, env=None):
+def start(door_dir, argv, line, procs, env=None, with_fd=None):
     """Starts the door in its directory. `line` is 'socket' (the caller on a
     socket passed by descriptor), 'stdio-socket' (the socket as standard
     input and output), 'pty' (standard input and output on a pty, the pty
     the controlling terminal) or ('connect', listener); 'telnet-socket'
-    and 'telnet-stdio' are those sockets with a caller that speaks telnet."""
+    and 'telnet-stdio' are those sockets with a caller that speaks telnet.
+    `with_fd` is called with the socket's descriptor number before the
+    door starts (to write it into a drop file)."""
     full_env = dict(os.environ, **FAST)
     full_env.pop('COMDEV', None)
     full_env.update(env or {})
@@ -117,6 +119,8 @@ def start(door_dir, argv, line, procs, env=None):
         fd = theirs.fileno()
         words = [w.replace('{fd}', str(fd)) for w in argv]
         full_env = {k: v.replace('{fd}', str(fd)) for k, v in full_env.items()}
+        if with_fd:
+            with_fd(fd)
         if line in ('socket', 'telnet-socket'):
             proc = subprocess.Popen([BIN] + words, cwd=door_dir, env=full_env, pass_fds=(fd,),
                                     stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
@@ -182,25 +186,32 @@ def without_settings_lines(door_dir):
     os.remove(os.path.join(door_dir, 'CALLER'))
 
 
-@pytest.mark.parametrize('how,logged', [('telnet', True), ('rlogin', False), ('stdio', True)])
+@pytest.mark.parametrize('how,logged', [('telnet', True), ('rlogin', False), ('stdio', True), ('line 2', True)])
 def test_synchronet_door32_sys(door_dir, tmp_path, procs, how, logged):
     node = tmp_path / 'sbbs' / 'node1'
     node.mkdir(parents=True)
     drop = str(node / 'door32.sys')
     if not logged:
         without_settings_lines(door_dir)
+    with_fd = None
     if how == 'stdio':
         # I/O method "Standard": halvoric -D %f -N %# --stdio
         open(drop, 'wb').write(door32(2, 0, 'Ann Smith', 'annie', node=1))
         argv, line = ['-D', drop, '-N', '1', '--stdio'], 'pty'
+    elif how == 'line 2':
+        # No -H: the socket is the handle on the drop file's line 2.
+        def with_fd(fd):
+            open(drop, 'wb').write(door32(2, fd, 'Ann Smith', 'annie', node=1))
+            before[drop] = read_file(drop)
+        argv, line = ['-D', drop, '-N', '1', '--telnet'], 'telnet-socket'
     else:
         # I/O method "Socket": halvoric -D %f -H %H -N %# --telnet, and
-        # without --telnet for a caller over RLogin.
+        # without --telnet for a caller over RLogin; -H wins over line 2.
         open(drop, 'wb').write(door32(2, 9, 'Ann Smith', 'annie', node=1))
         argv = ['-D', drop, '-H', '{fd}', '-N', '1'] + (['--telnet'] if how == 'telnet' else [])
         line = 'telnet-socket' if how == 'telnet' else 'socket'
     before = snapshot(str(tmp_path))
-    proc, caller = start(door_dir, argv, line, procs)
+    proc, caller = start(door_dir, argv, line, procs, with_fd=with_fd)
     assert play_to_first_roll_and_hang_up(proc, caller) == 0
     if logged:
         unchanged_but_the_caller_log(before, snapshot(str(tmp_path)), door_dir)

@@ -6,6 +6,7 @@
 #include "bbs/shutdown.h"
 #include "bbs/startup.h"
 #include "bbs/time_limits.h"
+#include "bbs/user_record_fields.h"
 #include "console/local_screen.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr std::size_t door_name_capacity = 20;
-constexpr std::size_t user_name_width = 25;
 // The text driver's code for a line that should hold a number and does not.
 constexpr int io_invalid_number = 106;
 // A replaced file is held whole until the close, so a full disk fails there,
@@ -49,9 +49,7 @@ void set_door_name(std::string_view name) {
 
 std::string game_config_file() { return door.config_file_name; }
 
-std::string caller_name() {
-    return std::string(pcb.user_record.begin(), pcb.user_record.begin() + user_name_width);
-}
+std::string caller_name() { return user_raw(user_field::name); }
 
 bool caller_uses_ansi() { return pcb.graphics_mode == 'Y'; }
 

@@ -102,7 +102,8 @@ std::optional<int> pcboard_sys_minutes() {
     if (logon <= 0 || logon >= 1440) return allowed;                // no logon minute: the whole allowance
     int now = minutes_since_midnight();
     int used = now >= logon ? now - logon : now + 1440 - logon;
-    int remaining = allowed - used + pcbsys_int(pcbsys_field::time_adjustment) + pcbsys_int(pcbsys_field::credit_minutes);
+    int remaining =
+        allowed - used + pcbsys_int(pcbsys_field::time_adjustment) + pcbsys_int(pcbsys_field::credit_minutes);
     if (remaining < 1 || remaining > most_minutes) return allowed;
     return remaining;
 }
@@ -136,7 +137,8 @@ drop_call pcboard_sys_call(const std::vector<std::uint8_t>& bytes) {
     read_users_sys_beside(call);
     call.real_name = pcbsys_text(pcbsys_field::full_name);
     call.local = door.local_connect;
-    call.graphics = pcbsys_char(pcbsys_field::graphics) == 'Y' ? 'Y' : pcbsys_char(pcbsys_field::graphics) == '7' ? '7' : 'N';
+    const char graphics = pcbsys_char(pcbsys_field::graphics);
+    call.graphics = graphics == 'Y' ? 'Y' : graphics == '7' ? '7' : 'N';
     call.node = pcboard_sys_node(bytes);
     auto minutes = pcboard_sys_minutes();
     if (!minutes) start_failure("PCBOARD.SYS " + door.command.drop_file + " gives no usable minutes left");

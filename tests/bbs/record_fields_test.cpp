@@ -38,7 +38,8 @@ void expect_a_sound_table(std::span<const record_field> table, std::size_t recor
             EXPECT_EQ(field.width, width_of_kind(field.kind));
         }
         for (std::size_t at = field.offset; at < field.offset + field.width; ++at) {
-            EXPECT_EQ(owner[at], -1) << "byte " << at << " is also in the field at " << table[static_cast<std::size_t>(owner[at])].offset;
+            EXPECT_EQ(owner[at], -1) << "byte " << at << " is also in the field at "
+                                     << table[static_cast<std::size_t>(owner[at])].offset;
             owner[at] = static_cast<int>(i);
         }
     }

@@ -12,8 +12,6 @@ constexpr int fixed_lines = 8;
 constexpr std::size_t line_capacity = 255;
 constexpr std::int16_t default_idle_minutes = 10;
 constexpr std::int16_t default_node_check_seconds = 10;
-constexpr std::string_view default_colour_number = "37";
-constexpr std::string_view default_colour_intensity = "0";
 
 bool take_text(std::optional<std::string>& setting, std::string_view value) {
     setting = std::string(value);
@@ -87,10 +85,10 @@ void apply_board_settings() {
     pcbdat.multi_node = door_settings.multi_node.value_or(false);
     pcbdat.node_check_interval = default_node_check_seconds;
     pcbdat.event_active = false;
-    // The colours PCBoard starts a board with: white (37) at normal intensity.
+    // The colours PCBoard starts a board with.
     // (Built, not assigned from literals: GCC 12's -O3 -Wrestrict misreads that.)
-    pcbdat.colour_number = std::string(default_colour_number);
-    pcbdat.colour_intensity = std::string(default_colour_intensity);
+    pcbdat.colour_number = std::string(board_colour_number);
+    pcbdat.colour_intensity = std::string(board_colour_intensity);
     set_default_colour(pcbdat.colour_intensity, pcbdat.colour_number);
     pcbdat.default_colour = cut_text(colour.colour_table[0], 12);
     pcbdat.area_count = 0;

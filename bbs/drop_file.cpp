@@ -20,6 +20,7 @@
 #include "dosio/paths.h"
 #include "dosio/text_utils.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -212,6 +213,7 @@ void choose_line(const drop_call& call) {
         std::string prefix = door.command.telnet ? "telnet:" : "fd:";
         door.line_name = prefix + std::to_string(call.handle);
         door.line_source = "DOOR32.SYS handle " + std::to_string(call.handle);
+        process_name_callers_line(door.line_name);
     }
 }
 
@@ -251,6 +253,7 @@ void load_drop_file() {
         call = read.call;
     }
     if (door.command.node != 0) call.node = door.command.node;
+    choose_line(call);   // first: a report of what is wrong below must know the line to keep off
     check_call(call);
     std::string name = cut_text(drop_call_name(call), name_width);
     if (*kind != hand_over::pcboard_sys) fill_pcbsys_image(call, name);
@@ -261,7 +264,6 @@ void load_drop_file() {
     colour.ansi_enabled = call.graphics == 'Y';
     pcbdat.node_text = std::to_string(call.node);
     pcbdat.strip_high_bit = call.graphics == '7';
-    choose_line(call);
     pcbdat.comm_port = door.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1);
     start_own_clock(static_cast<std::int16_t>(call.minutes_left));
 }

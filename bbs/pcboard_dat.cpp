@@ -44,6 +44,37 @@ int port_number(std::string_view line) {
     return line[3] - '0';
 }
 
+// One parameter of a colour the door and the caller's terminal both know:
+// normal, bright, blink, a foreground or a background.
+bool colour_parameter(std::string_view part) {
+    if (part.empty() || part.size() > 2) return false;
+    int value = 0;
+    for (char c : part) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value == 0 || value == 1 || value == 5 || (value >= 30 && value <= 37) || (value >= 40 && value <= 47);
+}
+
+bool colour_parameters(std::string_view text) {
+    if (text.empty()) return false;
+    for (std::size_t start = 0;;) {
+        std::size_t end = text.find(';', start);
+        if (!colour_parameter(text.substr(start, end == std::string_view::npos ? end : end - start))) return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
+// A colour line as stored, cut to capacity; past the end of the file (which
+// reads as Ctrl-Z), blank or not a colour, the board's own.
+void read_colour(std::string& destination, std::size_t capacity, std::string_view board_value) {
+    getline_raw(destination, capacity);
+    trim_left(destination);
+    trim_right(destination);
+    if (!colour_parameters(destination)) destination = std::string(board_value);
+}
+
 void set_default_colour_from_lines() {
     set_default_colour(pcbdat.colour_intensity, pcbdat.colour_number);
     pcbdat.default_colour = cut_text(colour.colour_table[0], 12);
@@ -89,8 +120,8 @@ void read_lines() {
     read_text(pcbdat.name_extension, 4);                    // 96
     for (auto& macro : pcbdat.sysop_macros) read_saved(macro);   // 97..106
     skip_to(110);
-    read_text(pcbdat.colour_number, 10);                    // 110
-    read_text(pcbdat.colour_intensity, 4);                  // 111
+    read_colour(pcbdat.colour_number, 10, board_colour_number);           // 110
+    read_colour(pcbdat.colour_intensity, 4, board_colour_intensity);      // 111
     set_default_colour_from_lines();
     read_flag(pcbdat.event_active);                         // 112
     getline(pcbdat.event_time, 7);                          // 113, comment removed

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct pcbdat_state {
     std::string sysop_name;              // line 2, $SYSOP$
@@ -44,10 +45,16 @@ struct pcbdat_state {
     bool loaded = false;                 // read_pcboard_dat has run
 };
 
+// The colours PCBoard starts a board with: white (37) at normal intensity.
+// A board whose PCBOARD.DAT does not give its colour lines gets them too.
+inline constexpr std::string_view board_colour_number = "37";
+inline constexpr std::string_view board_colour_intensity = "0";
+
 inline pcbdat_state pcbdat;
 inline void pcbdat_reset() { pcbdat = {}; }
 
 // Reads door.pcb_dir/PCBOARD.DAT into pcbdat; a missing file ends the
 // program with code 108. Writes the version warning and the default colour
-// to the local screen.
+// to the local screen. A colour line the file does not give (past its end,
+// blank, anything but the parameters of a colour) reads as the board's.
 void read_pcboard_dat();

@@ -60,10 +60,13 @@ void answer_help_or_version(int argc, char** argv, const door_program& program) 
     process_exit(0);
 }
 
-// The caller is on standard input and output: the console must not draw there.
-bool caller_on_stdio(int argc, char** argv) {
+// The caller's line as the command line names it, else COMDEV: what is known
+// of it before anything is read (a drop file's handle comes later).
+std::string line_named_at_start(int argc, char** argv) {
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-    return parse_command_line(args).line == "stdio";
+    std::string line = parse_command_line(args).line;
+    if (line.empty()) line = env_get("COMDEV").value_or("");
+    return line;
 }
 
 std::string current_dir() { return cut_text(files_current_dir(), path_capacity); }
@@ -163,7 +166,12 @@ void route_local_reports() {
 
 void door_units_init(int argc, char** argv, const door_program& program) {
     answer_help_or_version(argc, argv, program);
-    console_init(caller_on_stdio(argc, argv));
+    // Reports made before the line is open must not reach the caller on it
+    // either (a host that makes the line standard error too).
+    const std::string line = line_named_at_start(argc, argv);
+    process_name_callers_line(line);
+    // The caller is on standard input and output: the console must not draw there.
+    console_init(line == "stdio");
     route_local_reports();
     file_layer_init();              // trace setting (ORVDEBUG) and retry count (RETRY_COUNT)
     door_environment_init(argc, argv, program.config_file);

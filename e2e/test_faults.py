@@ -214,6 +214,11 @@ def test_missing_or_damaged_pcboard_files_end_with_a_report_and_nothing_lost(boa
         caller.close()
         assert proc.wait(timeout=30) == 0
         no_fatal(board, node)
+        # The colours the file no longer gives are the board's white, never
+        # the end-of-file Ctrl-Z inside a colour sequence.
+        assert b'\x1b[0;37m' in caller.raw, bytes(caller.raw[:300])
+        assert not re.search(rb'\x1b\[[0-9;]*[\x00-\x1f]', caller.raw), bytes(caller.raw[:300])
+        assert b'\x1a' not in caller.raw, bytes(caller.raw[:300])
     else:
         assert proc.wait(timeout=60) == 99, caller.text[-400:]
         assert not re.search(INSTRUCTIONS, caller.text)

@@ -3,11 +3,14 @@ file layer's reports and trace lines, the fatal report, the usage text. On
 the console when one is drawn, on standard error (the host's log) without
 one, and the last fatal report still readable once the screen is given back."""
 import os
+import pty
+import select
+import socket
 import subprocess
 
 import pytest
 
-from doorlib import BIN, faketime_env, start_door_pty, write_node
+from doorlib import BIN, faketime_env, read_file, start_door_pty, write_node
 from test_sysop_screen import Tmux, wait_exit
 
 FAST = dict(faketime_env(rate=10), TERM='screen', LANG='C.UTF-8')
@@ -62,3 +65,47 @@ def test_the_fatal_report_stays_on_the_sysops_screen(board, tmux):
     shown = tmux.run('capture-pane', '-p', '-S', '-50', '-t', 'door').stdout
     assert " Error: [108] Can't open: .\\PCBOARD.DAT" in shown, shown
     assert ' SYSOP in Orvane ' in shown, shown
+
+
+def everything_sent(fd):
+    got = b''
+    while select.select([fd], [], [], 30)[0]:
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:                       # a pty whose other side has closed
+            break
+        if not chunk:
+            break
+        got += chunk
+    return got
+
+
+@pytest.mark.parametrize('how', ['COMDEV=stdio', '--stdio', 'COMDEV=fd:0', '-H 0 --telnet', 'DOOR32.SYS handle 0'])
+def test_a_failed_start_sends_nothing_on_a_line_that_is_standard_error_too(board, how):
+    # A host that gives the door one pty or socket for everything; the start
+    # fails before the line is open (no PCBOARD.SYS; a drop file's node 0).
+    os.makedirs(os.path.join(board, 'nodes', '1'))
+    env = dict(os.environ, **FAST)
+    env.pop('COMDEV', None)
+    if how.startswith('COMDEV='):
+        env['COMDEV'] = how[len('COMDEV='):]
+    if how == 'DOOR32.SYS handle 0':
+        with open(os.path.join(board, 'DOOR32.SYS'), 'wb') as f:
+            f.write(b'2\r\n0\r\n38400\r\nTest Host\r\n7\r\nAnn Smith\r\n\r\n50\r\n45\r\n1\r\n0\r\n')
+        args = ['-D', 'DOOR32.SYS']
+    else:
+        args = ['HALVORIC.CNF', 'nodes/1'] + (how.split() if how.startswith('-') else [])
+    if 'stdio' in how:
+        ours, theirs = pty.openpty()
+    else:
+        ours_socket, theirs_socket = socket.socketpair()
+        ours, theirs = ours_socket.detach(), theirs_socket.detach()
+    proc = subprocess.Popen([BIN] + args, cwd=board, env=env, stdin=theirs, stdout=theirs, stderr=theirs,
+                            start_new_session=True)
+    os.close(theirs)
+    sent = everything_sent(ours)
+    os.close(ours)
+    assert proc.wait(timeout=30) == 99
+    assert sent == b'', sent                 # not even the beeps
+    errors = b''.join(read_file(os.path.join(board, n)) for n in os.listdir(board) if n.lower().endswith('.err'))
+    assert b'PCBOARD.SYS' in errors or b'node 0 is not 1 to 999' in errors, errors

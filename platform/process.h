@@ -16,8 +16,13 @@ void process_on_signals(void (*on_hangup)(), void (*on_fault)(int signal_number)
 
 // Text for the sysop when there is no console: standard error, which a host
 // keeps in its log. Nothing when standard error is the caller's line (a host
-// that gives the door one pty for everything): the caller never gets it.
+// that gives the door one pty or socket for everything): the caller never
+// gets it, before the line is open as after.
 void process_report(std::string_view text);
+// The caller's line as it is named before it opens ("stdio", "fd:N",
+// "telnet:N", a device path, "connect:HOST:PORT"; empty: none named), so
+// that process_report knows it from the start.
+void process_name_callers_line(std::string_view name);
 
 // Bytes of memory the system could still give us (MemAvailable), capped to
 // 32 bits.

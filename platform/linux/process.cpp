@@ -2,7 +2,6 @@
 #include "platform/process.h"
 
 #include "platform/clock.h"
-#include "platform/env.h"
 #include "platform/serial_line.h"
 
 #include <sys/stat.h>
@@ -50,6 +49,9 @@ void install(int signal_number, void (*handler)(int), int flags) {
 
 namespace {
 
+// The line named before it opened, for the reports made until it does.
+std::string named_line;
+
 bool same_file(int a, int b) {
     struct stat first {}, second {};
     if (a < 0 || b < 0 || fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
@@ -57,14 +59,37 @@ bool same_file(int a, int b) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool same_as_path(int fd, const std::string& path) {
+    struct stat open_one {}, named {};
+    if (fstat(fd, &open_one) != 0 || stat(path.c_str(), &named) != 0) return false;
+    if (S_ISCHR(open_one.st_mode) && S_ISCHR(named.st_mode)) return open_one.st_rdev == named.st_rdev;
+    return open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
+}
+
+// The descriptor of "fd:N" or "telnet:N"; -1 for anything else.
+int named_descriptor(std::string_view name) {
+    for (std::string_view prefix : {"fd:", "telnet:"}) {
+        if (!name.starts_with(prefix)) continue;
+        std::string_view digits = name.substr(prefix.size());
+        int fd = -1;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+        return error == std::errc{} && end == digits.data() + digits.size() ? fd : -1;
+    }
+    return -1;
+}
+
 // Standard error is the caller's line when it is the line the door talks on,
-// or (before the line is open) standard input or output with COMDEV=stdio.
+// or, before the line is open, the line named for it: standard input or
+// output for "stdio", the inherited descriptor, the device.
 bool stderr_is_callers_line() {
     if (same_file(STDERR_FILENO, serial_line_read_fd()) || same_file(STDERR_FILENO, serial_line_write_fd()))
         return true;
-    auto comdev = env_get("COMDEV");
-    return comdev && *comdev == "stdio" &&
-           (same_file(STDERR_FILENO, STDIN_FILENO) || same_file(STDERR_FILENO, STDOUT_FILENO));
+    if (named_line.empty() || named_line.starts_with("connect:")) return false;
+    if (named_line == "stdio")
+        return same_file(STDERR_FILENO, STDIN_FILENO) || same_file(STDERR_FILENO, STDOUT_FILENO);
+    if (int fd = named_descriptor(named_line); fd >= 0) return same_file(STDERR_FILENO, fd);
+    if (named_line.starts_with("fd:") || named_line.starts_with("telnet:")) return false;
+    return same_as_path(STDERR_FILENO, named_line);
 }
 
 }  // namespace
@@ -78,6 +103,8 @@ void process_report(std::string_view text) {
         text.remove_prefix(static_cast<std::size_t>(n));
     }
 }
+
+void process_name_callers_line(std::string_view name) { named_line = std::string(name); }
 
 void process_exit(int code) {
     std::fflush(nullptr);

@@ -4,6 +4,7 @@
 #include "bbs/pcboard_sys.h"
 #include "console/local_screen.h"
 #include "console/video_memory.h"
+#include "display/colour_codes.h"
 #include "tests/bbs/bbs_fixture.h"
 
 namespace {
@@ -112,6 +113,42 @@ TEST_F(pcboard_dat_test, the_default_colour_goes_to_the_local_screen) {
     read();
     EXPECT_EQ(pcbdat.default_colour, "0;36");
     EXPECT_EQ(text_attr(), 0x03);
+}
+
+// A file cut short: a colour line it does not give (past its end, blank, cut
+// inside the line) is white at normal intensity, as on a board without
+// PCBOARD.DAT, and the caller's colour sequence never holds a control byte.
+TEST_F(pcboard_dat_test, colours_a_file_cut_short_does_not_give_are_white) {
+    struct {
+        const char* how;
+        int line_count;            // lines written whole
+        std::string number;        // 110
+        std::string intensity;     // 111
+        std::string tail;          // bytes after the last whole line
+        std::string want;
+        std::uint8_t attr;
+    } cases[] = {
+        {"ends before line 110", 109, "", "", "", "0;37", 0x07},
+        {"ends before line 111", 110, "36", "", "", "0;36", 0x03},
+        {"ends inside line 110", 109, "", "", "3", "0;37", 0x07},
+        {"both lines blank", 180, "", "", "", "0;37", 0x07},
+        {"colour blank, bright", 180, "", "1", "", "0;1;37", 0x0F},
+        {"given", 180, "32", "1", "", "0;1;32", 0x0A},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        dat.line_count = c.line_count;
+        dat.colour_number = c.number;
+        dat.colour_intensity = c.intensity;
+        std::string text = pcbdat_text(dat) + c.tail;
+        write_file_bytes(dir / "PCBOARD.DAT", std::vector<std::uint8_t>(text.begin(), text.end()));
+        door.pcb_dir = dir.string();
+        read_pcboard_dat();
+        EXPECT_EQ(pcbdat.default_colour, c.want) << c.how;
+        colour.ansi_enabled = true;   // the caller's sequence
+        EXPECT_EQ(table_colour(0), "\x1b[" + c.want + "m") << c.how;
+        EXPECT_EQ(text_attr(), c.attr) << c.how;
+    }
 }
 
 TEST_F(pcboard_dat_test, a_network_node_appends_its_number_to_the_caller_log) {

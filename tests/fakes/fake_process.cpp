@@ -34,3 +34,5 @@ void process_on_signals(void (*on_hangup)(), void (*on_fault)(int)) {
 std::uint32_t process_memory_available() { return fake_process.memory; }
 const std::string& fake_process_reported() { return fake_process.reported; }
 void process_report(std::string_view text) { fake_process.reported += text; }
+// The fake's standard error is nobody's line: what is named changes nothing.
+void process_name_callers_line(std::string_view) {}

@@ -24,6 +24,17 @@ void read_saved(std::string& destination) {
 // A raw line as stored, cut to capacity.
 void read_text(std::string& destination, std::size_t capacity) { getline_raw(destination, capacity); }
 
+// A text the caller may be shown (through a macro or the log-off line): past
+// the end of a file cut short it reads as the end mark, which is no text.
+void read_shown(std::string& destination) {
+    read_saved(destination);
+    if (destination == "\x1A") destination.clear();
+}
+void read_shown_text(std::string& destination, std::size_t capacity) {
+    read_text(destination, capacity);
+    if (destination == "\x1A") destination.clear();
+}
+
 void read_int(std::int16_t& destination) { getint(destination); }
 void read_flag(bool& destination) { getflag(destination); }
 
@@ -82,7 +93,7 @@ void set_default_colour_from_lines() {
 }
 
 void read_lines() {
-    read_saved(pcbdat.sysop_name);                          // 2
+    read_shown(pcbdat.sysop_name);                          // 2
     skip_to(5);
     read_flag(pcbdat.local_graphics);                       // 5
     skip_to(29);
@@ -112,13 +123,13 @@ void read_lines() {
     skip_to(89);
     read_int(pcbdat.keyboard_timeout_minutes);              // 89
     read_flag(pcbdat.multi_node);                           // 90
-    read_saved(pcbdat.node_text);                           // 91
+    read_shown(pcbdat.node_text);                           // 91
     skip_to(93);
     read_int(pcbdat.node_check_interval);                   // 93
-    read_saved(pcbdat.board_name);                          // 94
+    read_shown(pcbdat.board_name);                          // 94
     skip_to(96);
-    read_text(pcbdat.name_extension, 4);                    // 96
-    for (auto& macro : pcbdat.sysop_macros) read_saved(macro);   // 97..106
+    read_shown_text(pcbdat.name_extension, 4);              // 96
+    for (auto& macro : pcbdat.sysop_macros) read_shown(macro);   // 97..106
     skip_to(110);
     read_colour(pcbdat.colour_number, 10, board_colour_number);           // 110
     read_colour(pcbdat.colour_intensity, 4, board_colour_intensity);      // 111

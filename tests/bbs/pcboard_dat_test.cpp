@@ -167,6 +167,15 @@ TEST_F(pcboard_dat_test, a_short_file_leaves_the_rest_off_and_a_missing_one_ends
     EXPECT_EQ(pcbdat.comm_port, 1);
     EXPECT_FALSE(pcbdat.event_active);
     EXPECT_EQ(pcbdat.printer_port, 0);
+    // The texts a caller may be shown are empty, not the end mark.
+    EXPECT_EQ(pcbdat.node_text, "");
+    EXPECT_EQ(pcbdat.board_name, "");
+    EXPECT_EQ(pcbdat.name_extension, "");
+    for (const auto& macro : pcbdat.sysop_macros) EXPECT_EQ(macro, "");
+    SetUp();
+    dat.line_count = 1;
+    read();
+    EXPECT_EQ(pcbdat.sysop_name, "");
     SetUp();
     door.pcb_dir = (dir / "ELSEWHERE").string();
     std::string text = fatal_report([] { read_pcboard_dat(); });

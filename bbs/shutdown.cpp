@@ -9,7 +9,6 @@
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
 #include "comm/serial_port.h"
-#include "console/status_line.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/message_params.h"
@@ -19,6 +18,7 @@
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "platform/process.h"
+#include "sysop/status_line.h"
 
 namespace {
 

@@ -18,8 +18,6 @@
 #include "comm/caller_charset.h"
 #include "comm/serial_port.h"
 #include "comm/terminal_probe.h"
-#include "console/local_screen.h"
-#include "console/status_line.h"
 #include "display/colour_codes.h"
 #include "dosio/dates.h"
 #include "dosio/fatal_error.h"
@@ -33,6 +31,8 @@
 #include "platform/env.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "screen/local_screen.h"
+#include "sysop/status_line.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
-#include "console/status_line.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
 #include "display/more_prompt.h"
@@ -17,6 +16,7 @@
 #include "dosio/file_layer.h"
 #include "dosio/memory.h"
 #include "input/line_input.h"
+#include "sysop/status_line.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "bbs/shutdown.h"          // door_exit
 #include "bbs/startup.h"           // door_startup
 #include "bbs/time_limits.h"       // show_time
-#include "console/local_screen.h"  // local_clear
 #include "display/colour_codes.h"  // clear_screen
 #include "display/display_files.h" // show_display_file
 #include "display/more_prompt.h"   // press_enter
@@ -19,3 +18,4 @@
 #include "dosio/waits.h"           // delay_ms
 #include "input/line_input.h"      // read_command, next_command_word, input.command_*
 #include "platform/clock.h"        // clock_now: the time of day that seeds the dice
+#include "screen/local_screen.h"  // local_clear

@@ -1,8 +1,8 @@
-#include "console/local_keyboard.h"
+#include "screen/local_keyboard.h"
 
-#include "console/local_screen.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
+#include "screen/local_screen.h"
 
 bool local_key_pressed() {
     // emit_text polls once per write, so this is where a throttled paint

@@ -1,4 +1,4 @@
-#include "console/local_screen.h"
+#include "screen/local_screen.h"
 
 #include <poll.h>
 
@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "console/video_memory.h"
 #include "platform/clock.h"
 #include "platform/env.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "screen/video_memory.h"
 
 namespace {
 

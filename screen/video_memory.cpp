@@ -1,4 +1,4 @@
-#include "console/video_memory.h"
+#include "screen/video_memory.h"
 
 #include <algorithm>
 #include <array>

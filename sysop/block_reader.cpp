@@ -1,4 +1,4 @@
-#include "console/block_reader.h"
+#include "sysop/block_reader.h"
 
 #include <algorithm>
 

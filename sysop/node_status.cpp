@@ -1,10 +1,9 @@
-#include "console/node_status.h"
+#include "sysop/node_status.h"
 
 #include <array>
 #include <string>
 
 #include "bbs/pcboard_dat.h"
-#include "console/block_reader.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/message_params.h"
@@ -13,6 +12,7 @@
 #include "dosio/file_layer.h"
 #include "dosio/text_utils.h"
 #include "input/line_input.h"
+#include "sysop/block_reader.h"
 
 namespace {
 

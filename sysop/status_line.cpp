@@ -1,4 +1,4 @@
-#include "console/status_line.h"
+#include "sysop/status_line.h"
 
 #include <algorithm>
 
@@ -8,12 +8,12 @@
 #include "bbs/pcboard_sys.h"
 #include "bbs/record_fields.h"
 #include "bbs/user_record.h"
-#include "console/local_screen.h"
-#include "console/video_memory.h"
 #include "display/output.h"
 #include "dosio/fatal_error.h"
 #include "dosio/text_utils.h"
 #include "input/key_input.h"
+#include "screen/local_screen.h"
+#include "screen/video_memory.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "console/sysop_chat.h"
+#include "sysop/sysop_chat.h"
 
 #include <cstdint>
 
 #include "bbs/caller_log.h"
 #include "bbs/pcboard_sys.h"
-#include "console/local_screen.h"
 #include "display/display_files.h"
 #include "display/output.h"
 #include "input/key_input.h"
+#include "screen/local_screen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/sysop_keys.h"
+#include "sysop/sysop_keys.h"
 
 #include <cstdint>
 #include <string>
@@ -10,12 +10,6 @@
 #include "bbs/pcboard_sys.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
-#include "console/local_keyboard.h"
-#include "console/local_screen.h"
-#include "console/node_status.h"
-#include "console/status_line.h"
-#include "console/sysop_chat.h"
-#include "console/sysop_shell.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/more_prompt.h"
@@ -26,6 +20,12 @@
 #include "dosio/text_utils.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
+#include "screen/local_keyboard.h"
+#include "screen/local_screen.h"
+#include "sysop/node_status.h"
+#include "sysop/status_line.h"
+#include "sysop/sysop_chat.h"
+#include "sysop/sysop_shell.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "console/sysop_shell.h"
+#include "sysop/sysop_shell.h"
 
 #include <string>
 
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
 #include "comm/serial_port.h"
-#include "console/local_screen.h"
-#include "console/video_memory.h"
 #include "display/output.h"
 #include "dosio/fatal_error.h"
 #include "input/line_input.h"
 #include "platform/env.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
+#include "screen/local_screen.h"
+#include "screen/video_memory.h"
 
 namespace {
 

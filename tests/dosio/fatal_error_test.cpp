@@ -11,7 +11,7 @@
 #include "tests/dosio/fatal_test_support.h"
 #include "tests/support/dosio_capture.h"
 #include "bbs/startup.h"
-#include "console/local_screen.h"
+#include "screen/local_screen.h"
 #include "input/key_input.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "console/local_screen.h"
-#include "console/video_memory.h"
+#include "screen/local_screen.h"
+#include "screen/video_memory.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_terminal.h"
 #include "tests/support/reset.h"

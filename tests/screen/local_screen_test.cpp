@@ -1,4 +1,4 @@
-#include "tests/console/console_fixture.h"
+#include "tests/screen/console_fixture.h"
 
 #include "tests/fakes/fake_env.h"
 

@@ -1,10 +1,10 @@
 #include <fstream>
 #include <string>
 
-#include "console/sysop_keys.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
-#include "tests/console/call_fixture.h"
+#include "sysop/sysop_keys.h"
+#include "tests/sysop/call_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/console/console_fixture.h"
+#include "tests/screen/console_fixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,9 +9,9 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
-#include "console/block_reader.h"
-#include "console/node_status.h"
 #include "input/key_input.h"
+#include "sysop/block_reader.h"
+#include "sysop/node_status.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/console/console_fixture.h"
+#include "tests/screen/console_fixture.h"
 
 #include <array>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
-#include "console/status_line.h"
 #include "display/output.h"
 #include "input/key_input.h"
+#include "sysop/status_line.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "console/sysop_chat.h"
+#include "sysop/sysop_chat.h"
 
 #include <string>
 
 #include "display/colour_codes.h"
 #include "input/key_input.h"
-#include "tests/console/call_fixture.h"
+#include "tests/sysop/call_fixture.h"
 
 namespace {
 

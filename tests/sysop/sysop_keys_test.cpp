@@ -1,14 +1,14 @@
-#include "tests/console/console_fixture.h"
+#include "tests/screen/console_fixture.h"
 
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
-#include "console/local_keyboard.h"
-#include "console/status_line.h"
-#include "console/sysop_keys.h"
 #include "display/colour_codes.h"
 #include "display/output.h"
 #include "input/key_input.h"
+#include "screen/local_keyboard.h"
+#include "sysop/status_line.h"
+#include "sysop/sysop_keys.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "console/sysop_shell.h"
+#include "sysop/sysop_shell.h"
 
 #include <filesystem>
 #include <string>
 
-#include "console/local_keyboard.h"
-#include "console/sysop_keys.h"
 #include "display/output.h"
 #include "platform/files.h"
-#include "tests/console/call_fixture.h"
+#include "screen/local_keyboard.h"
+#include "sysop/sysop_keys.h"
 #include "tests/fakes/fake_env.h"
 #include "tests/fakes/fake_process.h"
+#include "tests/sysop/call_fixture.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
 #include "bbs/users_sys.h"
+#include "core/dates.h"
+#include "core/field_texts.h"
+#include "core/paths.h"
+#include "core/text_utils.h"
 #include "display/colour_codes.h"
-#include "dosio/dates.h"
-#include "dosio/field_texts.h"
-#include "dosio/paths.h"
-#include "dosio/text_utils.h"
 #include "platform/files.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "bbs/events.h"
 
 #include "bbs/door_state.h"
-#include "dosio/file_layer.h"
-#include "dosio/paths.h"
+#include "core/file_layer.h"
+#include "core/paths.h"
 #include "sysop/node_status.h"
 
 void start_event() {

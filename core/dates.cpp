@@ -1,6 +1,6 @@
-#include "dosio/dates.h"
+#include "core/dates.h"
 
-#include "dosio/text_utils.h"
+#include "core/text_utils.h"
 #include "platform/clock.h"
 
 std::string month_text() { return two_digits(clock_now().month); }

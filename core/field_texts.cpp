@@ -1,8 +1,8 @@
-#include "dosio/field_texts.h"
+#include "core/field_texts.h"
 
-#include "dosio/dates.h"
-#include "dosio/mbf.h"
-#include "dosio/text_utils.h"
+#include "core/dates.h"
+#include "core/mbf.h"
+#include "core/text_utils.h"
 
 std::string yymmdd_to_date(std::string_view yymmdd) {
     std::string field(yymmdd.substr(0, 6));

@@ -1,11 +1,11 @@
-#include "dosio/file_layer.h"
+#include "core/file_layer.h"
 
 #include <vector>
 
 #include "bbs/shutdown.h"
-#include "dosio/memory.h"
-#include "dosio/text_utils.h"
-#include "dosio/waits.h"
+#include "core/memory.h"
+#include "core/text_utils.h"
+#include "core/waits.h"
 #include "platform/env.h"
 #include "platform/files.h"
 #include "platform/process.h"

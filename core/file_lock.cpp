@@ -1,11 +1,11 @@
-#include "dosio/file_lock.h"
+#include "core/file_lock.h"
 
 #include <algorithm>
 #include <string>
 
-#include "dosio/file_layer.h"
-#include "dosio/text_utils.h"
-#include "dosio/waits.h"
+#include "core/file_layer.h"
+#include "core/text_utils.h"
+#include "core/waits.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 

@@ -1,9 +1,9 @@
-#include "dosio/mbf.h"
+#include "core/mbf.h"
 
 #include <bit>
 #include <cmath>
 
-#include "dosio/text_utils.h"
+#include "core/text_utils.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "dosio/memory.h"
+#include "core/memory.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "dosio/fatal_error.h"
-#include "dosio/file_layer.h"
+#include "core/file_layer.h"
+#include "fatal/fatal_error.h"
 #include "platform/process.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "dosio/paths.h"
+#include "core/paths.h"
 
-#include "dosio/text_utils.h"
+#include "core/text_utils.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "dosio/readbas.h"
+#include "core/readbas.h"
 
 #include "bbs/shutdown.h"
-#include "dosio/file_layer.h"
-#include "dosio/text_utils.h"
+#include "core/file_layer.h"
+#include "core/text_utils.h"
 #include "platform/files.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "dosio/memory.h"
-#include "dosio/text_file.h"
+#include "core/memory.h"
+#include "core/text_file.h"
 
 inline constexpr std::uint16_t readbas_buffer_size = 8704;
 inline constexpr char end_of_file_char = '\x1a';

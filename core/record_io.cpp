@@ -1,9 +1,9 @@
-#include "dosio/record_io.h"
+#include "core/record_io.h"
 
+#include "core/file_layer.h"
 #include "display/message_params.h"
-#include "dosio/error_reports.h"
-#include "dosio/fatal_error.h"
-#include "dosio/file_layer.h"
+#include "fatal/error_reports.h"
+#include "fatal/fatal_error.h"
 #include "platform/files.h"
 
 namespace {

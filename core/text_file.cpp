@@ -1,9 +1,9 @@
 // The text driver: 128-byte buffer, CR LF lines, Ctrl-Z as the end mark.
-#include "dosio/text_file.h"
+#include "core/text_file.h"
 
-#include "dosio/fatal_error.h"
-#include "dosio/file_layer.h"
-#include "dosio/text_utils.h"
+#include "core/file_layer.h"
+#include "core/text_utils.h"
+#include "fatal/fatal_error.h"
 #include "platform/files.h"
 
 namespace {

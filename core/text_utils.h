@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "dosio/dates.h"
-#include "dosio/mbf.h"
-#include "dosio/paths.h"
+#include "core/dates.h"
+#include "core/mbf.h"
+#include "core/paths.h"
 
 // The first `capacity` characters of text.
 std::string cut_text(std::string_view text, std::size_t capacity);

@@ -1,4 +1,4 @@
-#include "dosio/waits.h"
+#include "core/waits.h"
 
 #include <algorithm>
 

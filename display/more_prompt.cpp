@@ -11,7 +11,7 @@
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/output.h"
-#include "dosio/error_reports.h"
+#include "fatal/error_reports.h"
 #include "input/line_input.h"
 #include "screen/local_screen.h"
 

@@ -10,7 +10,7 @@
 #include "comm/serial_port.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
-#include "dosio/trace_file.h"
+#include "fatal/trace_file.h"
 #include "input/key_input.h"
 #include "screen/local_keyboard.h"
 #include "screen/local_screen.h"

@@ -1,14 +1,14 @@
-#include "dosio/error_reports.h"
+#include "fatal/error_reports.h"
 
 #include <string>
 
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
+#include "core/file_layer.h"
+#include "core/text_utils.h"
 #include "display/message_params.h"
 #include "display/output.h"
-#include "dosio/fatal_error.h"
-#include "dosio/file_layer.h"
-#include "dosio/text_utils.h"
+#include "fatal/fatal_error.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The fatal road: an entry in "$door.err", the message to caller, console
 // and caller log, the line and the trace closed, a pause, exit code 99.
-#include "dosio/fatal_error.h"
+#include "fatal/fatal_error.h"
 
 #include <new>
 #include <stdexcept>
@@ -14,9 +14,9 @@
 #include "screen/local_screen.h"
 #include "display/macros.h"
 #include "display/output.h"
-#include "dosio/file_layer.h"
-#include "dosio/text_utils.h"
-#include "dosio/waits.h"
+#include "core/file_layer.h"
+#include "core/text_utils.h"
+#include "core/waits.h"
 #include "platform/files.h"
 #include "platform/process.h"
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dosio/error_reports.h"
-#include "dosio/field_texts.h"
-#include "dosio/handlers.h"
-#include "dosio/record_io.h"
-#include "dosio/trace_file.h"
+#include "core/field_texts.h"
+#include "core/record_io.h"
+#include "fatal/error_reports.h"
+#include "fatal/handlers.h"
+#include "fatal/trace_file.h"
 
 inline constexpr int fatal_exit_code = 99;
 inline constexpr std::string_view error_file_name = "$door.err";

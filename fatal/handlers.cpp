@@ -1,4 +1,4 @@
-#include "dosio/handlers.h"
+#include "fatal/handlers.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -11,9 +11,9 @@
 
 #include "bbs/door_state.h"
 #include "bbs/shutdown.h"
+#include "core/text_utils.h"
 #include "display/macros.h"
-#include "dosio/fatal_error.h"
-#include "dosio/text_utils.h"
+#include "fatal/fatal_error.h"
 #include "platform/files.h"
 #include "platform/process.h"
 

@@ -1,8 +1,8 @@
-#include "dosio/trace_file.h"
+#include "fatal/trace_file.h"
 
 #include "bbs/door_state.h"
-#include "dosio/fatal_error.h"
-#include "dosio/file_layer.h"
+#include "core/file_layer.h"
+#include "fatal/fatal_error.h"
 #include "platform/files.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "dosio/text_file.h"
+#include "core/text_file.h"
 
 struct trace_file_state {
     text_file trace_file;   // bound to door.trace_file_name

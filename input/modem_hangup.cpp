@@ -5,7 +5,7 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_sys.h"
 #include "comm/serial_port.h"
-#include "dosio/waits.h"
+#include "core/waits.h"
 #include "input/key_input.h"
 #include "input/key_wait.h"
 #include "input/line_input.h"

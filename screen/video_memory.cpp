@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "dosio/byte_scan.h"
+#include "core/byte_scan.h"
 #include "platform/terminal.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "dosio/file_layer.h"
-#include "dosio/text_utils.h"
+#include "core/file_layer.h"
+#include "core/text_utils.h"
 
 namespace {
 

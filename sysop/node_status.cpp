@@ -4,13 +4,13 @@
 #include <string>
 
 #include "bbs/pcboard_dat.h"
+#include "core/file_layer.h"
+#include "core/text_utils.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/message_params.h"
 #include "display/more_prompt.h"
 #include "display/output.h"
-#include "dosio/file_layer.h"
-#include "dosio/text_utils.h"
 #include "input/line_input.h"
 #include "sysop/block_reader.h"
 

@@ -6,7 +6,7 @@
 #include "bbs/door_state.h"
 #include "comm/serial_port.h"
 #include "display/output.h"
-#include "dosio/fatal_error.h"
+#include "fatal/fatal_error.h"
 #include "input/line_input.h"
 #include "platform/env.h"
 #include "platform/files.h"

@@ -1,7 +1,6 @@
-// The file seam's Linux implementation, shared by the real platform
-// (files.cpp) and the test fake (which runs the same calls in a temporary
-// directory and can make any of them fail). Not for use above the seam.
-#pragma once
+// The file seam's Linux calls, shared by the real platform and the test fake.
+#include "platform/linux/posix_files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -21,11 +20,10 @@
 #include <vector>
 
 #include "platform/env.h"
-#include "platform/files.h"
 
 namespace posix_files {
 
-inline int dos_error_for(int e) {
+int dos_error_for(int e) {
     switch (e) {
     case ENOENT: return dos_file_not_found;
     case ENOTDIR: case ENAMETOOLONG: case ELOOP: return dos_path_not_found;
@@ -40,17 +38,17 @@ inline int dos_error_for(int e) {
     }
 }
 
-inline bool is_directory(const std::string& path) {
+static bool is_directory(const std::string& path) {
     struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-inline bool entry_exists(const std::string& path) {
+static bool entry_exists(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0;
 }
 
-inline std::vector<std::string> split_components(std::string_view text) {
+static std::vector<std::string> split_components(std::string_view text) {
     std::vector<std::string> parts;
     std::string part;
     for (char c : text) {
@@ -67,7 +65,7 @@ inline std::vector<std::string> split_components(std::string_view text) {
 
 // Below a drive's root "." and ".." work as on DOS: ".." at the root stays at
 // the root, so no DOS name reaches above the directory the drive stands for.
-inline std::string below_root(const std::string& root, std::string_view rest) {
+static std::string below_root(const std::string& root, std::string_view rest) {
     std::vector<std::string> kept;
     for (auto& part : split_components(rest)) {
         if (part == ".") continue;
@@ -85,13 +83,13 @@ inline std::string below_root(const std::string& root, std::string_view rest) {
     return path.empty() ? std::string("/") : path;
 }
 
-inline std::string current_dir() {
+std::string current_dir() {
     std::vector<char> buffer(4096);
     if (getcwd(buffer.data(), buffer.size()) == nullptr) return ".";
     return buffer.data();
 }
 
-inline std::optional<std::string> drive_root(char letter) {
+static std::optional<std::string> drive_root(char letter) {
     std::string variable = "DOSDRIVE_";
     variable += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     auto root = env_get(variable);
@@ -102,7 +100,7 @@ inline std::optional<std::string> drive_root(char letter) {
 
 // The current drive's root: the mapped drive whose directory holds the
 // current directory (the deepest when several do), else the current directory.
-inline std::string current_drive_root() {
+static std::string current_drive_root() {
     std::string cwd = current_dir();
     std::string best;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -120,7 +118,7 @@ inline std::string current_drive_root() {
 }
 
 // The Linux spelling of a name, before the case-insensitive lookup.
-inline files_path translate(std::string_view name) {
+static files_path translate(std::string_view name) {
     std::string text(name);
     bool dos_rooted = !text.empty() && text[0] == '\\';
     std::replace(text.begin(), text.end(), '\\', '/');
@@ -135,7 +133,7 @@ inline files_path translate(std::string_view name) {
 
 // The entry of `directory` that matches `component` without regard to case;
 // the first in byte order when several do.
-inline std::optional<std::string> find_entry(const std::string& directory,
+static std::optional<std::string> find_entry(const std::string& directory,
                                              const std::string& component) {
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
     if (dir == nullptr) return std::nullopt;
@@ -150,7 +148,7 @@ inline std::optional<std::string> find_entry(const std::string& directory,
     return best;
 }
 
-inline files_path resolve(std::string_view name) {
+files_path resolve(std::string_view name) {
     files_path translated = translate(name);
     if (translated.error != 0 || translated.path.empty() || entry_exists(translated.path)) {
         return translated;
@@ -181,7 +179,7 @@ inline files_path resolve(std::string_view name) {
 // The directory a path names its file in: "." for a bare name, "/" at the top.
 // Each answer is built in one step; assigning "/" afterwards sets off a false
 // -Wrestrict in GCC 12's optimised builds.
-inline std::string directory_of(const std::string& path) {
+static std::string directory_of(const std::string& path) {
     auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
@@ -189,13 +187,13 @@ inline std::string directory_of(const std::string& path) {
 }
 
 // ENOENT means a missing file when the directory is there, else a missing path.
-inline int open_error(const std::string& path, int e) {
+static int open_error(const std::string& path, int e) {
     if (e != ENOENT) return dos_error_for(e);
     std::string directory = directory_of(path);
     return is_directory(directory) ? dos_file_not_found : dos_path_not_found;
 }
 
-inline int open_file(std::string_view name, int mode) {
+int open_file(std::string_view name, int mode) {
     files_path where = resolve(name);
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return -dos_file_not_found;
@@ -213,7 +211,7 @@ inline int open_file(std::string_view name, int mode) {
     return fd;
 }
 
-inline int open_append(std::string_view name, bool create) {
+int open_append(std::string_view name, bool create) {
     files_path where = resolve(name);
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return create ? -dos_path_not_found : -dos_file_not_found;
@@ -231,14 +229,14 @@ inline int open_append(std::string_view name, bool create) {
     return fd;
 }
 
-inline int change_dir(std::string_view name) {
+int change_dir(std::string_view name) {
     files_path where = resolve(name);
     if (where.error != 0) return -where.error;
     if (where.path.empty() || chdir(where.path.c_str()) != 0) return -dos_path_not_found;
     return 0;
 }
 
-inline int create_file(std::string_view name) {
+int create_file(std::string_view name) {
     files_path where = resolve(name);
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return -dos_path_not_found;
@@ -249,7 +247,7 @@ inline int create_file(std::string_view name) {
     return fd;
 }
 
-inline int create_beside(std::string_view name, std::string& temp_name) {
+int create_beside(std::string_view name, std::string& temp_name) {
     files_path where = resolve(name);
     if (where.error != 0) return -where.error;
     auto slash = where.path.rfind('/');
@@ -276,7 +274,7 @@ inline int create_beside(std::string_view name, std::string& temp_name) {
     return fd;
 }
 
-inline std::string replace_target(std::string_view name) {
+std::string replace_target(std::string_view name) {
     files_path where = resolve(name);
     if (where.error != 0 || where.path.empty()) return std::string(name);
     std::string path = where.path;
@@ -292,11 +290,11 @@ inline std::string replace_target(std::string_view name) {
     return path;
 }
 
-inline int close_file(int fd) {
+int close_file(int fd) {
     return close(fd) == 0 ? 0 : -dos_error_for(errno);
 }
 
-inline std::int32_t read_file(int fd, void* buffer, std::uint32_t count) {
+std::int32_t read_file(int fd, void* buffer, std::uint32_t count) {
     std::uint32_t done = 0;
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     while (done < count) {
@@ -313,12 +311,12 @@ inline std::int32_t read_file(int fd, void* buffer, std::uint32_t count) {
 }
 
 // A full disk is a short count, as DOS gives it, not an error.
-inline std::int32_t write_result(std::uint32_t written, int e) {
+std::int32_t write_result(std::uint32_t written, int e) {
     if (e == ENOSPC || e == EDQUOT || written > 0) return static_cast<std::int32_t>(written);
     return -dos_error_for(e);
 }
 
-inline std::int32_t write_file(int fd, const void* buffer, std::uint32_t count) {
+std::int32_t write_file(int fd, const void* buffer, std::uint32_t count) {
     std::uint32_t done = 0;
     auto* bytes = static_cast<const std::uint8_t*>(buffer);
     while (done < count) {
@@ -335,7 +333,7 @@ inline std::int32_t write_file(int fd, const void* buffer, std::uint32_t count) 
 // The lock of an append: held for microseconds by any other node, so a
 // short run of tries; a lock that cannot be had (a node stopped while it
 // held it) lets the line go out without the end-mark cut, as one write.
-inline bool lock_for_append(int fd) {
+static bool lock_for_append(int fd) {
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
@@ -349,7 +347,7 @@ inline bool lock_for_append(int fd) {
     return false;
 }
 
-inline void unlock_after_append(int fd) {
+static void unlock_after_append(int fd) {
     struct flock whole {};
     whole.l_type = F_UNLCK;
     whole.l_whence = SEEK_SET;
@@ -357,7 +355,7 @@ inline void unlock_after_append(int fd) {
 }
 
 // Ctrl-Z bytes at the very end of the file go: the new text takes their place.
-inline void cut_end_mark(int fd) {
+static void cut_end_mark(int fd) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
     off_t size = info.st_size;
@@ -369,7 +367,7 @@ inline void cut_end_mark(int fd) {
     if (size != info.st_size && ftruncate(fd, size) != 0) return;
 }
 
-inline std::int32_t append_write(int fd, const void* buffer, std::uint32_t count) {
+std::int32_t append_write(int fd, const void* buffer, std::uint32_t count) {
     bool locked = lock_for_append(fd);
     if (locked) cut_end_mark(fd);
     std::int32_t written = write_file(fd, buffer, count);
@@ -377,7 +375,7 @@ inline std::int32_t append_write(int fd, const void* buffer, std::uint32_t count
     return written;
 }
 
-inline std::int64_t seek_file(int fd, std::int64_t offset, int method) {
+std::int64_t seek_file(int fd, std::int64_t offset, int method) {
     int whence = method == 0 ? SEEK_SET : method == 1 ? SEEK_CUR : SEEK_END;
     if (method < 0 || method > 2) return -1;
     off_t position = lseek(fd, static_cast<off_t>(offset), whence);
@@ -387,18 +385,18 @@ inline std::int64_t seek_file(int fd, std::int64_t offset, int method) {
 
 // The data and what it takes to read it back (the size); not the times,
 // whose journal commit would make every USERS write-back cost milliseconds.
-inline int fsync_file(int fd) {
+int fsync_file(int fd) {
     return fdatasync(fd) == 0 ? 0 : -dos_error_for(errno);
 }
 
-inline int delete_file(std::string_view name) {
+int delete_file(std::string_view name) {
     files_path where = resolve(name);
     if (where.error != 0) return -where.error;
     if (is_directory(where.path)) return -dos_access_denied;
     return unlink(where.path.c_str()) == 0 ? 0 : -open_error(where.path, errno);
 }
 
-inline void sync_directory_of(const std::string& path) {
+static void sync_directory_of(const std::string& path) {
     std::string directory = directory_of(path);
     int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -406,7 +404,7 @@ inline void sync_directory_of(const std::string& path) {
     close(fd);
 }
 
-inline int rename_file(std::string_view from, std::string_view to, bool replace) {
+int rename_file(std::string_view from, std::string_view to, bool replace) {
     files_path source = resolve(from);
     if (source.error != 0) return -source.error;
     files_path target = resolve(to);
@@ -432,7 +430,7 @@ inline int rename_file(std::string_view from, std::string_view to, bool replace)
     return 0;
 }
 
-inline file_info stat_file(std::string_view name) {
+file_info stat_file(std::string_view name) {
     file_info result;
     files_path where = resolve(name);
     if (where.error != 0 || where.path.empty()) return result;
@@ -444,7 +442,7 @@ inline file_info stat_file(std::string_view name) {
     return result;
 }
 
-inline std::optional<std::vector<std::string>> list_directory(std::string_view name) {
+std::optional<std::vector<std::string>> list_directory(std::string_view name) {
     files_path where = resolve(name);
     if (where.error != 0) return std::nullopt;
     DIR* dir = opendir(where.path.empty() ? "." : where.path.c_str());
@@ -459,7 +457,7 @@ inline std::optional<std::vector<std::string>> list_directory(std::string_view n
     return names;
 }
 
-inline int lock_range(int fd, std::uint32_t offset, std::uint32_t length, short type) {
+static int lock_range(int fd, std::uint32_t offset, std::uint32_t length, short type) {
     struct flock range {};
     range.l_type = type;
     range.l_whence = SEEK_SET;
@@ -475,7 +473,7 @@ inline int lock_range(int fd, std::uint32_t offset, std::uint32_t length, short 
     return -dos_error_for(errno);
 }
 
-inline int lock_file(int fd, std::uint32_t offset, std::uint32_t length, bool exclusive) {
+int lock_file(int fd, std::uint32_t offset, std::uint32_t length, bool exclusive) {
     int access = fcntl(fd, F_GETFL);
     if (access < 0) return -dos_error_for(errno);
     // A file open only for reading can hold only a shared lock.
@@ -485,7 +483,7 @@ inline int lock_file(int fd, std::uint32_t offset, std::uint32_t length, bool ex
     return lock_range(fd, offset, length, type);
 }
 
-inline int unlock_file(int fd, std::uint32_t offset, std::uint32_t length) {
+int unlock_file(int fd, std::uint32_t offset, std::uint32_t length) {
     return lock_range(fd, offset, length, F_UNLCK);
 }
 

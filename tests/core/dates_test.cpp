@@ -1,4 +1,4 @@
-#include "dosio/dates.h"
+#include "core/dates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dosio/file_layer.h"
+#include "core/file_layer.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
-#include "dosio/fatal_error.h"
+#include "fatal/fatal_error.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_env.h"
 #include "tests/fakes/fake_files.h"

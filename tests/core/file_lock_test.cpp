@@ -1,4 +1,4 @@
-#include "dosio/file_lock.h"
+#include "core/file_lock.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

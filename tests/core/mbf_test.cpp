@@ -1,4 +1,4 @@
-#include "dosio/mbf.h"
+#include "core/mbf.h"
 
 #include <array>
 #include <gtest/gtest.h>

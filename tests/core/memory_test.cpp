@@ -1,8 +1,8 @@
-#include "dosio/memory.h"
+#include "core/memory.h"
 
 #include <gtest/gtest.h>
 
-#include "dosio/file_layer.h"
+#include "core/file_layer.h"
 #include "tests/fakes/fake_process.h"
 #include "tests/support/dosio_capture.h"
 #include "tests/support/reset.h"

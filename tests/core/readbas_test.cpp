@@ -1,9 +1,9 @@
-#include "dosio/readbas.h"
+#include "core/readbas.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "dosio/file_layer.h"
+#include "core/file_layer.h"
 #include "tests/support/reset.h"
 
 namespace {

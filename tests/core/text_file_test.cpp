@@ -1,11 +1,11 @@
-#include "dosio/text_file.h"
+#include "core/text_file.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 
-#include "dosio/file_layer.h"
+#include "core/file_layer.h"
 #include "tests/fakes/fake_files.h"
 #include "tests/fakes/fake_process.h"
 #include "tests/support/dosio_capture.h"

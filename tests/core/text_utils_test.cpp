@@ -1,4 +1,4 @@
-#include "dosio/text_utils.h"
+#include "core/text_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "display/message_params.h"
-#include "dosio/fatal_error.h"
-#include "dosio/file_layer.h"
-#include "dosio/text_utils.h"
-#include "tests/dosio/fatal_test_support.h"
+#include "fatal/fatal_error.h"
+#include "core/file_layer.h"
+#include "core/text_utils.h"
+#include "tests/fatal/fatal_test_support.h"
 #include "tests/support/dosio_capture.h"
 #include "bbs/startup.h"
 #include "screen/local_screen.h"

@@ -3,10 +3,10 @@
 #include <cerrno>
 
 #include "bbs/pcboard_dat.h"
-#include "dosio/fatal_error.h"
-#include "dosio/file_layer.h"
-#include "dosio/text_utils.h"
-#include "tests/dosio/fatal_test_support.h"
+#include "core/file_layer.h"
+#include "core/text_utils.h"
+#include "fatal/fatal_error.h"
+#include "tests/fatal/fatal_test_support.h"
 #include "tests/support/pcboard_fixture.h"
 
 namespace {

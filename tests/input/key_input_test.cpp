@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "dosio/text_file.h"
+#include "core/text_file.h"
 #include "screen/local_keyboard.h"
 #include "tests/input/input_fixture.h"
 

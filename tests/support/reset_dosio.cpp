@@ -1,9 +1,9 @@
 #include "tests/support/reset.h"
 
-#include "dosio/fatal_error.h"
-#include "dosio/file_layer.h"
-#include "dosio/readbas.h"
-#include "dosio/waits.h"
+#include "core/file_layer.h"
+#include "core/readbas.h"
+#include "core/waits.h"
+#include "fatal/fatal_error.h"
 
 void reset_dosio_modules() {
     waits_reset();

@@ -9,16 +9,17 @@
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
 #include "comm/serial_port.h"
-#include "screen/local_keyboard.h"
-#include "input/key_input.h"
-#include "screen/local_screen.h"
-#include "display/macros.h"
-#include "display/output.h"
 #include "core/file_layer.h"
 #include "core/text_utils.h"
 #include "core/waits.h"
+#include "display/macros.h"
+#include "display/output.h"
+#include "input/key_input.h"
+#include "platform/fault_writer.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "screen/local_keyboard.h"
+#include "screen/local_screen.h"
 
 namespace {
 

@@ -42,6 +42,3 @@ void fault_report_prepare();
 // "Runtime error: <code> PC=SSSS:OOOO", the address's high and low 16 bits
 // as four upper-case hex digits each.
 std::string runtime_error_text(int code, std::uint32_t address);
-// The program's offset of a code address (0 when unknown): what the sysop
-// hands to addr2line.
-std::uint32_t code_offset(const void* address);

@@ -25,6 +25,7 @@
 #include "core/text_utils.h"
 #include "display/colour_codes.h"
 #include "fatal/fatal_error.h"
+#include "fatal/file_reports.h"
 #include "fileareas/file_area_check.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
@@ -163,6 +164,7 @@ void route_local_reports() {
 
 void door_units_init(int argc, char** argv, const door_program& program) {
     answer_help_or_version(argc, argv, program);
+    file_reports_install();         // the file layer's failures take the fatal road
     console_init(caller_on_stdio(argc, argv));
     route_local_reports();
     file_layer_init();              // trace setting (ORVDEBUG) and retry count (RETRY_COUNT)

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "bbs/shutdown.h"
 #include "core/memory.h"
 #include "core/text_utils.h"
 #include "core/waits.h"
@@ -17,6 +16,7 @@ constexpr std::uint16_t eof_block_size = 128;
 constexpr std::uint16_t copy_buffer_size = 32768;
 constexpr std::uint32_t copy_memory_reserve = 2048;
 constexpr std::uint16_t disk_full_code = 39;
+constexpr int failure_exit_code = 99;
 
 // Trailing blanks and control characters off, at most 64 characters kept.
 // False when nothing is left: the operation fails without a call or a report.
@@ -59,9 +59,56 @@ bool wildcard_exists(const std::string& name) {
     return false;
 }
 
+// A failure's text with the values it names put in, plainly.
+std::string failure_text(const file_report& report) {
+    std::string text(report.text);
+    auto put = [&](std::string_view mark, const std::string& value) {
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    };
+    if (report.name) put("$3$", std::string(*report.name));
+    if (report.file) put("$4$", std::string(*report.file));
+    if (report.word5) put("$5W$", std::to_string(*report.word5));
+    if (report.word6) put("$6W$", std::to_string(*report.word6));
+    if (report.long7) put("$7L$", std::to_string(*report.long7));
+    return text;
+}
+
 }  // namespace
 
 void standard_output_sink(std::string_view text) { process_report(text); }
+
+void plain_report_sink(const file_report& report) {
+    std::string line;
+    switch (report.kind) {
+    case file_report_kind::shown: line = std::string(report.text); break;
+    case file_report_kind::runtime_error: line = "Runtime error: " + std::to_string(report.runtime_code); break;
+    case file_report_kind::failure: line = "Error: " + failure_text(report); break;
+    }
+    file_layer.standard_output(line + "\r\n");
+}
+
+void set_report_sink(report_sink sink) { file_layer.reports = sink; }
+
+void file_report_line(std::string_view text) {
+    file_report report;
+    report.text = text;
+    file_layer.reports(report);
+}
+
+// Not inlined into its caller, so the return address is the failing call's.
+[[gnu::noinline]] void file_runtime_error(int code) {
+    file_report report;
+    report.kind = file_report_kind::runtime_error;
+    report.runtime_code = code;
+    report.place = __builtin_return_address(0);
+    file_failed(report);
+}
+
+void file_failed(const file_report& report) {
+    file_layer.reports(report);
+    process_exit(failure_exit_code);
+}
 
 std::string dos_name_cut(std::string_view name) {
     return cut_text(name, name.starts_with('/') ? linux_path_capacity : dos_name_capacity);
@@ -260,7 +307,7 @@ bool copy_file(std::string_view source, std::string_view destination) {
     std::uint32_t largest = dos_largest_block();
     if (largest < copy_memory_reserve + 1) {
         dos_close(from);
-        log_message("Can't allocate COPY_FILE buffer!", true);
+        file_report_line("Can't allocate COPY_FILE buffer!");
         return false;
     }
     std::uint32_t size = copy_buffer_size;
@@ -295,7 +342,7 @@ bool copy_file(std::string_view source, std::string_view destination) {
     }
     if (written != read) {
         dos_delete(destination);
-        log_message("Sorry, no disk space for " + std::string(destination), true);
+        file_report_line("Sorry, no disk space for " + std::string(destination));
         return false;
     }
     return true;

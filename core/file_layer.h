@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,27 @@
 // standard error (never standard output, which may be the caller's line).
 using text_sink = void (*)(std::string_view text);
 void standard_output_sink(std::string_view text);
+
+// What the layer hands up to the level that decides what it means: a line
+// it carries on after (for the sysop and the caller log), a run-time I/O
+// error of the text files, or a failure nothing can carry on from. The fatal
+// road installs its sink at start-up; the plain one writes the text, with
+// the values it names put in, to standard_output.
+enum class file_report_kind : std::uint8_t { shown, runtime_error, failure };
+struct file_report {
+    file_report_kind kind = file_report_kind::shown;
+    std::string_view text;          // shown, failure: the text, naming the values below
+    int runtime_code = 0;           // runtime_error: the I/O result code
+    const void* place = nullptr;    // runtime_error: where the failing call was made
+    // The values a failure's text names, each one only when given.
+    std::optional<std::string_view> name;   // $3$
+    std::optional<std::string_view> file;   // $4$
+    std::optional<std::uint16_t> word5;     // $5W$
+    std::optional<std::uint16_t> word6;     // $6W$
+    std::optional<std::int32_t> long7;      // $7L$
+};
+using report_sink = void (*)(const file_report& report);
+void plain_report_sink(const file_report& report);
 
 inline constexpr std::size_t dos_name_capacity = 64;
 // A Linux path from the root is no DOS name: a host's drop file or node
@@ -31,6 +53,7 @@ struct file_layer_state {
     text_sink trace_output = standard_output_sink;
     text_sink standard_output = standard_output_sink;   // the local screen
     text_sink keep_after_close = nullptr;   // a last report, shown again once the screen is given back
+    report_sink reports = plain_report_sink;   // the fatal road's, from start-up on
     bool trace_enabled = false;          // ORVDEBUG=ON: dos_exists writes its trace line
     std::int16_t retry_count = 5;        // attempts of dos_open, dos_read, dos_lock_region
     std::uint16_t dos_error = 0;         // code of the last reported failure
@@ -54,6 +77,16 @@ void trace_line(std::string_view text);
 
 // The report itself: line on trace_output, dos_error set, the pause.
 void dos_error_report(std::string_view operation, std::uint16_t code);
+
+// The sink the layer's reports and failures go to.
+void set_report_sink(report_sink sink);
+// A line the layer carries on after: shown, and kept in the caller log.
+void file_report_line(std::string_view text);
+// A run-time I/O error (the code, and the place of the call that made it).
+[[noreturn]] void file_runtime_error(int code);
+// A failure nothing can carry on from. When the sink comes back (the plain
+// one does), the program ends with exit code 99.
+[[noreturn]] void file_failed(const file_report& report);
 
 // mode 0 read, 1 write, 2 read and write. Retried up to retry_count times;
 // a missing file gives -1 at once and silently, a missing directory after

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/file_layer.h"
-#include "fatal/fatal_error.h"
 #include "platform/process.h"
 
 namespace {
@@ -29,7 +28,7 @@ void savestr(saved_string& p, std::string_view s) {
         trace_line("out of heap, savestr: [" + text + "]");
     }
     auto* block = new (std::nothrow) std::uint8_t[text.size() + 1];
-    if (block == nullptr) runtime_io_error(heap_overflow_code);
+    if (block == nullptr) file_runtime_error(heap_overflow_code);
     block[0] = static_cast<std::uint8_t>(text.size());
     std::memcpy(block + 1, text.data(), text.size());
     p.block.reset(block);

@@ -1,6 +1,5 @@
 #include "core/readbas.h"
 
-#include "bbs/shutdown.h"
 #include "core/file_layer.h"
 #include "core/text_utils.h"
 #include "platform/files.h"
@@ -41,7 +40,7 @@ void openfile(std::string_view name) {
         return;
     }
     if (readbas.buffer.data) {
-        log_message("?READBAS: openfile " + std::string(name) + " during " + readbas.name + "!", true);
+        file_report_line("?READBAS: openfile " + std::string(name) + " during " + readbas.name + "!");
         // The earlier file is closed rather than left open with its buffer.
         closefile();
     }

@@ -3,7 +3,6 @@
 
 #include "core/file_layer.h"
 #include "core/text_utils.h"
-#include "fatal/fatal_error.h"
 #include "platform/files.h"
 
 namespace {
@@ -35,13 +34,13 @@ bool drain(text_file& file) {
 }
 
 void require_input(text_file& file) {
-    if (file.mode == text_mode::closed) runtime_io_error(io_file_not_open);
-    if (file.mode != text_mode::input) runtime_io_error(io_not_open_for_input);
+    if (file.mode == text_mode::closed) file_runtime_error(io_file_not_open);
+    if (file.mode != text_mode::input) file_runtime_error(io_not_open_for_input);
 }
 
 void require_output(text_file& file) {
-    if (file.mode == text_mode::closed) runtime_io_error(io_file_not_open);
-    if (file.mode != text_mode::output) runtime_io_error(io_not_open_for_output);
+    if (file.mode == text_mode::closed) file_runtime_error(io_file_not_open);
+    if (file.mode != text_mode::output) file_runtime_error(io_not_open_for_output);
 }
 
 // The I/O result of an open: 0, 2 for a missing file (no report made), 65535
@@ -65,7 +64,7 @@ void close_if_open(text_file& file) {
 }
 
 void raise_if_failed(int code) {
-    if (code != 0) runtime_io_error(code);
+    if (code != 0) file_runtime_error(code);
 }
 
 }  // namespace
@@ -200,7 +199,7 @@ void text_write(text_file& file, std::string_view text) {
     std::uint8_t* buffer = buffer_of(file);
     for (char c : text) {
         buffer[file.position++] = static_cast<std::uint8_t>(c);
-        if (file.position >= file.buffer_size && !drain(file)) runtime_io_error(io_disk_write_error);
+        if (file.position >= file.buffer_size && !drain(file)) file_runtime_error(io_disk_write_error);
     }
 }
 
@@ -217,7 +216,7 @@ void text_close(text_file& file) {
     file.mode = text_mode::closed;
     file.position = 0;
     file.end = 0;
-    if (!complete) runtime_io_error(io_disk_write_error);
+    if (!complete) file_runtime_error(io_disk_write_error);
 }
 
 void text_rewrite_replacing(text_file& file, std::string_view final_name) {
@@ -230,7 +229,7 @@ void text_rewrite_replacing(text_file& file, std::string_view final_name) {
     file_layer.dos_name = cut_text(name, dos_name_capacity);
     if (fd < 0) {
         dos_error_report("CREAT", static_cast<std::uint16_t>(-fd));
-        runtime_io_error(io_reported_failure);
+        file_runtime_error(io_reported_failure);
     }
     file_layer.handle_names[fd] = file_layer.dos_name;   // reports name the file being replaced
     file.name = temp_name;
@@ -256,6 +255,6 @@ void text_close_replacing(text_file& file, std::string_view final_name) {
     if (code != 0) {
         // The old file stays as it was; the half-made one goes.
         files_delete(file.name);
-        runtime_io_error(code);
+        file_runtime_error(code);
     }
 }

@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
 
+#include "core/record_io.h"
+#include "core/text_file.h"
 #include "fatal/fatal_error.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_env.h"
@@ -316,4 +319,37 @@ TEST(file_layer, region_locks_retry_like_reads) {
     EXPECT_EQ(captured_dos_errors().size(), 5u);
     EXPECT_EQ(captured_dos_errors()[0], " DOS error [ACCESS DENIED] on file [USERS] during [LOCK]");
     dos_close(handle);
+}
+
+// Without the fatal road the layer still says what went wrong, on the local
+// screen, and a failure still ends the program.
+TEST(file_layer, the_plain_sink_writes_reports_out_and_a_failure_ends_with_99) {
+    start();
+    set_report_sink(plain_report_sink);
+    file_report_line("Sorry, no disk space for B.DAT");
+    EXPECT_EQ(captured_dosio_output(), "Sorry, no disk space for B.DAT\r\n");
+
+    struct {
+        std::function<void()> call;
+        std::string want;
+    } cases[] = {
+        {[] { read_record("MISSING.DAT", 0, nullptr, 10); }, "Error: [9999] Can't open: MISSING.DAT\r\n"},
+        {[] {
+             text_file file;
+             std::string line;
+             text_read_line(file, line, 255);
+         },
+         "Runtime error: 103\r\n"},
+    };
+    for (auto& c : cases) {
+        start();
+        set_report_sink(plain_report_sink);
+        try {
+            c.call();
+            ADD_FAILURE() << "no exit";
+        } catch (const fake_exit& e) {
+            EXPECT_EQ(e.code, 99);
+        }
+        EXPECT_EQ(captured_dosio_output(), c.want);
+    }
 }

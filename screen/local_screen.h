@@ -1,7 +1,7 @@
 // The local console: the sysop's view of the call. All local text goes
 // through local_write, whose ANSI interpreter turns the colour and cursor
 // sequences meant for an ANSI caller into colours and positions on the local
-// screen (video memory, console/video_memory.h).
+// screen (video memory, screen/video_memory.h).
 #pragma once
 #include <array>
 #include <cstdint>

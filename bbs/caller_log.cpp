@@ -37,7 +37,7 @@ void log_message(std::string_view text, bool show) {
 void log_line(std::string_view text) {
     std::string line = cut_text(text, 255);
     expand_macros(line);
-    if (pcbsys_printer_on()) printer_line(line + "\r\n");
+    if (pcbsys_flag(pcbsys_field::printer)) printer_line(line + "\r\n");
     if (pcbdat.caller_log_path.empty()) return;
     // The whole line in one write: another node's line goes before or after
     // it, never into it. A log not made yet (every node's CALLERn at first)

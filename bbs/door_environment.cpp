@@ -38,9 +38,9 @@ void clear_records() {
     output.line_count = 0;
     key_input.shutdown_done = false;
     // A caller who is not yet known is shown on the console, at 19200, locally.
-    set_pcbsys_text(pcbsys_field::display, 2, "-1");
-    set_pcbsys_text(pcbsys_field::port_speed, 5, "19200");
-    set_pcbsys_text(pcbsys_field::connect_speed, 5, "Local");
+    set_pcbsys_text(pcbsys_field::display, "-1");
+    set_pcbsys_text(pcbsys_field::port_speed, "19200");
+    set_pcbsys_text(pcbsys_field::connect_speed, "Local");
 }
 
 std::string program_name(int argc, char** argv) {
@@ -97,7 +97,7 @@ std::optional<charset_setting> parse_charset_setting(std::string_view word) {
 }
 
 void set_door_files() {
-    std::string number = std::to_string(user_capture_number());
+    std::string number = std::to_string(user_byte(user_field::capture_number));
     door.scratch_file_name = upper_copy(number + pcbdat.name_extension);
     door.mail_file_name = door.scratch_file_name;
     door.door_res_path = path_join("", "$DOOR.RES");

@@ -29,7 +29,7 @@ constexpr int highest_node = 999;
 // Minutes a host may plausibly give: a day at most. A value outside is a
 // field written in other units (or not at all), never time to hand out.
 constexpr int most_minutes = 1440;
-constexpr std::size_t name_width = 25;
+constexpr std::size_t name_width = user_field::name.width;
 constexpr std::uint16_t blank_word = 0x2020;   // two spaces where a number was not written
 
 std::string base_name(std::string_view path) {
@@ -90,27 +90,28 @@ std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
 // some write seconds there, or nothing, or a logon minute of 0 with the
 // time allowed as the call's whole length.
 std::optional<int> pcboard_sys_minutes() {
-    std::uint16_t raw_left = field_u16(pcb.pcbsys_record, pcbsys_field::minutes_left);
+    std::uint16_t raw_left = pcbsys_word(pcbsys_field::minutes_left);
     int left = static_cast<std::int16_t>(raw_left);
     if (left < 0) return std::nullopt;                              // the host says the time is up
     if (left >= 1 && left <= most_minutes) return left;
     if (raw_left != blank_word && left > most_minutes && left / 60 <= most_minutes) return left / 60;
-    int allowed = pcbsys_time_allowed();
+    int allowed = pcbsys_int(pcbsys_field::time_allowed);
     if (allowed > most_minutes) allowed /= 60;                      // seconds
     if (allowed < 1 || allowed > most_minutes) return std::nullopt;
-    int logon = pcbsys_logon_minute();
+    int logon = pcbsys_int(pcbsys_field::logon_minute);
     if (logon <= 0 || logon >= 1440) return allowed;                // no logon minute: the whole allowance
     int now = minutes_since_midnight();
     int used = now >= logon ? now - logon : now + 1440 - logon;
-    int remaining = allowed - used + pcbsys_time_adjustment() + pcbsys_credit_minutes();
+    int remaining =
+        allowed - used + pcbsys_int(pcbsys_field::time_adjustment) + pcbsys_int(pcbsys_field::credit_minutes);
     if (remaining < 1 || remaining > most_minutes) return allowed;
     return remaining;
 }
 
-// PCBoard's node byte at 111: a digit, a space without a network, or 255
-// with the node in the file's last two bytes.
+// PCBoard's node byte: a digit, a space without a network, or 255 with the
+// node in the file's last two bytes.
 int pcboard_sys_node(const std::vector<std::uint8_t>& bytes) {
-    std::uint8_t node = pcb.pcbsys_record[111];
+    const auto node = static_cast<std::uint8_t>(pcbsys_char(pcbsys_field::node));
     if (node >= '1' && node <= '9') return node - '0';
     if (node == 255 && bytes.size() >= 2) return field_u16(bytes, bytes.size() - 2);
     return 1;
@@ -134,14 +135,15 @@ drop_call pcboard_sys_call(const std::vector<std::uint8_t>& bytes) {
     drop_call call;
     call.kind = hand_over::pcboard_sys;
     read_users_sys_beside(call);
-    call.real_name = pcbsys_full_name();
+    call.real_name = pcbsys_text(pcbsys_field::full_name);
     call.local = door.local_connect;
-    call.graphics = pcbsys_graphics() == 'Y' ? 'Y' : pcbsys_graphics() == '7' ? '7' : 'N';
+    const char graphics = pcbsys_char(pcbsys_field::graphics);
+    call.graphics = graphics == 'Y' ? 'Y' : graphics == '7' ? '7' : 'N';
     call.node = pcboard_sys_node(bytes);
     auto minutes = pcboard_sys_minutes();
     if (!minutes) start_failure("PCBOARD.SYS " + door.command.drop_file + " gives no usable minutes left");
     call.minutes_left = *minutes;
-    call.user_number = pcbsys_user_number();
+    call.user_number = pcbsys_int(pcbsys_field::user_number);
     return call;
 }
 
@@ -165,13 +167,13 @@ void fill_pcbsys_image(const drop_call& call, const std::string& name) {
     // A baud of its own that starts with L would read as a caller at the console.
     bool no_speed = call.baud.empty() || call.baud[0] == 'L' || call.baud[0] == 'l';
     std::string speed = call.local ? std::string("Local") : no_speed ? std::string("0") : call.baud;
-    set_pcbsys_text(pcbsys_field::port_speed, 5, call.local ? "19200" : speed);
-    set_pcbsys_text(pcbsys_field::connect_speed, 5, speed);
+    set_pcbsys_text(pcbsys_field::port_speed, call.local ? "19200" : speed);
+    set_pcbsys_text(pcbsys_field::connect_speed, speed);
     set_pcbsys_int(pcbsys_field::user_number, static_cast<std::int16_t>(call.user_number));
-    set_pcbsys_text(pcbsys_field::first_name, 15, first_word(name));
-    set_pcbsys_text(pcbsys_field::full_name, 25, name);
+    set_pcbsys_text(pcbsys_field::first_name, first_word(name));
+    set_pcbsys_text(pcbsys_field::full_name, name);
     set_pcbsys_int(pcbsys_field::logon_minute, static_cast<std::int16_t>(minutes_since_midnight()));
-    set_pcbsys_text(pcbsys_field::logon_time, 5, time_text());
+    set_pcbsys_text(pcbsys_field::logon_time, time_text());
     set_pcbsys_int(pcbsys_field::time_allowed, static_cast<std::int16_t>(call.minutes_left));
     set_pcbsys_int(pcbsys_field::added_minutes, 0);
     set_pcbsys_int(pcbsys_field::time_adjustment, 0);
@@ -187,13 +189,13 @@ void fill_pcbsys_image(const drop_call& call, const std::string& name) {
 // scores take the name from here), never written to any file.
 void fill_user_image(const drop_call& call, const std::string& name) {
     pcb.user_record.fill(0);
-    set_user_text(user_field::name, name_width, name);
-    set_user_text(user_field::city, 24, call.city);
+    set_user_text(user_field::name, name);
+    set_user_text(user_field::city, call.city);
     set_user_byte(user_field::expert, call.expert ? 'Y' : 'N');
     set_user_byte(user_field::security, static_cast<std::uint8_t>(std::clamp(call.security, 0, 255)));
     set_user_byte(user_field::page_length, static_cast<std::uint8_t>(std::clamp(call.page_length, 0, 255)));
-    set_user_text(user_field::date_last_on, 6, today_yymmdd());
-    set_user_text(user_field::expiry_date, 6, "000000");
+    set_user_text(user_field::date_last_on, today_yymmdd());
+    set_user_text(user_field::expiry_date, "000000");
 }
 
 // The caller's line: the command line's, else the DOOR32.SYS handle, else
@@ -253,7 +255,7 @@ void load_drop_file() {
     std::string name = cut_text(drop_call_name(call), name_width);
     if (*kind != hand_over::pcboard_sys) fill_pcbsys_image(call, name);
     fill_user_image(call, name);
-    door.user_name = cut_text(call.kind == hand_over::pcboard_sys ? pcbsys_full_name() : name, 30);
+    door.user_name = cut_text(call.kind == hand_over::pcboard_sys ? pcbsys_text(pcbsys_field::full_name) : name, 30);
     door.security_level = static_cast<std::int16_t>(call.security);
     door.current_conference = 0;
     colour.ansi_enabled = call.graphics == 'Y';

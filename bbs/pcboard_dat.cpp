@@ -114,6 +114,6 @@ void read_pcboard_dat() {
     closefile();
     pcbdat.area_count = 0;
     if (pcbdat.multi_node) pcbdat.caller_log_path += pcbdat.node_text;
-    pcbdat.strip_high_bit = pcbsys_graphics() == '7';
+    pcbdat.strip_high_bit = pcbsys_char(pcbsys_field::graphics) == '7';
     pcbdat.loaded = true;
 }

@@ -20,12 +20,12 @@ namespace {
 constexpr std::uint16_t pcbsys_tail_limit = 65535 - pcbsys_record_size;
 
 bool logged_in() {
-    std::uint8_t name_start = pcb.pcbsys_record[pcbsys_field::full_name];
-    std::uint8_t a = pcb.pcbsys_record[pcbsys_field::user_number];
-    std::uint8_t b = pcb.pcbsys_record[pcbsys_field::user_number + 1];
+    const auto name_start = static_cast<std::uint8_t>(pcbsys_char(pcbsys_field::full_name));
+    // The record number as some hosts leave it when nobody is logged in:
+    // blanks, or the text "-1".
+    const std::string number = pcbsys_raw(pcbsys_field::user_number);
     if (name_start <= ' ') return false;
-    if (a == ' ' && b == ' ') return false;
-    if (a == '-' && b == '1') return false;
+    if (number == "  " || number == "-1") return false;
     return true;
 }
 
@@ -58,15 +58,15 @@ void load_pcboard_sys() {
         bool pcboard = door.hand_over_kind == hand_over::pcboard;
         if (pcboard && (door.exit_reason == '-' || door.exit_reason == 'N' || door.exit_reason == 'R'))
             dos_delete(door.door_bat_path);
-        message_params.param6_word = field_u16(pcb.pcbsys_record, pcbsys_field::user_number);
+        message_params.param6_word = pcbsys_word(pcbsys_field::user_number);
         report_error("Not Logged In or Invalid User Number in PCBOARD.SYS! U=$6W$");
     }
-    door.local_connect = pcb.pcbsys_record[pcbsys_field::connect_speed] == 'L';
-    door.connect_text = cut_text(pcbsys_connect_speed(), 8);
-    pcb.graphics_mode = pcbsys_graphics();
+    door.local_connect = pcbsys_char(pcbsys_field::connect_speed) == 'L';
+    door.connect_text = cut_text(pcbsys_text(pcbsys_field::connect_speed), 8);
+    pcb.graphics_mode = pcbsys_char(pcbsys_field::graphics);
     colour.ansi_enabled = pcb.graphics_mode == 'Y';
-    door.first_name = cut_text(pcbsys_first_name(), 20);
-    door.language_ext = cut_text(pcbsys_language(), 4);
+    door.first_name = cut_text(pcbsys_text(pcbsys_field::first_name), 20);
+    door.language_ext = cut_text(pcbsys_text(pcbsys_field::language), 4);
 }
 
 void write_pcboard_sys() {

@@ -7,6 +7,23 @@
 #include <string>
 #include <string_view>
 
+// What a field of a fixed-layout record holds.
+enum class field_kind : std::uint8_t {
+    text,           // blank padded, no length byte
+    flag,           // "-1" on, " 0" off
+    byte,           // one byte: a number or a character
+    int16,          // 16-bit little-endian, signed or not by use
+    basic_double,   // an 8-byte BASIC double, kept as stored
+};
+
+// One row of a record's table of fields: each record (USERS, PCBOARD.SYS)
+// has one table, and every reader and writer goes through it.
+struct record_field {
+    std::size_t offset;
+    std::size_t width;
+    field_kind kind;
+};
+
 std::uint16_t field_u16(std::span<const std::uint8_t> record, std::size_t offset);
 std::int16_t field_i16(std::span<const std::uint8_t> record, std::size_t offset);
 void put_field_u16(std::span<std::uint8_t> record, std::size_t offset, std::uint16_t value);

@@ -26,15 +26,16 @@ const std::string log_stars(62, '*');
 
 void book_minutes_today(std::int16_t logon, std::int16_t now) {
     std::string today = today_yymmdd();
-    if (today != user_date_last_on()) {
-        set_user_text(user_field::date_last_on, 6, today);
+    if (today != user_raw(user_field::date_last_on)) {
+        set_user_text(user_field::date_last_on, today);
         set_user_int(user_field::minutes_today, 0);
     }
-    set_user_text(user_field::time_last_on, 5, pcbsys_logon_time());
+    set_user_text(user_field::time_last_on, pcbsys_raw(pcbsys_field::logon_time));
     // After midnight only the minutes of the new day count for it.
     if (now < logon) logon = 0;
+    const int credit = pcbsys_int(pcbsys_field::credit_minutes);
     set_user_int(user_field::minutes_today,
-                 static_cast<std::int16_t>(user_minutes_today() + (now - logon + 1) - pcbsys_credit_minutes()));
+                 static_cast<std::int16_t>(user_int(user_field::minutes_today) + (now - logon + 1) - credit));
 }
 
 }  // namespace
@@ -78,8 +79,9 @@ void log_off() {
         shutdown_flags.event_ran = true;
     }
     // ENDPCB asks PCBoard to stop; another host has no such file.
-    if (pcbsys_sysop_flag() == 'X' && door.hand_over_kind == hand_over::pcboard) request_pcboard_end();
-    if (pcbdat.exit_after_logoff && pcbsys_sysop_flag() == ' ') set_pcbsys_sysop_flag('X');
+    const char sysop_flag = pcbsys_char(pcbsys_field::sysop_flag);
+    if (sysop_flag == 'X' && door.hand_over_kind == hand_over::pcboard) request_pcboard_end();
+    if (pcbdat.exit_after_logoff && sysop_flag == ' ') set_pcbsys_char(pcbsys_field::sysop_flag, 'X');
     key_input.shutdown_done = true;
 }
 

@@ -209,8 +209,8 @@ void local_setup() {
     door.connect_text = "Local";
     door.user_name = "SYSOP";
     door.first_name = "SYSOP";
-    set_pcbsys_text(pcbsys_field::logon_time, 5, time_text());
-    set_pcbsys_text(pcbsys_field::caller_alarm, 2, "-1");
+    set_pcbsys_text(pcbsys_field::logon_time, time_text());
+    set_pcbsys_text(pcbsys_field::caller_alarm, "-1");
     set_pcbsys_int(pcbsys_field::user_number, 1);
     set_pcbsys_int(pcbsys_field::logon_minute, static_cast<std::int16_t>(minutes_since_midnight()));
     set_pcbsys_int(pcbsys_field::added_minutes, 0);

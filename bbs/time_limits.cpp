@@ -45,12 +45,12 @@ void start_own_clock(std::int16_t minutes) {
     time_limits.own_clock = true;
     time_limits.start_minute = minute_of_day();
     time_limits.given_minutes = minutes;
-    time_limits.credit_at_start = pcbsys_credit_minutes();
-    time_limits.adjustment_at_start = pcbsys_time_adjustment();
+    time_limits.credit_at_start = pcbsys_int(pcbsys_field::credit_minutes);
+    time_limits.adjustment_at_start = pcbsys_int(pcbsys_field::time_adjustment);
 }
 
 std::int16_t logon_minute() {
-    return time_limits.own_clock ? time_limits.start_minute : pcbsys_logon_minute();
+    return time_limits.own_clock ? time_limits.start_minute : pcbsys_int(pcbsys_field::logon_minute);
 }
 
 std::int16_t minutes_used() {
@@ -60,10 +60,10 @@ std::int16_t minutes_used() {
 std::int16_t minutes_left() {
     std::int16_t left = time_limits.own_clock
         ? word(time_limits.given_minutes - minutes_used() +
-               (pcbsys_time_adjustment() - time_limits.adjustment_at_start) +
-               (pcbsys_credit_minutes() - time_limits.credit_at_start))
-        : word(pcbsys_time_allowed() - minutes_used() + pcbsys_time_adjustment() +
-               pcbsys_credit_minutes() + pcbsys_added_minutes());
+               (pcbsys_int(pcbsys_field::time_adjustment) - time_limits.adjustment_at_start) +
+               (pcbsys_int(pcbsys_field::credit_minutes) - time_limits.credit_at_start))
+        : word(pcbsys_int(pcbsys_field::time_allowed) - minutes_used() + pcbsys_int(pcbsys_field::time_adjustment) +
+               pcbsys_int(pcbsys_field::credit_minutes) + pcbsys_int(pcbsys_field::added_minutes));
     set_pcbsys_int(pcbsys_field::minutes_left, left);
     return left;
 }
@@ -86,7 +86,7 @@ bool check_time_limits(bool first) {
         }
         std::int16_t left = pcbsys_int(pcbsys_field::minutes_left);
         set_pcbsys_int(pcbsys_field::time_adjustment,
-                       word(pcbsys_time_adjustment() + minutes_until_event() - left));
+                       word(pcbsys_int(pcbsys_field::time_adjustment) + minutes_until_event() - left));
     }
     if (first) return minutes_left() >= minutes_until_event();
     return minutes_until_event() + pcbdat.event_margin < 1;
@@ -116,17 +116,17 @@ void add_credit(std::int32_t seconds) {
     if (time_limits.credit_busy) return;
     time_limits.credit_busy = true;
     std::int32_t minutes = seconds / 60;
-    set_pcbsys_credit_minutes(word(pcbsys_credit_minutes() + minutes));
+    set_pcbsys_int(pcbsys_field::credit_minutes, word(pcbsys_int(pcbsys_field::credit_minutes) + minutes));
     if (minutes > 0) check_time_limits(true);
     time_limits.credit_busy = false;
 }
 
 std::uint16_t kbytes_left() {
-    std::int32_t limit = pcbsys_download_limit();
+    std::int32_t limit = pcbsys_int(pcbsys_field::download_limit);
     auto bytes_today = user_double(user_field::bytes_today);
     std::int32_t used = mbf_double_to_long(std::span<const std::uint8_t, 8>(bytes_today));
     if (limit == 32767) used = 0;
-    std::int32_t allowed = (limit + static_cast<std::int32_t>(user_extra_download_kb())) * 1024;
+    std::int32_t allowed = (limit + static_cast<std::int32_t>(user_word(user_field::extra_download_kb))) * 1024;
     std::int32_t left = (allowed - used) / 1024;
     if (left < 0) return 0;
     if (left > 65535) return 65535;

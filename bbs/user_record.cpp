@@ -9,12 +9,12 @@
 namespace {
 
 std::uint16_t caller_record_number() {
-    return field_u16(pcb.pcbsys_record, pcbsys_field::user_number);
+    return pcbsys_word(pcbsys_field::user_number);
 }
 
 bool subscription_expired() {
     if (!pcbdat.subscription_mode) return false;
-    std::string expiry = user_expiry_date();
+    std::string expiry = user_raw(user_field::expiry_date);
     if (expiry.empty() || expiry[0] == '0') return false;
     return expiry < today_yymmdd();
 }
@@ -32,13 +32,13 @@ void write_user(const user_record_bytes& buffer, std::uint16_t n) {
 
 void load_user() {
     read_user(pcb.user_record, caller_record_number());
-    door.security_level = user_security_field();
+    door.security_level = user_byte(user_field::security);
     if (subscription_expired()) door.security_level = user_byte(user_field::expired_security);
     std::int16_t conference = user_byte(user_field::last_conference);
     if (conference == 255) conference = user_int(user_field::conference_word);
     if (conference < 0 || conference > pcbdat.area_count) conference = 0;
     door.current_conference = conference;
-    if (!door.local_mode) door.user_name = pcbsys_text(pcbsys_field::full_name, 25).substr(0, 30);
+    if (!door.local_mode) door.user_name = pcbsys_text(pcbsys_field::full_name).substr(0, 30);
 }
 
 void save_user() {

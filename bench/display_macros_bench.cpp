@@ -7,6 +7,7 @@
 
 #include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys_fields.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
 #include "display/output.h"
@@ -18,7 +19,7 @@ const std::string coloured_line =
 
 void quiet_channel() {
     door.local_connect = true;              // nothing to the serial line
-    pcb.pcbsys_record[0] = ' ';             // local display off
+    set_pcbsys_char(pcbsys_field::display, ' ');   // local display off
     colour.ansi_enabled = true;
     door.user_name = "ANN SMITH";
 }

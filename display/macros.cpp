@@ -159,7 +159,7 @@ bool has_macro_marks(const std::string& text) {
 // With the trace on, a text in braces for a caller with a language set is
 // kept as it stands.
 bool kept_for_trace(const std::string& text) {
-    return trace_is_on() && pcb.pcbsys_record[pcbsys_field::language] != ' ' &&
+    return trace_is_on() && pcbsys_char(pcbsys_field::language) != ' ' &&
            !text.empty() && text.front() == '{';
 }
 

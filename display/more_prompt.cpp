@@ -7,6 +7,7 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/time_limits.h"
+#include "bbs/user_record_fields.h"
 #include "comm/serial_port.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
@@ -19,20 +20,18 @@ namespace {
 
 constexpr std::size_t prompt_capacity = 80;
 constexpr int more_error_limit = 20;
-constexpr std::size_t user_expert_offset = 98;   // 'Y': expert mode
-constexpr std::size_t user_page_offset = 110;    // 8-bit page length in lines
 constexpr int window_page_least = 10;            // a page length taken from the window size
 constexpr int window_page_most = 200;
 
 // The caller's own page length; when the drop file gives none, the rows of
 // the window the caller's line told, less the row the prompt takes.
 int page_length() {
-    int stored = pcb.user_record[user_page_offset];
+    int stored = user_byte(user_field::page_length);
     if (stored != 0) return stored;
     int rows = com_window_rows();
     return rows == 0 ? 0 : std::clamp(rows - 1, window_page_least, window_page_most);
 }
-bool caller_is_expert() { return pcb.user_record[user_expert_offset] == 'Y'; }
+bool caller_is_expert() { return user_byte(user_field::expert) == 'Y'; }
 
 // Full-screen ANSI output that places the cursor keeps the count in step
 // with the real screen: the row the cursor is on is the lines used.

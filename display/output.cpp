@@ -7,6 +7,7 @@
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys_fields.h"
 #include "comm/serial_port.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
@@ -24,8 +25,8 @@ constexpr std::uint8_t ctrl_k = 11;
 
 // PCBOARD.SYS flags of two characters: on reads "-1", off " 0". The caller
 // alarm counts as off only when its first character is a blank.
-bool local_display_on() { return pcb.pcbsys_record[0] == '-'; }
-bool caller_alarm_off() { return pcb.pcbsys_record[6] == ' '; }
+bool local_display_on() { return pcbsys_flag(pcbsys_field::display); }
+bool caller_alarm_off() { return pcbsys_char(pcbsys_field::caller_alarm) == ' '; }
 
 // Ctrl-K: the transmit and receive queues, the local type-ahead and the
 // command line go, and the next output shows "^K".

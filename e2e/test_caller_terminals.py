@@ -11,7 +11,7 @@ import time
 import pyte
 import pytest
 
-from doorlib import BIN, Caller, faketime_env, make_board, play, read_file, write_node
+from doorlib import BIN, ROLL, Caller, faketime_env, make_board, play, read_file, write_node
 
 FAST = faketime_env(rate=10)
 IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
@@ -206,6 +206,7 @@ def test_the_cursor_probe_tells_the_character_set(board, procs, columns, encodin
     seen = play(caller, 'lose')
     assert seen['outcome'] == 'loss' and seen['rounds'] == 10
     assert proc.wait(timeout=20) == 0
+    assert '[7;' not in caller.text         # never echoed as typed keys
 
 
 def test_a_terminal_that_never_answers_plays_on_as_cp437_within_half_a_second(board, procs):
@@ -215,14 +216,26 @@ def test_a_terminal_that_never_answers_plays_on_as_cp437_within_half_a_second(bo
     assert len(caller.probes) == 1
     assert 0.3 <= caller.after_probe - caller.probes[0] <= 1.0, caller.after_probe - caller.probes[0]
     assert b'\xc9\xcd' in caller.raw and b'\xe2\x95\x94' not in caller.raw
+    # It plays on: the first roll and its question, in CP437.
+    caller.send('N\r')
+    caller.expect(ROLL, 30)
     caller.close()
     assert proc.wait(timeout=20) == 0
 
 
-def test_a_forced_character_set_asks_nothing(board, procs):
-    node, proc, caller = start_door(board, procs, args=('--charset', 'utf8'), ttype='ANSI', encoding='utf-8')
-    title_box(caller)
-    assert PROBE not in caller.raw and b'\xe2\x95\x94' in caller.raw
+@pytest.mark.parametrize('args,setting,ttype,utf8', [
+    (('--charset', 'utf8'), None, 'ANSI', True),
+    ((), b'CHARSET=utf8', 'ANSI', True),                       # a settings line holds in a PCBoard start too
+    (('--charset=cp437',), b'CHARSET=utf8', 'xterm', False),   # the command line wins
+])
+def test_a_forced_character_set_asks_nothing(board, procs, args, setting, ttype, utf8):
+    if setting:
+        with open(os.path.join(board, 'HALVORIC.CNF'), 'ab') as f:
+            f.write(setting + b'\r\n')
+    node, proc, caller = start_door(board, procs, args=args, ttype=ttype, encoding='utf-8' if utf8 else 'cp437')
+    assert len(title_box(caller)) == 8
+    assert PROBE not in caller.raw
+    assert (b'\xe2\x95\x94' in caller.raw) == utf8 and (b'\xc9\xcd' in caller.raw) == (not utf8)
     caller.close()
     assert proc.wait(timeout=20) == 0
 

@@ -44,6 +44,10 @@ def test_each_hand_over_through_the_host(board, tmp_path, dropfile, io):
         assert 'Carrier Lost' in log and 'ANN SMITH Off Abnormally' in log, log
         # No USERS record is written from a drop-file start.
         assert read_file(os.path.join(board, 'USERS')) == users_before
+        # The node's directory holds the drop file alone (and the host's log
+        # of the door's standard error).
+        drop = {'door32': 'door32.sys', 'doorsys': 'DOOR.SYS', 'pcboard': 'PCBOARD.SYS'}[dropfile]
+        assert sorted(os.listdir(os.path.join(board, 'nodes', '1'))) == sorted([drop, 'door.log'])
         if dropfile == 'pcboard':
             back = read_file(os.path.join(board, 'nodes', '1', 'PCBOARD.SYS'))
             assert back[9:128] == b' ' * 119

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pcbdat.subscription_mode = (data[2] & 1) != 0;
     pcbdat.area_count = static_cast<std::int16_t>(data[2] >> 1);
     door.local_mode = (data[2] & 0x80) != 0;
-    pcb.pcbsys_record[pcbsys_field::user_number] = data[0];
-    pcb.pcbsys_record[pcbsys_field::user_number + 1] = data[1];
+    pcb.pcbsys_record[pcbsys_field::user_number.offset] = data[0];
+    pcb.pcbsys_record[pcbsys_field::user_number.offset + 1] = data[1];
     if (fuzz_run([] { load_user(); }) != -1) return 0;   // no such record: the fatal road
     if (door.current_conference < 0 || door.current_conference > pcbdat.area_count)
         fuzz_fail("conference outside the board's areas");

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/door_calls.h"
+#include "door/door_calls.h"
 #include "game/game_flow.h"
 #include "game/game_text.h"
 #include "game/score_file.h"
@@ -27,7 +27,6 @@ constexpr bulletin_style styles[] = {
 };
 
 constexpr int name_field = 18;
-constexpr std::uint16_t whole_file_buffer = 65535;
 
 const bulletin_style& style_of(bulletin_kind kind) { return styles[static_cast<int>(kind)]; }
 
@@ -43,43 +42,34 @@ std::string rule_line(const bulletin_style& style) {
 
 std::string title_text() { return center_text(std::string(game_name) + " Top Players!", 78); }
 
-std::string date_line_text() { return center_text("Last Updated On " + date_text() + " At " + time_text(), 78); }
+std::string date_line_text() {
+    return center_text("Last Updated On " + date_now_text() + " At " + time_now_text(), 78);
+}
 
-std::string header_text() { return pad_right("NAME", 18) + pad_right("SCORE", 20) + pad_right("NAME", 18) + "Score"; }
+std::string header_text() {
+    return padded_right("NAME", 18) + padded_right("SCORE", 20) + padded_right("NAME", 18) + "Score";
+}
 
 // The name cut or padded to its field, the blanks at its end turned into a
 // dot leader. The leader stays inside the field: a name of blanks only is
 // all dots instead of running on into what stands before it.
 std::string dotted_name(std::string_view name) {
-    std::string field = pad_right(name, name_field);
+    std::string field = padded_right(name, name_field);
     for (auto at = field.size(); at > 0 && field[at - 1] == ' '; --at) field[at - 1] = '.';
     return field;
 }
 
-std::string score_text(std::int32_t score) { return int_to_text(static_cast<std::int16_t>(score)); }
+std::string score_text(std::int32_t score) { return number_text(static_cast<std::int16_t>(score)); }
 
 std::string table_row(const bulletin_style& style, std::size_t left, std::size_t right) {
     const score_entry& a = game.score_table[left];
     const score_entry& b = game.score_table[right];
     return "  " + std::string(style.name_colour) + dotted_name(a.name) + std::string(style.score_colour) +
-           pad_right(score_text(a.score), 20) + std::string(style.name_colour) + dotted_name(b.name) +
+           padded_right(score_text(a.score), 20) + std::string(style.name_colour) + dotted_name(b.name) +
            std::string(style.score_colour) + score_text(b.score);
 }
 
 bool switched_off(std::string_view path) { return upper_text(path) == "NONE"; }
-
-void write_bulletin_file(std::string_view path, bulletin_kind kind) {
-    text_file file;
-    assign_file(file, path);
-    // The whole file is held until the close: a full disk fails there, where
-    // the half-made file is removed, not at a line in between.
-    std::vector<std::uint8_t> whole(whole_file_buffer);
-    file.lent_buffer = whole.data();
-    file.buffer_size = whole_file_buffer;
-    text_rewrite_replacing(file, path);
-    for (const std::string& line : bulletin_lines(kind)) text_write_line(file, line);
-    text_close_replacing(file, path);
-}
 
 }  // namespace
 
@@ -101,14 +91,14 @@ void show_bulletin(std::string_view path) {
     if (switched_off(path)) return;
     const bulletin_style& style = style_of(bulletin_kind::atx);
     clear_game_screen();
-    display_line(" @X0E" + title_text());
-    display_line(" @X0F" + date_line_text());
-    display_line("  @X0E" + header_text());
-    new_line();
-    display_line(" @X01" + rule());
-    for (std::size_t k = score_slots; k > score_slots / 2; --k) display_line(table_row(style, k, k - 10));
-    display_line(" @X01" + rule());
-    press_enter();
+    show_line(" @X0E" + title_text());
+    show_line(" @X0F" + date_line_text());
+    show_line("  @X0E" + header_text());
+    next_line();
+    show_line(" @X01" + rule());
+    for (std::size_t k = score_slots; k > score_slots / 2; --k) show_line(table_row(style, k, k - 10));
+    show_line(" @X01" + rule());
+    wait_for_enter();
 }
 
 void write_bulletin(std::string_view path, bulletin_kind kind, bool show) {
@@ -116,7 +106,7 @@ void write_bulletin(std::string_view path, bulletin_kind kind, bool show) {
     // A configuration line left empty names no file: there is nothing to
     // replace, and a win must not end in a fatal error for it. The listing
     // is still shown.
-    if (!path.empty()) write_bulletin_file(path, kind);
+    if (!path.empty()) replace_text_file(path, bulletin_lines(kind));
     if (show) show_bulletin(path);
 }
 
@@ -125,7 +115,7 @@ void record_win(std::int16_t margin) {
     if (lock < 0) {
         // Nothing on disk is touched, and the visit ends as any win does:
         // PCBoard gets the caller's record and time back.
-        log_message(std::string(win_not_recorded), true);
+        note_in_caller_log(std::string(win_not_recorded), true);
         return;
     }
     record_score(score_file_name, margin);

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "game/door_calls.h"
+#include "door/door_calls.h"
 
 std::string center_text(std::string_view text, int width) {
     const int length = static_cast<int>(text.size());
     const int b = width / 2 - length / 2;
     std::string s(text);
-    if (b > 0) s = pad_right(s, length + b);
+    if (b > 0) s = padded_right(s, length + b);
     return pad_left_with(s, width, ' ');
 }
 
@@ -16,13 +16,6 @@ std::string pad_left_with(std::string_view text, int width, char ch) {
     const std::size_t target = static_cast<std::size_t>(std::clamp(width, 0, 255));
     std::string s(text);
     if (s.size() < target) s.insert(0, target - s.size(), ch);
-    return s;
-}
-
-std::string upper_text(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
 

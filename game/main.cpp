@@ -1,10 +1,10 @@
 // The door program: the toolkit's units start in their fixed order, then the
 // game runs and hands the caller back to the BBS (it never returns).
-#include "game/door_calls.h"
+#include "door/door_calls.h"
 #include "game/game_flow.h"
 #include "game/game_state.h"
 
 int main(int argc, char** argv) {
-    door_units_init(argc, argv, {game_name, game_version, "HALVORIC.CNF"});
+    open_door(argc, argv, game_name, game_version, "HALVORIC.CNF");
     run_halvoric();
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "game/door_calls.h"
+#include "door/door_calls.h"
 #include "game/game_state.h"
 
 void randomize() {
-    const wall_time now = clock_now();
+    const day_time now = day_time_now();
     const std::uint32_t low = std::uint32_t{now.hour} * 256u + now.minute;
     const std::uint32_t high = std::uint32_t{now.second} * 256u + now.hundredths;
     game.seed = (high << 16) | low;

@@ -4,23 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "game/door_calls.h"
+#include "door/door_calls.h"
 #include "game/game_state.h"
 
 namespace {
 
 constexpr std::size_t name_capacity = 255;
-constexpr std::size_t user_name_length = 25;
-// The text driver's code for a line that should hold a number and does not.
-constexpr int invalid_number_code = 106;
-// Twenty entries of at most 255 characters and a number: well inside.
-constexpr std::uint16_t whole_file_buffer = 65535;
+constexpr std::size_t all_lines = SIZE_MAX;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string caller_name() {
-    return std::string(reinterpret_cast<const char*>(pcb.user_record.data()), user_name_length);
-}
 
 void put_filler(std::size_t from) {
     for (std::size_t slot = from; slot <= score_slots; ++slot)
@@ -29,23 +21,23 @@ void put_filler(std::size_t from) {
 
 enum class number_read { ok, end_of_file };
 
-// The score file as it is read, with the number of the line read last, for
-// the report when the file is damaged.
+// The score file's lines, with the number of the line read last, for the
+// report when the file is damaged.
 struct score_reader {
     std::string file_name;
-    text_file file;
+    std::vector<std::string> lines;
     int line_number = 0;
 };
 
+bool at_end(const score_reader& reader) { return static_cast<std::size_t>(reader.line_number) >= reader.lines.size(); }
+
 void read_score_line(score_reader& reader, std::string& line) {
-    text_read_line_cut(reader.file, line, name_capacity);
+    line = reader.lines[static_cast<std::size_t>(reader.line_number)];
     ++reader.line_number;
 }
 
 [[noreturn]] void damaged(const score_reader& reader, int line_number) {
-    std::string name(reader.file_name);
-    trim_right(name);
-    runtime_io_error_at(invalid_number_code, name + " line " + std::to_string(line_number));
+    bad_number_in_file(reader.file_name, line_number);
 }
 
 // Skips blanks and line ends up to the number, then the rest of its line. A
@@ -55,7 +47,7 @@ number_read read_score(score_reader& reader, std::int32_t& score) {
     std::string line;
     std::size_t at = 0;
     for (;;) {
-        if (text_eof(reader.file)) return number_read::end_of_file;
+        if (at_end(reader)) return number_read::end_of_file;
         read_score_line(reader, line);
         at = 0;
         while (at < line.size() && is_blank(line[at])) ++at;
@@ -79,12 +71,11 @@ number_read read_score(score_reader& reader, std::int32_t& score) {
 
 void load_scores(std::string_view file_name) {
     game.score_count = 0;
-    if (dos_exists(file_name)) {
+    if (file_exists(file_name)) {
         score_reader reader;
         reader.file_name = file_name;
-        assign_file(reader.file, file_name);
-        text_reset(reader.file);
-        while (!text_eof(reader.file) && game.score_count < static_cast<std::int16_t>(score_slots)) {
+        reader.lines = read_text_lines(file_name, name_capacity, all_lines);
+        while (!at_end(reader) && game.score_count < static_cast<std::int16_t>(score_slots)) {
             std::string name;
             read_score_line(reader, name);
             // The end-of-file mark read as a name line (a Ctrl-Z with text
@@ -100,26 +91,18 @@ void load_scores(std::string_view file_name) {
             ++game.score_count;
             game.score_table[static_cast<std::size_t>(game.score_count)] = score_entry{name, score};
         }
-        text_close(reader.file);
     }
     put_filler(static_cast<std::size_t>(game.score_count) + 1);
 }
 
 void save_scores(std::string_view file_name) {
-    text_file file;
-    assign_file(file, file_name);
-    // The whole file is held until the close: a full disk fails there, where
-    // the half-made file is removed, not at a line in between.
-    std::vector<std::uint8_t> whole(whole_file_buffer);
-    file.lent_buffer = whole.data();
-    file.buffer_size = whole_file_buffer;
-    text_rewrite_replacing(file, file_name);
+    std::vector<std::string> lines;
     for (std::int16_t slot = game.score_count; slot >= 1; --slot) {
         const score_entry& entry = game.score_table[static_cast<std::size_t>(slot)];
-        text_write_line(file, entry.name);
-        text_write_line(file, std::to_string(entry.score));
+        lines.push_back(entry.name);
+        lines.push_back(std::to_string(entry.score));
     }
-    text_close_replacing(file, file_name);
+    replace_text_file(file_name, lines);
 }
 
 void sort_range(int l, int r) {
@@ -142,9 +125,9 @@ void sort_range(int l, int r) {
 
 }  // namespace
 
-int lock_scores(std::string_view file_name) { return lock_file_acquire(file_name, score_lock_timeout_ms); }
+int lock_scores(std::string_view file_name) { return lock_shared_file(file_name, score_lock_timeout_ms); }
 
-void unlock_scores(int handle) { lock_file_release(handle); }
+void unlock_scores(int handle) { unlock_shared_file(handle); }
 
 void record_score(std::string_view file_name, std::int16_t margin) {
     load_scores(file_name);

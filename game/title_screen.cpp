@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/door_calls.h"
+#include "door/door_calls.h"
 #include "game/game_flow.h"
 #include "game/game_state.h"
 #include "game/game_text.h"
@@ -41,31 +41,31 @@ std::string box_text(std::string_view colour, std::string_view text) {
 
 void show_title() {
     clear_game_screen();
-    new_line();
-    display_line("  " + center_text("@X0EThe Morrowfen! BBS Proudly Presents", 80));
-    new_line();
-    display_line(box_edge(static_cast<char>(201), static_cast<char>(187)));
-    display_line(box_side());
-    display_line(box_text("@X1E", std::string(game_name) + " v." + std::string(game_version)));
-    display_line(box_side());
-    display_line(box_text("@X1F", HALVORIC_CREDIT_1));
-    display_line(box_text("@X1F", HALVORIC_CREDIT_2));
-    display_line(box_side());
-    display_line(box_edge(static_cast<char>(200), static_cast<char>(188)));
-    new_line();
-    display_line("  " + center_text("@X02Compiled: @X0A" + std::string(build_date), 84));
+    next_line();
+    show_line("  " + center_text("@X0EThe Morrowfen! BBS Proudly Presents", 80));
+    next_line();
+    show_line(box_edge(static_cast<char>(201), static_cast<char>(187)));
+    show_line(box_side());
+    show_line(box_text("@X1E", std::string(game_name) + " v." + std::string(game_version)));
+    show_line(box_side());
+    show_line(box_text("@X1F", HALVORIC_CREDIT_1));
+    show_line(box_text("@X1F", HALVORIC_CREDIT_2));
+    show_line(box_side());
+    show_line(box_edge(static_cast<char>(200), static_cast<char>(188)));
+    next_line();
+    show_line("  " + center_text("@X02Compiled: @X0A" + std::string(build_date), 84));
 }
 
 void ask_instructions() {
-    new_line();
-    show_time(true);
-    display_text("@X0EDo You Need Instructions? @X0F");
-    read_command();
-    if (door.call_dropped) return_to_bbs();
-    next_command_word();
-    if (!input.command_word.empty() && upper_text(input.command_word.substr(0, 1)) == "Y") {
-        display_line("@CLS@");
-        show_display_file("HELP");
-        press_enter();
+    next_line();
+    show_time_left(true);
+    show_text("@X0EDo You Need Instructions? @X0F");
+    read_caller_command();
+    if (call_ended()) return_to_bbs();
+    const std::string word = take_command_word();
+    if (!word.empty() && upper_text(word.substr(0, 1)) == "Y") {
+        show_line("@CLS@");
+        show_file("HELP");
+        wait_for_enter();
     }
 }

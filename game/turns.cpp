@@ -1,6 +1,6 @@
 #include "game/turns.h"
 
-#include "game/door_calls.h"
+#include "door/door_calls.h"
 #include "game/game_flow.h"
 #include "game/game_state.h"
 #include "game/game_text.h"
@@ -30,8 +30,8 @@ std::string box_row(std::string_view inner) {
 
 std::string score_row(std::string_view left_label, std::int16_t left_value, std::string_view right_label,
                       std::int16_t right_value) {
-    return box_row("@X30 " + pad_right(std::string(left_label) + "@X31" + int_to_text(left_value), 41) + "@X30" +
-                   pad_right(std::string(right_label) + "@X31" + int_to_text(right_value), 42));
+    return box_row("@X30 " + padded_right(std::string(left_label) + "@X31" + number_text(left_value), 41) + "@X30" +
+                   padded_right(std::string(right_label) + "@X31" + number_text(right_value), 42));
 }
 
 std::int16_t death_draw() { return roll_capped(12, 2); }
@@ -40,37 +40,37 @@ std::int16_t die_draw() { return roll_capped(6, 1); }
 // Waits for a non-empty answer; an empty line is read again without a new prompt.
 char read_answer() {
     do {
-        read_command();
-    } while (input.command_buffer.empty() && !door.call_dropped);
-    if (door.call_dropped) return_to_bbs();
-    next_command_word();
-    if (input.command_word.empty()) return ' ';
-    return upper_text(input.command_word.substr(0, 1))[0];
+        read_caller_command();
+    } while (command_line_empty() && !call_ended());
+    if (call_ended()) return_to_bbs();
+    const std::string word = take_command_word();
+    if (word.empty()) return ' ';
+    return upper_text(word.substr(0, 1))[0];
 }
 
 }  // namespace
 
 void show_status_box(std::int16_t round, std::int16_t death_number, std::string_view half_label) {
     clear_game_screen();
-    display_line(box_edge(frame_top_left, frame_double, frame_top_right));
-    display_line(box_row("@X1E" + center_text(std::string(game_name) + " v" + std::string(game_version),
-                                              box_inner_width)));
-    display_line(box_edge(frame_tee_left, frame_single, frame_tee_right));
-    display_line(score_row("Human Score    : ", game.human_score, "Death Number  : ", death_number));
-    display_line(score_row("Computer Score : ", game.computer_score, "Current Round : ", round));
-    display_line(box_edge(frame_tee_left, frame_single, frame_tee_right));
-    display_line(box_row("@X0E" + center_text("It Is Current The " + std::string(half_label) + " Of The Round.",
-                                              box_inner_width)));
-    display_line(box_edge(frame_bottom_left, frame_double, frame_bottom_right));
+    show_line(box_edge(frame_top_left, frame_double, frame_top_right));
+    show_line(box_row("@X1E" + center_text(std::string(game_name) + " v" + std::string(game_version),
+                                           box_inner_width)));
+    show_line(box_edge(frame_tee_left, frame_single, frame_tee_right));
+    show_line(score_row("Human Score    : ", game.human_score, "Death Number  : ", death_number));
+    show_line(score_row("Computer Score : ", game.computer_score, "Current Round : ", round));
+    show_line(box_edge(frame_tee_left, frame_single, frame_tee_right));
+    show_line(box_row("@X0E" + center_text("It Is Current The " + std::string(half_label) + " Of The Round.",
+                                           box_inner_width)));
+    show_line(box_edge(frame_bottom_left, frame_double, frame_bottom_right));
 }
 
 std::string roll_line(std::int16_t roll_number, std::int16_t pot, std::int16_t die_1, std::int16_t die_2) {
     const std::int16_t sum = static_cast<std::int16_t>(die_1 + die_2);
-    std::string line = " @X04[@X0E" + pad_left(int_to_text(roll_number), 3) + "@X04] @X0BScore: @X0F" +
-                       pad_left(int_to_text(pot), 3) + "  ";
-    line += "@X0E" + pad_left(int_to_text(die_1), 2) + "@X02 +@X0E" + pad_left(int_to_text(die_2), 2) +
-            "@X02 = @X0E" + int_to_text(sum);
-    return pad_right(line, 80) + "@X0EContinue? <Y/n/r> @X0F";
+    std::string line = " @X04[@X0E" + padded_left(number_text(roll_number), 3) + "@X04] @X0BScore: @X0F" +
+                       padded_left(number_text(pot), 3) + "  ";
+    line += "@X0E" + padded_left(number_text(die_1), 2) + "@X02 +@X0E" + padded_left(number_text(die_2), 2) +
+            "@X02 = @X0E" + number_text(sum);
+    return padded_right(line, 80) + "@X0EContinue? <Y/n/r> @X0F";
 }
 
 bool computer_trails(std::int16_t computer_score, std::int16_t pot, std::int16_t human_score) {
@@ -92,7 +92,7 @@ void human_half(std::int16_t round) {
         if (redraw) {
             show_status_box(round, death_number, "TOP");
             redraw = false;
-            new_line();
+            next_line();
         }
         if (roll) {
             die_1 = die_draw();
@@ -100,23 +100,23 @@ void human_half(std::int16_t round) {
         } else {
             roll = true;
         }
-        display_text(roll_line(roll_number, pot, die_1, die_2));
+        show_text(roll_line(roll_number, pot, die_1, die_2));
         if (die_1 + die_2 == death_number) {
-            new_line();
-            new_line();
-            display_line(" @X02" + center_text("Sorry, But You're @X8EDEAD@X02!", 82));
-            delay_ms(2000);
+            next_line();
+            next_line();
+            show_line(" @X02" + center_text("Sorry, But You're @X8EDEAD@X02!", 82));
+            pause_ms(2000);
             done = true;
         } else {
             switch (read_answer()) {
             case 'N':
                 game.human_score = add_capped(game.human_score, pot);
                 done = true;
-                new_line();
-                new_line();
-                display_line(" @X0E" + center_text("Your New Score Is @X0F" + int_to_text(game.human_score) + "@X0E.",
-                                                   86));
-                delay_ms(2000);
+                next_line();
+                next_line();
+                show_line(" @X0E" + center_text("Your New Score Is @X0F" + number_text(game.human_score) + "@X0E.",
+                                                86));
+                pause_ms(2000);
                 break;
             case 'R':
                 redraw = true;
@@ -145,14 +145,14 @@ void computer_half(std::int16_t round) {
     while (!done) {
         if (redraw) {
             show_status_box(round, death_number, "BOTTOM");
-            new_line();
+            next_line();
             redraw = false;
         }
         if (roll) {
             die_1 = die_draw();
             die_2 = die_draw();
         }
-        display_text(roll_line(roll_number, pot, die_1, die_2));
+        show_text(roll_line(roll_number, pot, die_1, die_2));
         // After rolls 13, 26, 39... the box is drawn again and the same roll
         // line shown once more before it is judged.
         if (roll && roll_number % 13 == 0) {
@@ -162,22 +162,22 @@ void computer_half(std::int16_t round) {
         }
         roll = true;
         if (die_1 + die_2 == death_number) {
-            new_line();
-            new_line();
-            display_line(" @X02" + center_text("The Computer Has @X8EDIED@X02!", 86));
-            delay_ms(2000);
+            next_line();
+            next_line();
+            show_line(" @X02" + center_text("The Computer Has @X8EDIED@X02!", 86));
+            pause_ms(2000);
             done = true;
         } else if (computer_trails(game.computer_score, pot, game.human_score) || roll_capped(100, 1) <= 50) {
-            display_line("Y");
-            delay_ms(1000);
+            show_line("Y");
+            pause_ms(1000);
         } else {
-            display_line("N");
+            show_line("N");
             game.computer_score = add_capped(game.computer_score, pot);
-            new_line();
-            new_line();
-            display_line(" @X0E" + center_text("The Computer's New Score Is @X0F" + int_to_text(game.computer_score) +
-                                               "@X0E.", 86));
-            delay_ms(1000);
+            next_line();
+            next_line();
+            show_line(" @X0E" + center_text("The Computer's New Score Is @X0F" + number_text(game.computer_score) +
+                                            "@X0E.", 86));
+            pause_ms(1000);
             done = true;
         }
         if (roll) {

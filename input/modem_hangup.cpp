@@ -46,8 +46,8 @@ void drop_line() {
     // A modem that runs the line at another speed than the connection needs
     // longer to send out what it has buffered.
     bool speeds_differ = !door.local_connect &&
-                         pcbsys_text(pcbsys_field::port_speed, 5) !=
-                             pcbsys_text(pcbsys_field::connect_speed, 5);
+                         pcbsys_text(pcbsys_field::port_speed) !=
+                             pcbsys_text(pcbsys_field::connect_speed);
     // With the caller gone there is nobody left to send it to: the node is
     // freed without the wait.
     if (carrier_present()) delay_ms(speeds_differ ? 5000 : 500);

@@ -185,6 +185,12 @@ def write_drop_file(board, node, node_dir, record, handle):
     city = user[25:49].decode('cp437').rstrip()
     security = user[107]
     path = os.path.join(board.dir, node_dir)
+    # The drop file alone: PCBoard's PCBOARD.DAT (and its PCBOARD.SYS, unless
+    # that is the hand-over) and the drop files of earlier calls go.
+    keep = 'PCBOARD.SYS' if args.dropfile == 'pcboard' else None
+    for other in ('PCBOARD.DAT', 'PCBOARD.SYS', 'door32.sys', 'DOOR.SYS'):
+        if other != keep and os.path.exists(os.path.join(path, other)):
+            os.remove(os.path.join(path, other))
     if args.dropfile == 'pcboard':
         return os.path.join(node_dir, 'PCBOARD.SYS')
     if args.dropfile == 'door32':
@@ -309,14 +315,15 @@ def handle_call(board, conn, peer):
         board.node_status(node, 'D', who)
         with open(os.path.join(board.dir, node_dir, 'door.log'), 'ab') as door_log:
             code = run_door(board, conn, node, node_dir, record, door_log)
-        with open(os.path.join(board.dir, node_dir, 'PCBOARD.SYS'), 'rb') as f:
-            sys_bytes = f.read()
-        # The door blanks offsets 9..127 when it ended the call itself; with a
-        # DOOR32.SYS or DOOR.SYS it writes nothing back, and the caller is
-        # known to be gone only when the line is.
-        logged_off = len(sys_bytes) >= 128 and sys_bytes[9:128] == b' ' * 119
+        # The door blanks offsets 9..127 of PCBOARD.SYS when it ended the call
+        # itself; with a DOOR32.SYS or DOOR.SYS it writes nothing back, and the
+        # caller is known to be gone only when the line is.
         if args.dropfile in ('door32', 'doorsys'):
             logged_off = line_gone(conn)
+        else:
+            with open(os.path.join(board.dir, node_dir, 'PCBOARD.SYS'), 'rb') as f:
+                sys_bytes = f.read()
+            logged_off = len(sys_bytes) >= 128 and sys_bytes[9:128] == b' ' * 119
         how = 'fatal error' if code == 99 else 'logged off by the door' if logged_off else 'returned'
         board.write_host_log('%s node %d %s (record %d) from %s: exit %d, %s, %d s' % (
             datetime.datetime.now().strftime('%Y-%m-%d %H:%M:%S'), node, who, record,

@@ -6,7 +6,6 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys.h"
-#include "bbs/record_fields.h"
 #include "bbs/user_record.h"
 #include "core/text_utils.h"
 #include "display/output.h"
@@ -26,17 +25,7 @@ void put(std::string_view text) {
 
 void end_of_line() { local_gotoxy(1, where_y() + 1); }
 
-std::string raw(std::size_t offset, std::size_t width) {
-    return field_raw(std::span<const std::uint8_t>(pcb.user_record), offset, width);
-}
-
-std::span<const std::uint8_t, 8> user_double_bytes(std::size_t offset) {
-    return std::span<const std::uint8_t, 8>(pcb.user_record.data() + offset, 8);
-}
-
-std::string word_text(std::size_t offset) {
-    return word_to_text(field_u16(std::span<const std::uint8_t>(pcb.user_record), offset));
-}
+std::string word_text(record_field field) { return word_to_text(user_word(field)); }
 
 void node_mark() {
     if (pcbdat.multi_node) {
@@ -59,13 +48,13 @@ void page_normal() {
     trim_right(name);
     put(name);
     put(" - ");
-    put(raw(user_field::city, 24));
+    put(user_raw(user_field::city));
     pad_to_column(67 - static_cast<int>(door.door_name.size()));
     put(door.door_name);
     put(" ");
-    put(field_raw(pcb.pcbsys_record, pcbsys_field::logon_time, 5));
+    put(pcbsys_raw(pcbsys_field::logon_time));
     colour_blink();
-    put(std::string(1, static_cast<char>(pcb.pcbsys_record[pcbsys_field::sysop_flag])));
+    put(std::string(1, pcbsys_char(pcbsys_field::sysop_flag)));
     colour_reverse();
     put(time_text());
     put(" ");
@@ -73,7 +62,7 @@ void page_normal() {
 
     if (door.security_level > 0) {
         put(" (");
-        put(yymmdd_to_date(raw(user_field::date_last_on, 6)));
+        put(yymmdd_to_date(user_raw(user_field::date_last_on)));
         put(")  #On=");
         put(word_text(user_field::times_on));
         put("  Sec");
@@ -83,11 +72,11 @@ void page_normal() {
         put("  Up=");
         put(word_text(user_field::uploads));
         put("/");
-        put(kbytes_text(user_double_bytes(user_field::total_uploaded)));
+        put(kbytes_text(user_double(user_field::total_uploaded)));
         put("  Dn=");
         put(word_text(user_field::downloads));
         put("/");
-        put(kbytes_text(user_double_bytes(user_field::total_downloaded)));
+        put(kbytes_text(user_double(user_field::total_downloaded)));
     }
     put("  (");
     if (pcbsys_flag(pcbsys_field::printer)) put("P");
@@ -149,19 +138,19 @@ void page_areas() {
 void page_caller() {
     node_mark();
     put(" ");
-    put(raw(user_field::data_phone, 13));
+    put(user_raw(user_field::data_phone));
     put(" /  ");
-    put(raw(user_field::home_phone, 13));
+    put(user_raw(user_field::home_phone));
     put("  E/D: ");
-    put(raw(user_field::expiry_date, 6));
+    put(user_raw(user_field::expiry_date));
     put("  P/W: ");
     put(std::string(12, '*'));   // the password itself is never shown
     pad_to_column(79);
     end_of_line();
     put("  C1: ");
-    put(raw(user_field::comment1, 30));
+    put(user_raw(user_field::comment1));
     put("   C2: ");
-    put(raw(user_field::comment2, 30));
+    put(user_raw(user_field::comment2));
     pad_to_column(79);
 }
 

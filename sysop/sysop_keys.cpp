@@ -29,12 +29,12 @@
 
 namespace {
 
-void switch_flag(std::size_t offset) { set_pcbsys_flag(offset, !pcbsys_flag(offset)); }
+void switch_flag(record_field field) { set_pcbsys_flag(field, !pcbsys_flag(field)); }
 
 // The sysop's next/exit flag: the key's letter, or blank when it already reads so.
 void switch_sysop_flag(char letter) {
-    char& flag = reinterpret_cast<char&>(pcb.pcbsys_record[pcbsys_field::sysop_flag]);
-    flag = flag == letter ? ' ' : letter;
+    const char flag = pcbsys_char(pcbsys_field::sysop_flag);
+    set_pcbsys_char(pcbsys_field::sysop_flag, flag == letter ? ' ' : letter);
 }
 
 void automatic_disconnect() {

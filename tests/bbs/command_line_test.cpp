@@ -77,6 +77,8 @@ TEST(command_line_test, the_usage_names_the_program_as_started_and_a_linux_examp
     EXPECT_NE(text.find("Usage:   halvoric CONFIG_FILE PCBOARD_DIR [MODE] [LOCAL]\r\n"), std::string::npos);
     EXPECT_NE(text.find("halvoric [CONFIG_FILE] -D DROP_FILE [-N NODE] [-H FD [--telnet] | --stdio | --connect HOST:PORT]"),
               std::string::npos);
+    EXPECT_NE(text.find("\r\nOption:  --charset cp437|utf8|auto, the caller's character set, in either form\r\n"),
+              std::string::npos);
     EXPECT_NE(text.find("Example: halvoric HALVORIC.CNF /srv/bbs/node1 LOCAL\r\n"), std::string::npos);
 }
 

@@ -141,9 +141,9 @@ TEST_F(drop_file_test, door_sys_of_52_and_of_31_lines) {
     start({"-D", (dir / "DOOR.SYS").string()});
     EXPECT_EQ(door.user_name, "DAVE BROWN");
     EXPECT_EQ(door.first_name, "DAVE");
-    EXPECT_EQ(user_city(), "OSLO, NORWAY");
-    EXPECT_EQ(user_page_length(), 20);
-    EXPECT_TRUE(expert_mode());
+    EXPECT_EQ(user_text(user_field::city), "OSLO, NORWAY");
+    EXPECT_EQ(user_byte(user_field::page_length), 20);
+    EXPECT_EQ(user_byte(user_field::expert), 'Y');
     EXPECT_EQ(door.security_level, 30);
     EXPECT_EQ(minutes_left(), 40);
     EXPECT_TRUE(colour.ansi_enabled);
@@ -163,7 +163,7 @@ TEST_F(drop_file_test, door_sys_of_52_and_of_31_lines) {
     EXPECT_FALSE(fake_serial_is_open());
     EXPECT_FALSE(colour.ansi_enabled);
     EXPECT_EQ(minutes_left(), 30);
-    EXPECT_FALSE(expert_mode());
+    EXPECT_NE(user_byte(user_field::expert), 'Y');
 }
 
 TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
@@ -197,7 +197,7 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
         EXPECT_EQ(pcbdat.node_text, "5");
         EXPECT_EQ(fake_serial_open_name(), "fd:6");
         EXPECT_EQ(door.security_level, *c.beside ? 40 : 10);
-        EXPECT_EQ(user_city(), *c.beside ? "SPRINGFIELD" : "");
+        EXPECT_EQ(user_text(user_field::city), *c.beside ? "SPRINGFIELD" : "");
         // The caller goes back: PCBOARD.SYS as read, the minutes left and the
         // conference word the only bytes the door writes; no USERS file made.
         EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);

@@ -21,10 +21,10 @@ TEST_F(pcboard_sys_test, a_remote_caller_is_taken_from_its_fields) {
     EXPECT_EQ(door.first_name, "ANN");
     EXPECT_EQ(door.language_ext, ".FRE");
     EXPECT_TRUE(colour.ansi_enabled);
-    EXPECT_EQ(pcbsys_user_number(), 2);
-    EXPECT_EQ(pcbsys_full_name(), "ANN SMITH");
-    EXPECT_EQ(pcbsys_logon_minute(), 600);
-    EXPECT_EQ(pcbsys_time_allowed(), 60);
+    EXPECT_EQ(pcbsys_int(pcbsys_field::user_number), 2);
+    EXPECT_EQ(pcbsys_text(pcbsys_field::full_name), "ANN SMITH");
+    EXPECT_EQ(pcbsys_int(pcbsys_field::logon_minute), 600);
+    EXPECT_EQ(pcbsys_int(pcbsys_field::time_allowed), 60);
 }
 
 TEST_F(pcboard_sys_test, a_local_connect_speed_keeps_the_caller_at_the_console) {
@@ -81,7 +81,7 @@ TEST_F(pcboard_sys_test, it_goes_back_with_exactly_the_bytes_read_and_the_doors_
         load_pcboard_sys();
         pcbdat.users_path = dat.users_path;
         load_user();
-        set_pcbsys_credit_minutes(9);
+        set_pcbsys_int(pcbsys_field::credit_minutes, 9);
         write_pcboard_sys();
         auto after = file_bytes(dir / "PCBOARD.SYS");
         ASSERT_EQ(after.size(), length);
@@ -136,7 +136,7 @@ TEST_F(pcboard_sys_test, a_failed_replacement_ends_with_112_and_keeps_the_old_fi
         files_after.insert(files_after.begin(), "$door.err");   // the fatal road's entry
         command_line({"HALVORIC.CNF", dir.string()});
         load_pcboard_sys();
-        set_pcbsys_credit_minutes(9);
+        set_pcbsys_int(pcbsys_field::credit_minutes, 9);
         fake_files_fail_next(c.op, c.errno_value, c.times);
         std::string text = fatal_report([] { write_pcboard_sys(); });
         EXPECT_NE(text.find("[112] Can't open: " + door.pcbsys_path), std::string::npos) << text;

@@ -53,7 +53,7 @@ TEST_F(shutdown_test, a_normal_return_rewrites_pcboard_sys_and_leaves_the_log_al
     sys.length = 200;
     start_remote();
     EXPECT_EQ(door.user_name, "ANN SMITH");
-    set_pcbsys_credit_minutes(4);
+    set_pcbsys_int(pcbsys_field::credit_minutes, 4);
     pcb.user_record[108] = 13;                           // times on, as the door changed it
     EXPECT_EQ(end_door(), 0);
     auto after = file_bytes(dir / "PCBOARD.SYS");
@@ -146,7 +146,7 @@ TEST_F(shutdown_test, the_x_flag_asks_pcboard_to_end_and_exit_after_logoff_sets_
 
 TEST_F(shutdown_test, a_fatal_error_writes_nothing_of_pcboards) {
     start_remote();
-    set_pcbsys_credit_minutes(4);
+    set_pcbsys_int(pcbsys_field::credit_minutes, 4);
     pcb.user_record[108] = 99;
     testing::internal::CaptureStderr();
     EXPECT_EQ(exit_code_of([] { report_error("SOMETHING BROKE"); }), 99);
@@ -217,10 +217,10 @@ TEST_F(shutdown_test, a_printer_that_does_not_take_the_text_is_switched_off) {
     fake_env_set("PRNDEV", (dir / "PRN").string());
     log_line("PRINTED");
     EXPECT_EQ(file_text(dir / "PRN"), "PRINTED\r\n");
-    EXPECT_TRUE(pcbsys_printer_on());
+    EXPECT_TRUE(pcbsys_flag(pcbsys_field::printer));
     fake_env_unset("PRNDEV");
     log_line("NOT PRINTED");
-    EXPECT_FALSE(pcbsys_printer_on());
+    EXPECT_FALSE(pcbsys_flag(pcbsys_field::printer));
     EXPECT_FALSE(output.printer_echo);
     EXPECT_EQ(pcb.pcbsys_record[2], ' ');
     EXPECT_EQ(pcb.pcbsys_record[3], '0');

@@ -39,13 +39,13 @@ TEST_F(startup_test, a_local_start_through_a_dos_drive_runs_record_1_for_120_min
     EXPECT_TRUE(door.local_mode);
     EXPECT_EQ(door.exit_reason, 'K');
     EXPECT_EQ(door.user_name, "SYSOP");
-    EXPECT_EQ(user_name_field(), "THE SYSOP");
-    EXPECT_EQ(pcbsys_user_number(), 1);
-    EXPECT_EQ(pcbsys_time_allowed(), 120);
-    EXPECT_EQ(pcbsys_logon_minute(), 14 * 60 + 7);
-    EXPECT_EQ(pcbsys_logon_time(), "14:07");
-    EXPECT_EQ(pcbsys_connect_speed(), "Local");
-    EXPECT_EQ(pcbsys_graphics(), 'Y');              // line 5 asks for colour locally
+    EXPECT_EQ(user_text(user_field::name), "THE SYSOP");
+    EXPECT_EQ(pcbsys_int(pcbsys_field::user_number), 1);
+    EXPECT_EQ(pcbsys_int(pcbsys_field::time_allowed), 120);
+    EXPECT_EQ(pcbsys_int(pcbsys_field::logon_minute), 14 * 60 + 7);
+    EXPECT_EQ(pcbsys_raw(pcbsys_field::logon_time), "14:07");
+    EXPECT_EQ(pcbsys_text(pcbsys_field::connect_speed), "Local");
+    EXPECT_EQ(pcbsys_char(pcbsys_field::graphics), 'Y');   // line 5 asks for colour locally
     pcb.user_record[108] = 77;
     EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "PCBOARD.SYS"));
@@ -64,7 +64,7 @@ TEST_F(startup_test, a_remote_start_loads_the_caller) {
     EXPECT_FALSE(door.local_connect);
     EXPECT_FALSE(door.bios_serial);                 // "I..." picks the direct driver
     EXPECT_EQ(door.user_name, "ANN SMITH");
-    EXPECT_EQ(user_name_field(), "ANN SMITH");
+    EXPECT_EQ(user_text(user_field::name), "ANN SMITH");
     EXPECT_EQ(door.security_level, 20);
     EXPECT_EQ(comm.comm_port, 2);
     EXPECT_TRUE(comm.ignore_cts);
@@ -151,9 +151,9 @@ TEST_F(startup_test, the_command_line_sets_mode_pause_and_pcboard_names) {
         EXPECT_EQ(door.exit_reason, c.mode) << c.args[2];
         EXPECT_EQ(door.pause_disabled, c.pause_disabled);
         EXPECT_EQ(door.pcbsys_path, c.pcbsys_path);
-        EXPECT_EQ(pcbsys_text(0, 2), "-1");
-        EXPECT_EQ(pcbsys_port_speed(), "19200");
-        EXPECT_EQ(pcbsys_connect_speed(), "Local");
+        EXPECT_EQ(field_text(pcb.pcbsys_record, 0, 2), "-1");
+        EXPECT_EQ(pcbsys_text(pcbsys_field::port_speed), "19200");
+        EXPECT_EQ(pcbsys_text(pcbsys_field::connect_speed), "Local");
         EXPECT_EQ(door.kit_version, "3.40 of 04-01-91");
     }
 }

@@ -39,13 +39,13 @@ TEST_F(user_record_test, an_expired_subscription_gives_the_expired_level) {
 TEST_F(user_record_test, the_conference_is_always_0_and_the_remote_name_comes_from_pcboard_sys) {
     users[1].last_conference = 255;
     users[1].conference_word = 12;
-    set_pcbsys_text(pcbsys_field::full_name, 25, "ANN SMITH");
+    set_pcbsys_text(pcbsys_field::full_name, "ANN SMITH");
     load(2);
     EXPECT_EQ(door.current_conference, 0);
     EXPECT_EQ(door.user_name, "ANN SMITH");
-    EXPECT_EQ(user_city(), "SPRINGFIELD, IL");
-    EXPECT_EQ(user_page_length(), 23);
-    EXPECT_FALSE(expert_mode());
+    EXPECT_EQ(user_text(user_field::city), "SPRINGFIELD, IL");
+    EXPECT_EQ(user_byte(user_field::page_length), 23);
+    EXPECT_NE(user_byte(user_field::expert), 'Y');
 }
 
 TEST_F(user_record_test, a_record_past_the_end_ends_the_run) {

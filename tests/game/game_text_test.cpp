@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/door_calls.h"
 #include "tests/support/reset.h"
 
 TEST(game_text, center_text_puts_the_larger_half_on_the_right) {

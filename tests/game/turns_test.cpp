@@ -1,6 +1,7 @@
 #include "game/turns.h"
 
 #include "display/output.h"
+#include "door/door_calls.h"
 #include "game/game_state.h"
 #include "game/game_text.h"
 #include "tests/game/game_session.h"

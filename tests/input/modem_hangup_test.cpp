@@ -41,8 +41,8 @@ TEST_F(modem_hangup_test, hanging_up_waits_longer_when_the_speeds_differ) {
         SetUp();
         fake_serial_set_kind(c.kind);
         fake_serial_set_carrier(c.carrier);
-        set_pcbsys_text(pcbsys_field::port_speed, 5, c.port_speed);
-        set_pcbsys_text(pcbsys_field::connect_speed, 5, c.connect_speed);
+        set_pcbsys_text(pcbsys_field::port_speed, c.port_speed);
+        set_pcbsys_text(pcbsys_field::connect_speed, c.connect_speed);
         ASSERT_TRUE(fake_serial_dtr());
         drop_line();
         EXPECT_FALSE(fake_serial_dtr());

@@ -116,10 +116,12 @@ TEST(bbs_user_lock, nodes_writing_one_record_at_once_leave_one_whole_record) {
     for (bool held : {false, true}) {
         SCOPED_TRACE(held ? "held by a stuck node" : "locks free");
         start();
-        // Free locks are only ever held for one transfer: enough quick retries
-        // always get them. Held ones are refused once, then passed.
+        // Free locks are only ever held for one transfer: enough retries
+        // always get them, even on a loaded machine where the holder may be
+        // off the processor for a while (a millisecond between tries gives
+        // it up to ten seconds). Held ones are refused once, then passed.
         file_layer.retry_count = held ? 1 : 10000;
-        file_layer.report_wait_ms = 0;
+        file_layer.report_wait_ms = held ? 0 : 1;
         std::vector<std::uint8_t> uniform(400, 'A');
         {
             int fd = open(users_path.c_str(), O_WRONLY);

@@ -1,0 +1,148 @@
+#include "door/door_calls.h"
+
+#include "bbs/caller_log.h"
+#include "bbs/door_state.h"
+#include "bbs/pcboard_records.h"
+#include "bbs/shutdown.h"
+#include "bbs/startup.h"
+#include "bbs/time_limits.h"
+#include "bbs/user_record_fields.h"
+#include "core/file_layer.h"
+#include "core/file_lock.h"
+#include "core/text_file.h"
+#include "core/text_utils.h"
+#include "core/waits.h"
+#include "display/colour_codes.h"
+#include "display/display_files.h"
+#include "display/more_prompt.h"
+#include "display/output.h"
+#include "fatal/fatal_error.h"
+#include "input/line_input.h"
+#include "platform/clock.h"
+#include "platform/fault_writer.h"
+#include "screen/local_screen.h"
+
+namespace {
+
+constexpr std::size_t door_name_capacity = 20;
+// The text driver's code for a line that should hold a number and does not.
+constexpr int io_invalid_number = 106;
+// A replaced file is held whole until the close, so a full disk fails there,
+// where the half-made file is removed, not at a line in between. The game's
+// files (twenty scores, a bulletin) stay well inside.
+constexpr std::uint16_t whole_file_buffer = 65535;
+
+}  // namespace
+
+void open_door(int argc, char** argv, std::string_view title, std::string_view version,
+               std::string_view config_file) {
+    door_units_init(argc, argv, {title, version, config_file});
+}
+
+void start_call() { door_startup(); }
+
+void leave_door() { door_exit(); }
+
+void set_door_name(std::string_view name) {
+    door.door_name = std::string(name.substr(0, door_name_capacity));
+    fault_report_prepare();
+}
+
+std::string game_config_file() { return door.config_file_name; }
+
+std::string caller_name() { return user_raw(user_field::name); }
+
+bool caller_uses_ansi() { return pcb.graphics_mode == 'Y'; }
+
+bool call_ended() { return door.call_dropped; }
+
+void log_off_caller() {
+    door.exit_reason = 'G';
+    door.call_dropped = true;
+}
+
+void show_time_left(bool with_used) { show_time(with_used); }
+
+void note_in_caller_log(std::string_view text, bool show) { log_message(text, show); }
+
+day_time day_time_now() {
+    const wall_time now = clock_now();
+    return {now.hour, now.minute, now.second, now.hundredths};
+}
+
+std::string date_now_text() { return date_text(); }
+
+std::string time_now_text() { return time_text(); }
+
+void pause_ms(std::uint32_t milliseconds) { delay_ms(milliseconds); }
+
+void show_text(std::string_view text) { display_text(text); }
+
+void show_line(std::string_view text) { display_line(text); }
+
+void next_line() { new_line(); }
+
+void wait_for_enter() { press_enter(); }
+
+void show_file(std::string_view name) { show_display_file(name); }
+
+void clear_caller_screen() { clear_screen(); }
+
+void clear_local_screen() { local_clear(); }
+
+void read_caller_command() { read_command(); }
+
+bool command_line_empty() { return input.command_buffer.empty(); }
+
+std::string take_command_word() {
+    next_command_word();
+    return input.command_word;
+}
+
+std::string number_text(std::int16_t value) { return int_to_text(value); }
+
+std::string padded_right(std::string_view text, int width) { return pad_right(text, width); }
+
+std::string padded_left(std::string_view text, int width) { return pad_left(text, width); }
+
+std::string upper_text(std::string_view text) { return upper_copy(text); }
+
+bool file_exists(std::string_view name) { return dos_exists(name); }
+
+std::vector<std::string> read_text_lines(std::string_view name, std::size_t capacity, std::size_t max_lines) {
+    text_file file;
+    assign_file(file, name);
+    text_reset(file);
+    std::vector<std::string> lines;
+    while (lines.size() < max_lines && !text_eof(file)) {
+        std::string line;
+        text_read_line_cut(file, line, capacity);
+        lines.push_back(std::move(line));
+    }
+    text_close(file);
+    return lines;
+}
+
+void replace_text_file(std::string_view name, std::span<const std::string> lines) {
+    text_file file;
+    assign_file(file, name);
+    std::vector<std::uint8_t> whole(whole_file_buffer);
+    file.lent_buffer = whole.data();
+    file.buffer_size = whole_file_buffer;
+    text_rewrite_replacing(file, name);
+    for (const std::string& line : lines) text_write_line(file, line);
+    text_close_replacing(file, name);
+}
+
+int lock_shared_file(std::string_view name, std::uint32_t timeout_ms) { return lock_file_acquire(name, timeout_ms); }
+
+void unlock_shared_file(int handle) { lock_file_release(handle); }
+
+void bad_number_in_file(std::string_view name, int line_number) {
+    std::string where(name);
+    trim_right(where);
+    where += " line " + std::to_string(line_number);
+    // The place reported is the game's call, where a sysop's addr2line
+    // should lead.
+    fatal_error(runtime_error_text(io_invalid_number, code_offset(__builtin_return_address(0))) + " in " + where);
+}

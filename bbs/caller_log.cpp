@@ -4,9 +4,9 @@
 
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_sys.h"
+#include "core/text_utils.h"
 #include "display/macros.h"
 #include "display/output.h"
-#include "dosio/text_utils.h"
 #include "platform/env.h"
 #include "platform/files.h"
 

@@ -2,9 +2,9 @@
 
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
+#include "core/text_file.h"
+#include "core/text_utils.h"
 #include "display/colour_codes.h"
-#include "dosio/text_file.h"
-#include "dosio/text_utils.h"
 
 namespace {
 

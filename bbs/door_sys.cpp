@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "dosio/text_utils.h"
+#include "core/text_utils.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "bbs/drop_call.h"
 
-#include "dosio/text_utils.h"
+#include "core/text_utils.h"
 
 namespace {
 constexpr std::size_t line_capacity = 255;

@@ -1,9 +1,9 @@
 #include "bbs/events.h"
 
 #include "bbs/door_state.h"
-#include "console/node_status.h"
-#include "dosio/file_layer.h"
-#include "dosio/paths.h"
+#include "core/file_layer.h"
+#include "core/paths.h"
+#include "sysop/node_status.h"
 
 void start_event() {
     std::string source = path_join(door.pcb_dir, "EVENT.SYS");

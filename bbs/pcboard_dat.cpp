@@ -5,13 +5,13 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys.h"
-#include "console/local_screen.h"
+#include "core/memory.h"
+#include "core/paths.h"
+#include "core/readbas.h"
+#include "core/text_utils.h"
 #include "display/colour_codes.h"
-#include "dosio/fatal_error.h"
-#include "dosio/memory.h"
-#include "dosio/paths.h"
-#include "dosio/readbas.h"
-#include "dosio/text_utils.h"
+#include "fatal/fatal_error.h"
+#include "screen/local_screen.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "bbs/pcboard_records.h"
 #include "bbs/record_fields.h"
 #include "bbs/user_record.h"
+#include "core/file_layer.h"
+#include "core/text_utils.h"
 #include "display/colour_codes.h"
 #include "display/message_params.h"
-#include "dosio/fatal_error.h"
-#include "dosio/file_layer.h"
-#include "dosio/text_utils.h"
+#include "fatal/fatal_error.h"
 
 namespace {
 

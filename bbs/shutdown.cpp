@@ -9,16 +9,16 @@
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
 #include "comm/serial_port.h"
-#include "console/status_line.h"
+#include "core/dates.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/message_params.h"
 #include "display/output.h"
-#include "dosio/dates.h"
-#include "dosio/fatal_error.h"
+#include "fatal/fatal_error.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "platform/process.h"
+#include "sysop/status_line.h"
 
 namespace {
 

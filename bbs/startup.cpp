@@ -18,21 +18,22 @@
 #include "comm/caller_charset.h"
 #include "comm/serial_port.h"
 #include "comm/terminal_probe.h"
-#include "console/local_screen.h"
-#include "console/status_line.h"
+#include "core/dates.h"
+#include "core/file_layer.h"
+#include "core/readbas.h"
+#include "core/text_file.h"
+#include "core/text_utils.h"
 #include "display/colour_codes.h"
-#include "dosio/dates.h"
-#include "dosio/fatal_error.h"
-#include "dosio/file_layer.h"
-#include "dosio/readbas.h"
-#include "dosio/text_file.h"
-#include "dosio/text_utils.h"
+#include "fatal/fatal_error.h"
+#include "fatal/file_reports.h"
 #include "fileareas/file_area_check.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "platform/env.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "screen/local_screen.h"
+#include "sysop/status_line.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ void route_local_reports() {
 
 void door_units_init(int argc, char** argv, const door_program& program) {
     answer_help_or_version(argc, argv, program);
+    file_reports_install();         // the file layer's failures take the fatal road
     // Reports made before the line is open must not reach the caller on it
     // either (a host that makes the line standard error too).
     const std::string line = line_named_at_start(argc, argv);

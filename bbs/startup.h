@@ -20,7 +20,7 @@ void door_units_init(int argc, char** argv, const door_program& program = {});
 // go to the console when one is drawn, else to standard error, never to the
 // caller's line: the first step of door_units_init, after the console.
 // Text of that kind written elsewhere goes through local_report
-// (console/local_screen.h).
+// (screen/local_screen.h).
 void route_local_reports();
 
 // Runs first: on return the caller's PCBoard data and USERS record are

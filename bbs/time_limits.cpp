@@ -9,10 +9,10 @@
 #include "bbs/pcboard_sys.h"
 #include "bbs/record_fields.h"
 #include "bbs/user_record.h"
+#include "core/dates.h"
+#include "core/mbf.h"
 #include "display/message_params.h"
 #include "display/output.h"
-#include "dosio/dates.h"
-#include "dosio/mbf.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
 

@@ -4,7 +4,7 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_sys.h"
 #include "bbs/record_fields.h"
-#include "dosio/fatal_error.h"
+#include "fatal/fatal_error.h"
 
 namespace {
 

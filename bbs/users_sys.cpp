@@ -3,7 +3,7 @@
 #include <string>
 
 #include "bbs/record_fields.h"
-#include "dosio/text_utils.h"
+#include "core/text_utils.h"
 
 namespace {
 

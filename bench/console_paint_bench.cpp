@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/local_screen.h"
-#include "console/video_memory.h"
+#include "screen/local_screen.h"
+#include "screen/video_memory.h"
 
 namespace {
 

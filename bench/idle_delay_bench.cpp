@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "dosio/waits.h"
+#include "core/waits.h"
 #include "platform/clock.h"
 
 namespace {

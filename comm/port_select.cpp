@@ -1,6 +1,6 @@
 #include "comm/port_select.h"
 #include <array>
-#include "dosio/text_utils.h"
+#include "core/text_utils.h"
 #include "platform/env.h"
 
 namespace {

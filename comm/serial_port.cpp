@@ -8,8 +8,8 @@
 #include "comm/serial_queues.h"
 #include "comm/serial_service.h"
 #include "comm/terminal_probe.h"
+#include "core/waits.h"   // wait_service_hook
 #include "display/output.h"
-#include "dosio/waits.h"   // wait_service_hook
 #include "input/line_input.h"
 #include "platform/clock.h"
 #include "platform/serial_line.h"

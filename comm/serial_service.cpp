@@ -8,7 +8,7 @@
 #include "comm/serial_port.h"
 #include "comm/serial_queues.h"
 #include "comm/terminal_probe.h"
-#include "dosio/waits.h"
+#include "core/waits.h"
 #include "platform/clock.h"
 #include "platform/serial_line.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "console/local_screen.h"
 #include "display/output.h"
+#include "screen/local_screen.h"
 
 namespace {
 

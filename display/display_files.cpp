@@ -8,15 +8,15 @@
 
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
-#include "console/status_line.h"
+#include "core/byte_scan.h"
+#include "core/file_layer.h"
+#include "core/memory.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
 #include "display/more_prompt.h"
 #include "display/output.h"
-#include "dosio/byte_scan.h"
-#include "dosio/file_layer.h"
-#include "dosio/memory.h"
 #include "input/line_input.h"
+#include "sysop/status_line.h"
 
 namespace {
 

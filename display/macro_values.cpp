@@ -9,10 +9,10 @@
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
 #include "comm/serial_port.h"
+#include "core/field_texts.h"
+#include "core/text_utils.h"
 #include "display/colour_codes.h"
 #include "display/message_params.h"
-#include "dosio/field_texts.h"
-#include "dosio/text_utils.h"
 
 namespace {
 

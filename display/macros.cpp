@@ -10,8 +10,8 @@
 #include "display/macro_values.h"
 #include "display/more_prompt.h"
 #include "display/output.h"
-#include "dosio/trace_file.h"
-#include "dosio/text_utils.h"
+#include "fatal/trace_file.h"
+#include "core/text_utils.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "bbs/time_limits.h"
 #include "bbs/user_record_fields.h"
 #include "comm/serial_port.h"
-#include "console/local_screen.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/output.h"
-#include "dosio/error_reports.h"
+#include "fatal/error_reports.h"
 #include "input/line_input.h"
+#include "screen/local_screen.h"
 
 namespace {
 

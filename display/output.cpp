@@ -9,13 +9,13 @@
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys_fields.h"
 #include "comm/serial_port.h"
-#include "console/local_keyboard.h"
-#include "console/local_screen.h"
-#include "console/sysop_keys.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
-#include "dosio/trace_file.h"
+#include "fatal/trace_file.h"
 #include "input/key_input.h"
+#include "screen/local_keyboard.h"
+#include "screen/local_screen.h"
+#include "sysop/sysop_keys.h"
 
 namespace {
 

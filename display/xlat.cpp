@@ -3,14 +3,14 @@
 #include <string>
 
 #include "bbs/door_state.h"
+#include "core/file_layer.h"
+#include "core/readbas.h"
+#include "core/text_file.h"
+#include "core/text_utils.h"
 #include "display/display_files.h"
 #include "display/more_prompt.h"
 #include "display/output.h"
-#include "dosio/file_layer.h"
-#include "dosio/readbas.h"
-#include "dosio/text_file.h"
-#include "dosio/text_utils.h"
-#include "dosio/trace_file.h"
+#include "fatal/trace_file.h"
 #include "input/line_input.h"
 
 namespace {

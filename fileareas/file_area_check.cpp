@@ -6,13 +6,13 @@
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
+#include "core/readbas.h"
+#include "core/text_utils.h"
 #include "display/display_files.h"
 #include "display/message_params.h"
 #include "display/more_prompt.h"
 #include "display/output.h"
-#include "dosio/error_reports.h"
-#include "dosio/readbas.h"
-#include "dosio/text_utils.h"
+#include "fatal/error_reports.h"
 #include "input/line_input.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The local console's ANSI interpreter over any byte stream, split into
 // writes at arbitrary points, on screens of any supported height.
-#include "console/local_screen.h"
-#include "console/video_memory.h"
 #include "fuzz/fuzz_support.h"
+#include "screen/local_screen.h"
+#include "screen/video_memory.h"
 #include "tests/fakes/fake_terminal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,11 +3,11 @@
 // editor never waits once the caller has gone.
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
-#include "console/local_screen.h"
 #include "display/colour_codes.h"
 #include "fuzz/fuzz_support.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
+#include "screen/local_screen.h"
 #include "tests/fakes/fake_terminal.h"
 
 namespace {

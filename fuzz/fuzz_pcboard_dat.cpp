@@ -2,7 +2,7 @@
 // bytes, any line count, lines of any length.
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
-#include "dosio/readbas.h"
+#include "core/readbas.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/text_utils.h"
 #include "display/output.h"
-#include "dosio/text_utils.h"
 #include "input/line_input.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/time_limits.h"
 #include "comm/serial_port.h"
-#include "console/local_keyboard.h"
-#include "console/local_screen.h"
-#include "console/status_line.h"
-#include "console/sysop_keys.h"
+#include "core/file_layer.h"
+#include "core/waits.h"
 #include "display/output.h"
-#include "dosio/file_layer.h"
-#include "dosio/waits.h"
 #include "input/key_wait.h"
 #include "platform/clock.h"
+#include "screen/local_keyboard.h"
+#include "screen/local_screen.h"
+#include "sysop/status_line.h"
+#include "sysop/sysop_keys.h"
 
 namespace {
 

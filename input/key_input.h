@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "dosio/text_file.h"
+#include "core/text_file.h"
 
 // Reserved key values: none of them is ever a typed character.
 inline constexpr std::uint8_t key_lost = 227;    // call over: carrier gone, idle, call_dropped

@@ -1,6 +1,6 @@
 #include "input/key_wait.h"
 
-#include "dosio/waits.h"
+#include "core/waits.h"
 #include "platform/clock.h"
 
 void wait_for_input(std::uint32_t deadline_ms) {

@@ -7,12 +7,12 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/time_limits.h"
 #include "comm/serial_port.h"
-#include "console/local_screen.h"
-#include "console/node_status.h"
 #include "display/colour_codes.h"
 #include "display/output.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
+#include "screen/local_screen.h"
+#include "sysop/node_status.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Command lines: read, upper-cased, with the non-stop suffix.
 #include <string>
 
+#include "core/text_utils.h"
 #include "display/output.h"
-#include "dosio/text_utils.h"
 #include "input/line_input.h"
 
 void input_line(std::string& buffer, int max_length) {

@@ -5,12 +5,12 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_sys.h"
 #include "comm/serial_port.h"
-#include "console/local_screen.h"
-#include "dosio/waits.h"
+#include "core/waits.h"
 #include "input/key_input.h"
 #include "input/key_wait.h"
 #include "input/line_input.h"
 #include "platform/clock.h"
+#include "screen/local_screen.h"
 
 namespace {
 

@@ -13,9 +13,8 @@
 #   6 door          the game's one door into the toolkit
 #   7 game          the game
 #
-# While the toolkit still has its older folders, the files of dosio/ and
-# console/ are placed by name. Usage: scripts/check_layers.sh [--strict]
-# (with --strict an upward include fails the run; without, it is reported).
+# Usage: scripts/check_layers.sh [--strict] (with --strict an upward include
+# fails the run; without, it is reported).
 set -eu
 cd "$(dirname "$0")/.."
 strict=0
@@ -25,13 +24,10 @@ level_of() {
     case "$1" in
         platform/*) echo 0 ;;
         core/*) echo 1 ;;
-        dosio/fatal_error.* | dosio/error_reports.* | dosio/handlers.* | dosio/trace_file.*) echo 5 ;;
-        dosio/*) echo 1 ;;
         comm/* | screen/*) echo 2 ;;
-        console/video_memory.* | console/local_screen.* | console/local_keyboard.*) echo 2 ;;
         display/*) echo 3 ;;
         input/*) echo 4 ;;
-        bbs/* | sysop/* | fileareas/* | fatal/* | console/*) echo 5 ;;
+        bbs/* | sysop/* | fileareas/* | fatal/*) echo 5 ;;
         door/* | game/door_calls.*) echo 6 ;;
         game/*) echo 7 ;;
         *) echo "" ;;
@@ -39,8 +35,8 @@ level_of() {
 }
 
 upward=0
-files=$(git ls-files 'platform/*' 'core/*' 'dosio/*' 'comm/*' 'screen/*' 'display/*' 'input/*' \
-    'bbs/*' 'sysop/*' 'fileareas/*' 'fatal/*' 'console/*' 'door/*' 'game/*' | grep -E '\.(h|cpp)$' || true)
+files=$(git ls-files 'platform/*' 'core/*' 'comm/*' 'screen/*' 'display/*' 'input/*' \
+    'bbs/*' 'sysop/*' 'fileareas/*' 'fatal/*' 'door/*' 'game/*' | grep -E '\.(h|cpp)$' || true)
 for file in $files; do
     own=$(level_of "$file")
     [ -n "$own" ] || continue

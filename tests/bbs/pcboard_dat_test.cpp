@@ -2,9 +2,9 @@
 
 #include "bbs/door_environment.h"
 #include "bbs/pcboard_sys.h"
-#include "console/local_screen.h"
-#include "console/video_memory.h"
 #include "display/colour_codes.h"
+#include "screen/local_screen.h"
+#include "screen/video_memory.h"
 #include "tests/bbs/bbs_fixture.h"
 
 namespace {

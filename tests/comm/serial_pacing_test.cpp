@@ -8,8 +8,8 @@
 
 #include "bbs/door_state.h"
 #include "comm/serial_port.h"
+#include "core/waits.h"
 #include "display/output.h"
-#include "dosio/waits.h"
 #include "platform/clock.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/support/reset.h"

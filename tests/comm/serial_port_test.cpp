@@ -3,8 +3,8 @@
 #include <string>
 #include "bbs/door_state.h"
 #include "comm/port_select.h"
+#include "core/waits.h"
 #include "display/output.h"
-#include "dosio/waits.h"
 #include "input/line_input.h"
 #include "tests/fakes/fake_env.h"
 #include "tests/fakes/fake_serial.h"

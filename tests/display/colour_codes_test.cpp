@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/local_screen.h"
 #include "display/colour_codes.h"
+#include "screen/local_screen.h"
 #include "tests/support/reset.h"
 
 namespace {

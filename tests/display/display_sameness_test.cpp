@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "bbs/pcboard_dat.h"
-#include "console/video_memory.h"
 #include "display/display_files.h"
+#include "screen/video_memory.h"
 #include "tests/display/files_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "display/more_prompt.h"
 
 #include "bbs/pcboard_dat.h"
-#include "console/local_screen.h"
 #include "display/display_files.h"
+#include "screen/local_screen.h"
 #include "tests/display/files_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
 #include "comm/serial_port.h"
-#include "console/video_memory.h"
+#include "screen/video_memory.h"
 #include "display/colour_codes.h"
 #include "display/output.h"
 #include "input/line_input.h"

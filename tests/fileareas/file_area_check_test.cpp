@@ -12,7 +12,7 @@
 #include "comm/serial_port.h"
 #include "display/display_files.h"
 #include "display/output.h"
-#include "dosio/trace_file.h"
+#include "fatal/trace_file.h"
 #include "fileareas/file_area_check.h"
 #include "tests/fakes/fake_process.h"
 #include "tests/fakes/fake_serial.h"

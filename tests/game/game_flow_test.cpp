@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "game/game_state.h"
-#include "dosio/text_utils.h"
+#include "core/text_utils.h"
 #include "game/title_screen.h"
 #include "tests/game/game_session.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "console/local_keyboard.h"
-#include "dosio/text_file.h"
+#include "core/text_file.h"
+#include "screen/local_keyboard.h"
 #include "tests/input/input_fixture.h"
 
 namespace {

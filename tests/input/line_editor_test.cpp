@@ -1,7 +1,7 @@
 #include "input/line_input.h"
 
-#include "console/local_keyboard.h"
 #include "display/colour_codes.h"
+#include "screen/local_keyboard.h"
 #include "tests/input/input_fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys.h"
 #include "bbs/user_record.h"
-#include "dosio/file_layer.h"
+#include "core/file_layer.h"
 #include "tests/support/dosio_capture.h"
 #include "tests/support/pcboard_fixture.h"
 #include "tests/support/lock_holder.h"

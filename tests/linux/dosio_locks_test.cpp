@@ -6,8 +6,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "dosio/file_layer.h"
-#include "dosio/file_lock.h"
+#include "core/file_layer.h"
+#include "core/file_lock.h"
 #include "platform/clock.h"
 #include "tests/support/dosio_capture.h"
 #include "tests/support/lock_holder.h"

@@ -21,9 +21,9 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "comm/serial_port.h"
-#include "console/video_memory.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
+#include "screen/video_memory.h"
 #include "tests/support/reset.h"
 
 namespace {

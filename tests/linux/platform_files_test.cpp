@@ -6,7 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "dosio/file_layer.h"
+#include "core/file_layer.h"
 #include "platform/files.h"
 #include "tests/support/dosio_capture.h"
 #include "tests/support/reset.h"

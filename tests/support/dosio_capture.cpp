@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "dosio/file_layer.h"
+#include "core/file_layer.h"
 
 namespace {
 

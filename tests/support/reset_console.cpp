@@ -1,9 +1,9 @@
 #include "tests/support/reset.h"
 
-#include "console/block_reader.h"
-#include "console/local_screen.h"
-#include "console/node_status.h"
-#include "console/status_line.h"
+#include "screen/local_screen.h"
+#include "sysop/block_reader.h"
+#include "sysop/node_status.h"
+#include "sysop/status_line.h"
 
 void reset_console_modules() {
     console_reset();

@@ -1,13 +1,15 @@
 #include "tests/support/reset.h"
 
-#include "dosio/fatal_error.h"
-#include "dosio/file_layer.h"
-#include "dosio/readbas.h"
-#include "dosio/waits.h"
+#include "core/file_layer.h"
+#include "core/readbas.h"
+#include "core/waits.h"
+#include "fatal/fatal_error.h"
+#include "fatal/file_reports.h"
 
 void reset_dosio_modules() {
     waits_reset();
     file_layer_reset();
+    file_reports_install();   // as start-up does
     readbas_reset();
     // The trace file first among the fatal road's state, so a file left open
     // by a test is closed.

@@ -1,0 +1,141 @@
+// The fatal road: an entry in "$door.err", the message to caller, console
+// and caller log, the line and the trace closed, a pause, exit code 99.
+#include "fatal/fatal_error.h"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "bbs/caller_log.h"
+#include "bbs/door_state.h"
+#include "comm/serial_port.h"
+#include "core/file_layer.h"
+#include "core/text_utils.h"
+#include "core/waits.h"
+#include "display/macros.h"
+#include "display/output.h"
+#include "input/key_input.h"
+#include "platform/fault_writer.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "screen/local_keyboard.h"
+#include "screen/local_screen.h"
+
+namespace {
+
+constexpr std::size_t message_capacity = 255;
+constexpr std::size_t report_capacity = 128;
+constexpr int pause_passes = 150;
+constexpr std::uint32_t pause_pass_ms = 100;
+
+// Run-time error numbers for exceptions, after the codes DOS programs used.
+constexpr int runtime_range_error = 201;
+constexpr int runtime_out_of_memory = 203;
+constexpr int runtime_unhandled_exception = 217;
+
+enum road_step : std::uint8_t { none, reporting, port_closing, trace_closing, pausing };
+
+std::string head_line() {
+    std::string head = "@SYSDATE@ @SYSTIME@ ($NODE$) @USER@ in " + door.door_name + " " + door.kit_version;
+    head = cut_text(head, message_capacity);
+    expand_macros(head);
+    return head;
+}
+
+// Both lines in one write at the end of the file (over a Ctrl-Z left by a
+// DOS editor), so an entry of another node goes before or after, not into
+// it. Straight to the file seam: a failure here is skipped without the
+// file layer's report and pause.
+void append_error_file(const std::string& head, const std::string& message) {
+    std::string entry = head + "\r\n " + message + "\r\n";
+    (void)files_append(error_file_name, entry.data(), static_cast<std::uint32_t>(entry.size()));
+}
+
+// On the road no limit is checked any more: output that stands still (a
+// caller holding it with Ctrl-S) is given up, so the road always ends.
+bool road_drain_guard(std::uint32_t, std::uint32_t still_ms) { return still_ms >= stalled_output_ms; }
+
+// A second failure on the road: what is still open is closed without any
+// more output, and the exit code stays 99.
+[[noreturn]] void end_road_again() {
+    if (fatal.step < port_closing) {
+        fatal.step = port_closing;
+        com_close();
+    }
+    if (fatal.step < trace_closing) {
+        fatal.step = trace_closing;
+        trace_file_reset();
+        file_layer.trace_enabled = false;
+        file_layer.trace_output = file_layer.standard_output;
+    }
+    process_exit(fatal_exit_code);
+}
+
+}  // namespace
+
+void fatal_error(std::string_view text) {
+    if (fatal.step != none) end_road_again();
+    fatal.step = reporting;
+    comm.drain_guard = road_drain_guard;
+
+    std::string message = cut_text(text, message_capacity);
+    expand_macros(message);
+    std::string head = head_line();
+    append_error_file(head, message);
+
+    new_line();
+    local_report(head + "\r\n");
+    log_message(message, true);
+    // Without a console the message above reached only the caller and the
+    // log: the host's log (standard error) gets it too.
+    if (!console.enabled) local_report(" " + message + "\r\n");
+    local_write("\r\n");
+    // The full screen is given back at the exit, and the report with it:
+    // it is written again on the plain terminal.
+    local_keep_after_close(head + "\r\n " + message + "\r\n");
+    if (!door.local_connect) display_line("Fatal Error!  Returning to system...");
+
+    fatal.step = port_closing;
+    com_close();
+    fatal.step = trace_closing;
+    trace_file_close();
+    fatal.step = pausing;
+    fatal_wait();
+    process_exit(fatal_exit_code);
+}
+
+void report_error(std::string_view message) {
+    file_layer.standard_output("\a\a\r\n");
+    fatal_error("Error: " + cut_text(message, report_capacity));
+}
+
+void runtime_io_error(int code) {
+    fatal_error(runtime_error_text(code, code_offset(__builtin_return_address(0))));
+}
+
+void runtime_io_error_at(int code, std::string_view where) {
+    fatal_error(runtime_error_text(code, code_offset(__builtin_return_address(0))) + " in " + std::string(where));
+}
+
+void fatal_from_exception() {
+    int code = runtime_unhandled_exception;
+    try {
+        if (std::current_exception()) std::rethrow_exception(std::current_exception());
+    } catch (const std::bad_alloc&) {
+        code = runtime_out_of_memory;
+    } catch (const std::out_of_range&) {
+        code = runtime_range_error;
+    } catch (const std::length_error&) {
+        code = runtime_range_error;
+    } catch (...) {
+    }
+    // The place of a throw is gone by the time it is caught.
+    fatal_error(runtime_error_text(code, 0));
+}
+
+void fatal_wait() {
+    local_write("(15 second delay) Press (Enter): \a\a");
+    for (int pass = 0; pass < pause_passes; ++pass) {
+        if (!local_key_pressed()) delay_ms(pause_pass_ms);
+    }
+}

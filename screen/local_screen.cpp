@@ -1,0 +1,311 @@
+#include "screen/local_screen.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/env.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+#include "screen/video_memory.h"
+
+namespace {
+
+// ANSI colour number -> PC colour number.
+constexpr std::uint8_t ansi_to_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void cursor_moved() { console.cursor_parked = false; }
+
+// console_file: plain text onto the screen. In the BIOS way the text is also
+// streamed, but only what lands in the caller window: the status rows have
+// no place in a stream.
+void console_file_write(std::string_view text) {
+    if (text.empty()) return;
+    cursor_moved();
+    if (console.enabled && !console.direct_video && video.cursor_y <= console.status_row)
+        terminal_stream(text);
+    if (console.keep_cells) video_write(text);
+    else video_advance(text);
+}
+
+void set_colours() {
+    if (console.param_count == 0) return;   // ESC [m changes nothing
+    bool blink = (video.text_attr & 0x80) != 0;
+    bool bold = (video.text_attr & 0x08) != 0;
+    for (int i = 0; i < console.param_count; ++i) {
+        std::uint8_t p = console.ansi_params[static_cast<std::size_t>(i)];
+        if (p == 0) {
+            console.foreground = 7;
+            console.background = 0;
+            bold = false;
+            blink = false;
+        } else if (p == 1) {
+            bold = true;
+        } else if (p == 5) {
+            blink = true;
+        } else if (p >= 30 && p <= 37) {
+            console.foreground = ansi_to_pc[p - 30];
+        } else if (p >= 40 && p <= 47) {
+            console.background = ansi_to_pc[p - 40];
+        }
+    }
+    int attr = console.foreground + 16 * console.background;
+    if (console.monochrome && console.background != 0) attr &= 0xF0;
+    if (bold) attr += 8;
+    if (blink) attr += 128;
+    video.text_attr = static_cast<std::uint8_t>(attr);
+}
+
+void run_command(char letter) {
+    int p1 = console.ansi_params[0];
+    int p2 = console.ansi_params[1];
+    int x = where_x();
+    int y = where_y();
+    switch (letter) {
+    case 'A': ansi_gotoxy(x, y - p1); break;
+    case 'B': ansi_gotoxy(x, y + p1); break;
+    case 'C': ansi_gotoxy(x + p1, y); break;
+    case 'D': ansi_gotoxy(x - p1, y); break;
+    case 'H':
+    case 'f': ansi_gotoxy(p2, p1); break;
+    case 'J': clear_window(); break;
+    case 'K': local_clear_eol(); break;
+    case 'm': set_colours(); break;
+    case 's':
+        console.saved_x = static_cast<std::uint8_t>(x);
+        console.saved_y = static_cast<std::uint8_t>(y);
+        break;
+    case 'u': ansi_gotoxy(console.saved_x, console.saved_y); break;
+    default: break;
+    }
+}
+
+void start_sequence() {
+    console.ansi_params.fill(1);
+    console.param_count = 0;
+    console.current_value = 0;
+    console.value_started = false;
+    console.in_sequence = true;
+}
+
+void store_value() {
+    ++console.param_count;
+    if (console.value_started)
+        console.ansi_params[static_cast<std::size_t>(console.param_count - 1)] = console.current_value;
+}
+
+// Parses from text[i] while a sequence is open; returns the index after it
+// (or text.size() when the text ran out inside the sequence).
+std::size_t parse_sequence(std::string_view text, std::size_t i) {
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            console.current_value = static_cast<std::uint8_t>(console.current_value * 10 + (c - '0'));
+            console.value_started = true;
+        } else if (c == ';') {
+            if (console.param_count < 10) {
+                store_value();
+                console.value_started = false;
+                console.current_value = 0;
+            }
+        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            if (console.param_count < 10 && console.value_started) store_value();
+            console.in_sequence = false;
+            run_command(c);
+            return i + 1;
+        }
+    }
+    return i;
+}
+
+// The notice on the top row of a terminal too small for the door's screen.
+std::vector<screen_cell> small_screen_notice(int columns, int rows) {
+    std::string text = " Screen is " + std::to_string(columns) + "x" + std::to_string(rows) +
+                       "; the door needs 80x25 to show the whole call";
+    std::vector<screen_cell> cells(screen_columns, screen_cell{' ', 0x70});
+    for (std::size_t x = 0; x < text.size() && x < cells.size(); ++x)
+        cells[x].ch = static_cast<std::uint8_t>(text[x]);
+    return cells;
+}
+
+int status_row_for(int rows) { return std::clamp(rows, 3, 255) - 2; }
+
+// A terminal made taller or smaller moves the status rows to its last two.
+void follow_terminal_size() {
+    int rows = terminal_rows();
+    bool too_small = rows < 25 || terminal_columns() < screen_columns;
+    if (too_small != console.too_small) {
+        console.too_small = too_small;
+        video.dirty[0] = true;
+        video.any_dirty = true;
+    }
+    int status_row = status_row_for(rows);
+    if (status_row == console.status_row) return;
+    video_resize(status_row + 2, console.status_row, status_row);
+    console.status_row = static_cast<std::uint8_t>(status_row);
+    console.size_changed = true;
+}
+
+}  // namespace
+
+void console_reset() {
+    console = {};
+    video_reset();
+}
+
+void console_init(bool caller_on_stdio) {
+    auto pcb = env_get("PCB");
+    if ((pcb && pcb->find("/BIO") != std::string::npos) || env_get("OVCRT")) console.direct_video = false;
+    console.foreground = video.text_attr & 0x07;
+    console.background = (video.text_attr >> 4) & 0x07;
+
+    auto comdev = env_get("COMDEV");
+    caller_on_stdio = caller_on_stdio || (comdev && *comdev == "stdio");
+    terminal_mode mode = terminal_open(console.direct_video ? terminal_mode::direct : terminal_mode::stream,
+                                       caller_on_stdio);
+    console.enabled = mode != terminal_mode::off;
+    // Nobody will see the cells: the cursor alone is kept, for the line
+    // editor's wrap and the More prompt's row.
+    console.keep_cells = console.enabled;
+    if (mode == terminal_mode::direct) {
+        int rows = terminal_rows();
+        if (rows < 3) rows = 25;
+        console.status_row = static_cast<std::uint8_t>(status_row_for(rows));
+    }
+    video_init(console.status_row + 2);
+    full_window();
+    if (console.enabled) {
+        if (terminal_fd() >= 0) wait_watch(terminal_fd(), POLLIN);
+        terminal_idle_hook = console_flush;
+        console_flush();
+    }
+}
+
+void console_close() {
+    if (!console.enabled) return;
+    console_flush();
+    if (terminal_fd() >= 0) wait_watch(terminal_fd(), 0);
+    terminal_idle_hook = nullptr;
+    terminal_close();
+    console.enabled = false;
+}
+
+void ansi_filter(std::string_view text) {
+    std::size_t i = 0;
+    if (console.in_sequence) i = parse_sequence(text, 0);
+    while (i < text.size()) {
+        std::size_t esc = text.find('\x1b', i);
+        if (esc == std::string_view::npos) {
+            console_file_write(text.substr(i));
+            return;
+        }
+        console_file_write(text.substr(i, esc - i));
+        start_sequence();
+        // The byte after ESC (normally '[') is passed over unexamined.
+        i = parse_sequence(text, esc + 2 > text.size() ? text.size() : esc + 2);
+    }
+}
+
+void local_write(std::string_view text) {
+    ansi_filter(text);
+    if (!console.enabled) return;
+    std::uint32_t now = clock_ms();
+    if (!console.painted_once || now - console.last_paint_ms >= paint_interval_ms) console_flush();
+    else console.paint_pending = true;
+}
+
+void local_report(std::string_view text) {
+    local_write(text);
+    if (console.enabled) console_flush();
+    else process_report(text);
+}
+
+void local_keep_after_close(std::string_view text) {
+    if (console.enabled && console.direct_video) terminal_note_after_close(text);
+}
+
+void console_flush() {
+    console.paint_pending = false;
+    if (!console.enabled) return;
+    console.painted_once = true;
+    console.last_paint_ms = clock_ms();
+    if (console.direct_video) follow_terminal_size();
+    if (console.direct_video && video.any_dirty) {
+        for (int y = 1; y <= video.rows; ++y) {
+            if (!video.dirty[static_cast<std::size_t>(y - 1)]) continue;
+            video.dirty[static_cast<std::size_t>(y - 1)] = false;
+            if (y == 1 && console.too_small) {
+                terminal_paint_row(1, small_screen_notice(terminal_columns(), terminal_rows()));
+                continue;
+            }
+            terminal_paint_row(y, std::span<const screen_cell>(
+                                      video.cells.data() + static_cast<std::size_t>((y - 1) * screen_columns),
+                                      screen_columns));
+        }
+        video.any_dirty = false;
+    }
+    if (console.cursor_parked) terminal_show(1, console.status_row + 3);
+    else terminal_show(video.cursor_x, video.cursor_y);
+}
+
+bool console_follow_terminal() {
+    if (console.enabled && console.direct_video) follow_terminal_size();
+    bool changed = console.size_changed;
+    console.size_changed = false;
+    return changed;
+}
+
+void caller_window() { video_set_window(1, console.status_row); }
+void full_window() { video_set_window(1, console.status_row + 2); }
+
+void local_gotoxy(int x, int y) {
+    video_gotoxy(x < 1 ? 1 : x, y < 1 ? 1 : y);
+}
+
+void ansi_gotoxy(int x, int y) {
+    local_gotoxy(x, y);
+    console.cursor_placed = true;
+}
+
+int where_x() { return video_where_x(); }
+int where_y() { return video_where_y(); }
+
+void local_clear() {
+    int top = video.window_top;
+    int bottom = video.window_bottom;
+    int x = video.cursor_x;
+    int y = video.cursor_y;
+    caller_window();
+    video_clear_window();
+    // The caller window was the window: the cursor stays at its top left.
+    if (top == 1 && bottom == console.status_row) return;
+    video.window_top = top;
+    video.window_bottom = bottom;
+    if (y > console.status_row) {
+        video.cursor_x = x;
+        video.cursor_y = y;
+    }
+}
+
+void clear_window() { video_clear_window(); }
+
+void local_clear_eol() {
+    if (console.keep_cells) video_clear_eol();
+}
+
+void colour_normal() { video.text_attr = 0x0F; }
+void colour_reverse() { video.text_attr = 0x70; }
+void colour_blink() { video.text_attr = 0xF0; }
+void save_attr() { console.saved_attr = video.text_attr; }
+void restore_attr() { video.text_attr = console.saved_attr; }
+std::uint8_t text_attr() { return video.text_attr; }
+void set_text_attr(std::uint8_t attr) { video.text_attr = attr; }
+
+void park_cursor() {
+    console.cursor_parked = true;
+    if (console.enabled) console_flush();
+}

@@ -1,0 +1,129 @@
+#include "sysop/node_status.h"
+
+#include <array>
+#include <string>
+
+#include "bbs/pcboard_dat.h"
+#include "core/file_layer.h"
+#include "core/text_utils.h"
+#include "display/colour_codes.h"
+#include "display/display_files.h"
+#include "display/message_params.h"
+#include "display/more_prompt.h"
+#include "display/output.h"
+#include "input/line_input.h"
+#include "sysop/block_reader.h"
+
+namespace {
+
+constexpr std::uint16_t records_per_buffer = 20;
+constexpr std::int32_t seconds_per_day = 86400;
+
+using node_record = std::array<std::uint8_t, node_record_size>;
+
+std::string field(const node_record& record, std::size_t offset, std::size_t width) {
+    return std::string(reinterpret_cast<const char*>(record.data()) + offset, width);
+}
+
+std::string trimmed(const node_record& record, std::size_t offset, std::size_t width) {
+    std::string text = field(record, offset, width);
+    trim_right(text);
+    return text;
+}
+
+bool record_unused(const node_record& record) { return record[2] == ' '; }
+
+const char* status_text(std::uint8_t letter) {
+    switch (letter) {
+    case ' ': return "No Caller this Node";
+    case 'A': return "Available for Chat";
+    case 'D': return "Out of Code in Door";
+    case 'L': return "Auto Logoff Pending";
+    case 'R': return "Chat Request Sent";
+    case 'U': return "Unavailable for Chat";
+    case 'T': return "Transferring a File";
+    case 'E': return "Entering a Message";
+    case 'G': return "Chatting with Group";
+    case 'X': return "Drop to DOS Pending";
+    default: return "Chatting with Node ";
+    }
+}
+
+void list_node(const node_record& record) {
+    message_params.param2_text = field(record, 2, 2);
+    display_text("$RED$ $2$    ");
+    display_text("$GREEN$" + pad_right(status_text(record[0]), 21));
+    message_params.param3_text = trimmed(record, 4, 25);
+    display_text("   $CYAN$$3$");
+    std::string city = trimmed(record, 29, 24);
+    if (!city.empty() && city[0] != ' ') plain_text(" - " + city);
+    clear_to_eol();
+    new_line();
+}
+
+// Polls no more often than every node_check_interval seconds, midnight included.
+bool poll_due() {
+    std::int32_t now = seconds_since_midnight();
+    std::int32_t elapsed = now - node_status.last_chat_poll;
+    if (elapsed < 0) elapsed += seconds_per_day;
+    if (elapsed < pcbdat.node_check_interval) return false;
+    node_status.last_chat_poll = now;
+    return true;
+}
+
+void show_chat_request(const block_file& file, const node_record& record) {
+    message_params.param3_text = trimmed(record, 4, 25);
+    erase_line(0);
+    message_params.param5_word = block_position(file);   // the paging node
+    display_text("$RED$($3$) on node ($5W$) wants to CHAT with you!");
+    beep();
+    new_line();
+    show_display_file("ORVREQ");
+    node_status.chat_poll_enabled = false;
+    request_redraw();
+}
+
+}  // namespace
+
+void node_list() {
+    block_file file;
+    block_open(file, pcbdat.node_status_path, records_per_buffer, node_record_size);
+    if (block_reader.block_error) return;
+    new_line();
+    display_line("Node          Status                     Caller");
+    plain_line("----   ---------------------   -------------------------");
+    node_record record{};
+    for (;;) {
+        block_read(file, record.data());
+        if (block_reader.block_error) break;
+        if (record_unused(record)) continue;
+        if (more_check()) continue;   // read on, show no more
+        list_node(record);
+    }
+    block_close(file);
+}
+
+void poll_chat_request() {
+    if (!pcbdat.multi_node || !node_status.chat_poll_enabled) return;
+    if (!poll_due()) return;
+    block_file file;
+    block_open(file, pcbdat.node_status_path, records_per_buffer, node_record_size);
+    if (block_reader.block_error) return;
+    std::int16_t mine = digits_int(pcbdat.node_text);
+    node_record record{};
+    for (;;) {
+        block_read(file, record.data());
+        if (block_reader.block_error) break;
+        if (record_unused(record)) continue;
+        // A record with no digits in its first two bytes pages nobody.
+        std::int16_t paged = digits_int(field(record, 0, 2));
+        if (paged == 0 || paged != mine) continue;
+        show_chat_request(file, record);
+    }
+    block_close(file);
+}
+
+void touch_file(std::string_view name) {
+    std::int16_t handle = dos_create(name);
+    if (handle != -1) dos_close(handle);
+}

@@ -1,0 +1,224 @@
+#include "tests/screen/console_fixture.h"
+
+#include "tests/fakes/fake_env.h"
+
+namespace {
+
+using local_screen = console_test;
+
+TEST_F(local_screen, colour_sequences_set_the_pc_attribute) {
+    console_init();
+    struct { const char* text; std::uint8_t want; } cases[] = {
+        {"\x1b[1;33;44m", 0x1E},   // bright yellow on blue
+        {"\x1b[0m", 0x07},         // light grey on black
+        {"\x1b[31m", 0x04},        // ANSI red is PC colour 4
+        {"\x1b[5;36;41m", 0xC3},   // blink, cyan on red
+        {"\x1b[m", 0xC3},          // no parameter: no change
+        {"\x1b[0;1m", 0x0F},       // reset, then bold
+        {"\x1b[99;32m", 0x0A},     // an unknown parameter is skipped; bold stays from the attribute
+    };
+    for (auto& c : cases) {
+        local_write(c.text);
+        EXPECT_EQ(text_attr(), c.want) << c.text + 1;
+    }
+    local_write("Hi");
+    EXPECT_EQ(row(1), "Hi");   // the sequences themselves leave no trace
+    EXPECT_EQ(attr_at(1, 1), 0x0A);
+}
+
+TEST_F(local_screen, sequence_split_across_writes_is_understood) {
+    console_init();
+    local_write("A\x1b[1;3");
+    local_write("1mB\x1b[5;10HC");
+    EXPECT_EQ(row(1), "AB");
+    EXPECT_EQ(attr_at(1, 1), 0x07);
+    EXPECT_EQ(attr_at(2, 1), 0x0C);   // bright red
+    EXPECT_EQ(video_cell(10, 5).ch, 'C');   // the second write was scanned further
+
+    // ESC alone at the end: the next write's first character is already
+    // part of the sequence (here a parameter).
+    local_write("\x1b");
+    local_write("5mD");
+    EXPECT_EQ(attr_at(11, 5), 0x8C);
+}
+
+TEST_F(local_screen, cursor_moves_are_clipped_to_the_window) {
+    console_init();
+    caller_window();   // rows 1..23
+    struct { const char* text; int x, y; } cases[] = {
+        {"\x1b[5;10H", 10, 5}, {"\x1b[H", 1, 1},    {"\x1b[;5H", 5, 1},   {"\x1b[2;7f", 7, 2},
+        {"\x1b[3A", 7, 1},     {"\x1b[4B", 7, 5},   {"\x1b[2C", 9, 5},    {"\x1b[20D", 1, 5},
+        {"\x1b[99C", 1, 5},    // beyond the window: stays
+        {"\x1b[30B", 1, 5},    // below the caller window: stays
+        {"\x1b[23;80H", 80, 23},
+        {"\x1b[s\x1b[H\x1b[u", 80, 23},
+    };
+    for (auto& c : cases) {
+        local_write(c.text);
+        EXPECT_EQ(where_x(), c.x) << c.text + 1;
+        EXPECT_EQ(where_y(), c.y) << c.text + 1;
+    }
+    EXPECT_TRUE(console.cursor_placed);
+}
+
+TEST_F(local_screen, clear_screen_clears_the_caller_window_only) {
+    console_init();
+    full_window();
+    local_gotoxy(1, 24);
+    local_write("status one");
+    local_gotoxy(1, 25);
+    local_write("status two");
+    caller_window();
+    local_write("caller text\r\nline two");
+    local_write("\x1b[2J");
+    for (int y = 1; y <= 23; ++y) EXPECT_EQ(row(y), "") << y;
+    EXPECT_EQ(row(24), "status one");
+    EXPECT_EQ(row(25), "status two");
+    EXPECT_EQ(where_x(), 1);
+    EXPECT_EQ(where_y(), 1);
+
+    local_write("again");
+    local_clear();
+    EXPECT_EQ(row(1), "");
+    EXPECT_EQ(row(24), "status one");
+}
+
+TEST_F(local_screen, text_scrolls_inside_the_caller_window) {
+    console_init();
+    full_window();
+    local_gotoxy(1, 24);
+    local_write("status");
+    caller_window();
+    for (int i = 1; i <= 24; ++i) local_write("line " + std::to_string(i) + "\r\n");
+    EXPECT_EQ(row(1), "line 3");
+    EXPECT_EQ(row(22), "line 24");
+    EXPECT_EQ(row(23), "");
+    EXPECT_EQ(row(24), "status");   // never scrolled into
+    // A full row wraps to the next.
+    local_write(std::string(80, 'x') + "y");
+    EXPECT_EQ(row(22), std::string(80, 'x'));
+    EXPECT_EQ(row(23), "y");
+}
+
+TEST_F(local_screen, init_chooses_the_way_and_the_rows) {
+    struct { const char* pcb; const char* ovcrt; terminal_mode available; int rows; bool direct; int status_row; bool enabled; } cases[] = {
+        {nullptr, nullptr, terminal_mode::direct, 25, true, 23, true},
+        {nullptr, nullptr, terminal_mode::direct, 50, true, 48, true},
+        {nullptr, nullptr, terminal_mode::direct, 43, true, 41, true},
+        {"/BIO", nullptr, terminal_mode::direct, 50, false, 23, true},
+        {"/X /BIO", nullptr, terminal_mode::direct, 50, false, 23, true},
+        {nullptr, "1", terminal_mode::direct, 50, false, 23, true},
+        {nullptr, nullptr, terminal_mode::off, 50, true, 23, false},
+    };
+    for (auto& c : cases) {
+        reset_all();
+        fake_terminal_reset();
+        if (c.pcb) fake_env_set("PCB", c.pcb);
+        if (c.ovcrt) fake_env_set("OVCRT", c.ovcrt);
+        fake_terminal_set(c.available, c.rows);
+        console_init();
+        EXPECT_EQ(console.direct_video, c.direct) << c.rows;
+        EXPECT_EQ(console.status_row, c.status_row) << c.rows;
+        EXPECT_EQ(console.enabled, c.enabled) << c.rows;
+        EXPECT_EQ(video.rows, c.status_row + 2);
+    }
+}
+
+TEST_F(local_screen, caller_on_standard_io_asks_for_a_separate_terminal) {
+    fake_env_set("COMDEV", "stdio");
+    console_init();
+    EXPECT_TRUE(fake_terminal().caller_on_stdio);
+    reset_all();
+    fake_terminal_reset();
+    fake_env_set("COMDEV", "/dev/ttyS0");
+    console_init();
+    EXPECT_FALSE(fake_terminal().caller_on_stdio);
+}
+
+TEST_F(local_screen, bios_stream_carries_caller_text_but_not_the_status_rows) {
+    fake_env_set("PCB", "/BIO");
+    console_init();
+    caller_window();
+    local_write("\x1b[1;31mHello\r\n");
+    full_window();
+    local_gotoxy(1, 24);
+    local_write("status text");
+    EXPECT_EQ(fake_terminal().streamed, "Hello\r\n");
+}
+
+TEST_F(local_screen, streaming_output_is_painted_at_most_once_per_interval) {
+    console_init();
+    fake_clock_advance_ms(1000);
+    int start = fake_terminal().paints;
+    local_write("first");   // after a quiet spell: painted at once
+    EXPECT_EQ(fake_terminal().paints, start + 1);
+    for (int i = 0; i < 100; ++i) local_write("more text");
+    EXPECT_EQ(fake_terminal().paints, start + 1);
+    EXPECT_TRUE(console.paint_pending);
+    fake_clock_advance_ms(paint_interval_ms);
+    local_write("x");
+    EXPECT_EQ(fake_terminal().paints, start + 2);
+    // What is left over is painted when the door waits.
+    local_write("tail");
+    ASSERT_NE(terminal_idle_hook, nullptr);
+    terminal_idle_hook();
+    EXPECT_FALSE(console.paint_pending);
+    EXPECT_EQ(fake_terminal().paints, start + 3);
+}
+
+TEST_F(local_screen, parameters_stop_at_ten) {
+    console_init();
+    // Eleven parameters: the eleventh (44, blue background) is never stored.
+    local_write("\x1b[0;0;0;0;0;0;0;0;0;33;44m");
+    EXPECT_EQ(text_attr(), 0x06);
+    // A value above 255 wraps in 8 bits: 287 is 31.
+    local_write("\x1b[287m");
+    EXPECT_EQ(text_attr(), 0x04);
+}
+
+}  // namespace
+
+namespace {
+
+// With no console to show it, the screen keeps only its cursor, and that
+// cursor must land where the drawn screen's would: the line editor wraps
+// and the More prompt counts rows by it.
+TEST_F(local_screen, without_a_console_the_cursor_moves_as_on_the_drawn_screen) {
+    const char* const texts[] = {
+        "plain",
+        "\r\nsecond line\r\n\r\n",
+        "\x1b[5;10Hplaced\x1b[2Aup",
+        "a\bb\b\bc\x07",
+        "\x1b[2J\x1b[1;31mred\x1b[0m",
+    };
+    const std::string long_text = std::string(79, 'w') + "xy" + std::string(160, 'z') + "\r\n" +
+                                  std::string(30, '\n') + "bottom" + std::string(80, 'q');
+    struct position { int x; int y; };
+    auto run = [&](bool drawn) {
+        std::vector<position> seen;
+        reset_all();
+        fake_terminal_set(drawn ? terminal_mode::direct : terminal_mode::off, 25);
+        console_init();
+        EXPECT_EQ(console.keep_cells, drawn);
+        caller_window();
+        for (const char* text : texts) {
+            local_write(text);
+            seen.push_back({where_x(), where_y()});
+        }
+        local_write(long_text);
+        seen.push_back({where_x(), where_y()});
+        local_write("\x1b[3;1H" + std::string(80, 'e'));   // ends exactly at the row's end
+        seen.push_back({where_x(), where_y()});
+        return seen;
+    };
+    const auto drawn = run(true);
+    const auto kept = run(false);
+    ASSERT_EQ(drawn.size(), kept.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(kept[i].x, drawn[i].x) << i;
+        EXPECT_EQ(kept[i].y, drawn[i].y) << i;
+    }
+    EXPECT_EQ(video_row_text(1), std::string(80, ' '));   // nothing was drawn
+}
+
+}  // namespace

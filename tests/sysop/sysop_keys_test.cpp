@@ -1,0 +1,138 @@
+#include "tests/screen/console_fixture.h"
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "bbs/pcboard_records.h"
+#include "display/colour_codes.h"
+#include "display/output.h"
+#include "input/key_input.h"
+#include "screen/local_keyboard.h"
+#include "sysop/status_line.h"
+#include "sysop/sysop_keys.h"
+
+namespace {
+
+constexpr std::size_t sys_credit_minutes = 78;   // 16-bit
+constexpr std::size_t users_security = 107;
+
+std::int16_t sys_word(std::size_t offset) {
+    return static_cast<std::int16_t>(pcb.pcbsys_record[offset] | (pcb.pcbsys_record[offset + 1] << 8));
+}
+
+struct sysop_keys : console_test {
+    void SetUp() override {
+        console_test::SetUp();
+        console_init();
+        pcb.pcbsys_record[0] = '-';
+        pcb.pcbsys_record[1] = '1';
+        pcb.pcbsys_record[8] = ' ';
+        pcb.pcbsys_record[sys_credit_minutes] = 0;
+        pcb.pcbsys_record[sys_credit_minutes + 1] = 0;
+    }
+    // The key as the sysop types it: through the keyboard, as emit_text and
+    // the key wait see it.
+    static void press(std::uint8_t scan) {
+        fake_terminal_extended(scan);
+        ASSERT_TRUE(local_key_pressed());
+        ASSERT_EQ(local_read_key(), 0);
+        read_sysop_key();
+        EXPECT_EQ(fake_terminal_keys_left(), 0u);
+    }
+};
+
+TEST_F(sysop_keys, up_adds_five_minutes) {
+    press(scan::up);
+    EXPECT_EQ(sys_word(sys_credit_minutes), 5);
+    press(scan::up);
+    EXPECT_EQ(sys_word(sys_credit_minutes), 10);
+}
+
+TEST_F(sysop_keys, next_and_exit_flags) {
+    press(scan::alt_x);
+    EXPECT_EQ(pcb.pcbsys_record[8], 'X');
+    press(scan::alt_n);
+    EXPECT_EQ(pcb.pcbsys_record[8], 'N');
+    press(scan::alt_n);
+    EXPECT_EQ(pcb.pcbsys_record[8], ' ');
+    press(scan::alt_x);
+    press(scan::alt_x);
+    EXPECT_EQ(pcb.pcbsys_record[8], ' ');
+}
+
+TEST_F(sysop_keys, f2_locks_the_caller_out) {
+    pcb.user_record[users_security] = 30;
+    door.local_connect = true;   // the sysop himself: nothing happens
+    press(scan::f2);
+    EXPECT_EQ(pcb.user_record[users_security], 30);
+    EXPECT_FALSE(door.call_dropped);
+
+    door.local_connect = false;
+    press(scan::f2);
+    EXPECT_EQ(pcb.user_record[users_security], 0);
+    EXPECT_TRUE(door.call_dropped);
+}
+
+TEST_F(sysop_keys, function_keys_switch_pcboard_flags) {
+    struct { std::uint8_t scan; std::size_t offset; } cases[] = {
+        {scan::f3, 2}, {scan::f4, 4}, {scan::f7, 6}, {scan::f9, 0},
+    };
+    for (auto& c : cases) {
+        pcb.pcbsys_record[c.offset] = ' ';
+        pcb.pcbsys_record[c.offset + 1] = '0';
+        press(c.scan);
+        EXPECT_EQ(pcb.pcbsys_record[c.offset], '-') << int(c.scan);
+        EXPECT_EQ(pcb.pcbsys_record[c.offset + 1], '1') << int(c.scan);
+        press(c.scan);
+        EXPECT_EQ(pcb.pcbsys_record[c.offset], ' ') << int(c.scan);
+        EXPECT_EQ(pcb.pcbsys_record[c.offset + 1], '0') << int(c.scan);
+    }
+}
+
+TEST_F(sysop_keys, printer_echo_turns_colour_off_for_good) {
+    colour.ansi_enabled = true;
+    pcb.graphics_mode = 'Y';
+    press(scan::alt_p);
+    EXPECT_TRUE(output.printer_echo);
+    EXPECT_FALSE(colour.ansi_enabled);
+    EXPECT_EQ(pcb.graphics_mode, 'N');
+    press(scan::alt_p);
+    EXPECT_FALSE(output.printer_echo);
+    EXPECT_FALSE(colour.ansi_enabled);
+}
+
+TEST_F(sysop_keys, shifted_function_keys_type_the_sysop_macros) {
+    pcbdat.sysop_macros[0] = "HELLO";
+    press(84);   // Shift-F1
+    EXPECT_EQ(output.local_type_ahead, "HELLO\r");
+    press(86);   // Shift-F3, macro 3 empty: an empty line
+    EXPECT_EQ(output.local_type_ahead, "\r");
+    pcbdat.sysop_macros[9] = std::string(200, 'M');
+    press(93);   // Shift-F10, cut to the type-ahead's 128
+    EXPECT_EQ(output.local_type_ahead, std::string(128, 'M'));
+}
+
+TEST_F(sysop_keys, paging_keys_pick_the_status_page) {
+    door.connect_text = "Local";
+    struct { std::uint8_t scan; int page; } cases[] = {
+        {scan::home, 1}, {scan::page_up, 2}, {scan::page_down, 3}, {scan::f6, 0}, {scan::up, 0},
+    };
+    for (auto& c : cases) {
+        press(c.scan);
+        EXPECT_EQ(status.last_status_page, c.page) << int(c.scan);
+    }
+    EXPECT_EQ(row(24).substr(0, 6), " (Loca");
+}
+
+TEST_F(sysop_keys, f8_disconnects_the_caller) {
+    press(scan::f8);
+    EXPECT_TRUE(door.call_dropped);
+}
+
+TEST_F(sysop_keys, memory_report_shows_locally) {
+    caller_window();
+    press(scan::alt_b);
+    EXPECT_EQ(row(1).substr(0, 2), "[A");
+    EXPECT_NE(row(1).find("/B0/R0/T0/L0]"), std::string::npos);
+}
+
+}  // namespace

@@ -241,8 +241,10 @@ def test_a_forced_character_set_asks_nothing(board, procs, args, setting, ttype,
 
 
 def normalised(data):
-    """What two games with other dice and other clocks still share."""
-    return re.sub(rb'[0-9]', b'0', data)
+    """What two games with other dice and other clocks still share: a number
+    and the blanks that pad it to its column count as one mark, so that a
+    score of another length does not show as a difference."""
+    return re.sub(rb'[0-9 ]*[0-9][0-9 ]*', b'0', data)
 
 
 def test_a_utf8_callers_game_leaves_the_files_a_cp437_callers_does(tmp_path, procs):

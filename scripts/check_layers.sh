@@ -28,7 +28,7 @@ level_of() {
         display/*) echo 3 ;;
         input/*) echo 4 ;;
         bbs/* | sysop/* | fileareas/* | fatal/*) echo 5 ;;
-        door/* | game/door_calls.*) echo 6 ;;
+        door/*) echo 6 ;;
         game/*) echo 7 ;;
         *) echo "" ;;
     esac

@@ -13,6 +13,7 @@
 #include "bbs/shutdown.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
+#include "core/call.h"
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "display/message_params.h"
@@ -71,7 +72,7 @@ void take_command_line(int argc, char** argv, std::string_view default_config) {
     }
     if (door.args.size() >= 3) {
         const std::string& mode = door.args[2];
-        if (!mode.empty()) door.exit_reason = mode[0];
+        if (!mode.empty()) set_exit_reason(mode[0]);
         door.pause_disabled = mode.size() == 2 && mode[1] == 'G';
     }
 }

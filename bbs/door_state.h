@@ -1,7 +1,6 @@
-// The door's run-wide flags and names: what the command line, PCBOARD.SYS and
-// the game set, and what every subsystem reads.
+// The door's names and settings: what the command line, PCBOARD.SYS and the
+// game set. The call's own flags are core/call.h's.
 #pragma once
-#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,12 +19,8 @@ enum class charset_setting : std::uint8_t { automatic, cp437, utf8 };
 struct door_state {
     std::string config_file_name;   // parameter 1, at most 50 characters
     std::string pcb_dir;            // parameter 2, at most 50 characters
-    char exit_reason = '-';         // '-', 'N', 'R', 'G' (game logged a loser off), 'K' (local run)
     bool pause_disabled = false;    // parameter 3 is "?G": no More prompts
     bool local_mode = false;        // last parameter is LOCAL
-    bool local_connect = true;      // caller at the console: nothing goes to the serial port
-    bool bios_serial = true;        // BIOS path; false selects the direct driver
-    bool call_dropped = false;      // set, never cleared, when the call must end
     std::string start_dir;          // current directory at start, at most 50 characters
     std::string door_dir;
     std::string door_name = "Orvane";   // at most 20 characters; the game sets its own
@@ -62,10 +57,3 @@ struct door_state {
 inline door_state door;
 inline void door_state_reset() { door = {}; }
 
-// Set from the SIGHUP/SIGTERM handler, which may do nothing else. The door
-// turns it into call_dropped at its next wait or output (notice_hangup).
-inline volatile std::sig_atomic_t door_hangup_signal = 0;
-
-// When the host has hung up (a signal came), sets door.call_dropped. Cheap:
-// waits and output call it every time. Returns door.call_dropped.
-bool notice_hangup();

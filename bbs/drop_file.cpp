@@ -14,6 +14,7 @@
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
 #include "bbs/users_sys.h"
+#include "core/call.h"
 #include "core/dates.h"
 #include "core/field_texts.h"
 #include "core/paths.h"
@@ -137,7 +138,7 @@ drop_call pcboard_sys_call(const std::vector<std::uint8_t>& bytes) {
     call.kind = hand_over::pcboard_sys;
     read_users_sys_beside(call);
     call.real_name = pcbsys_text(pcbsys_field::full_name);
-    call.local = door.local_connect;
+    call.local = ::call.local_connect;
     const char graphics = pcbsys_char(pcbsys_field::graphics);
     call.graphics = graphics == 'Y' ? 'Y' : graphics == '7' ? '7' : 'N';
     call.node = pcboard_sys_node(bytes);
@@ -181,7 +182,7 @@ void fill_pcbsys_image(const drop_call& call, const std::string& name) {
     set_pcbsys_int(pcbsys_field::credit_minutes, 0);
     set_pcbsys_int(pcbsys_field::download_limit, 0);
     set_pcbsys_graphics(call.graphics);
-    door.local_connect = call.local;
+    set_local_connect(call.local);
     door.connect_text = cut_text(speed, 8);
     door.first_name = cut_text(first_word(name), 20);
 }
@@ -205,7 +206,7 @@ void choose_line(const drop_call& call) {
     if (!door.command.line.empty()) {
         door.line_name = door.command.line;
         door.line_source = door.command.line_option;
-        door.local_connect = false;
+        set_local_connect(false);
         return;
     }
     if (call.local) return;
@@ -264,6 +265,6 @@ void load_drop_file() {
     colour.ansi_enabled = call.graphics == 'Y';
     pcbdat.node_text = std::to_string(call.node);
     pcbdat.strip_high_bit = call.graphics == '7';
-    pcbdat.comm_port = door.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1);
+    pcbdat.comm_port = ::call.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1);
     start_own_clock(static_cast<std::int16_t>(call.minutes_left));
 }

@@ -7,6 +7,7 @@
 #include "bbs/pcboard_records.h"
 #include "bbs/record_fields.h"
 #include "bbs/user_record.h"
+#include "core/call.h"
 #include "core/file_layer.h"
 #include "core/text_utils.h"
 #include "display/colour_codes.h"
@@ -56,12 +57,12 @@ void load_pcboard_sys() {
     if (!logged_in()) {
         // $DOOR.BAT is PCBoard's; a drop file from another host leaves nothing to delete.
         bool pcboard = door.hand_over_kind == hand_over::pcboard;
-        if (pcboard && (door.exit_reason == '-' || door.exit_reason == 'N' || door.exit_reason == 'R'))
+        if (pcboard && (call.exit_reason == '-' || call.exit_reason == 'N' || call.exit_reason == 'R'))
             dos_delete(door.door_bat_path);
         message_params.param6_word = pcbsys_word(pcbsys_field::user_number);
         report_error("Not Logged In or Invalid User Number in PCBOARD.SYS! U=$6W$");
     }
-    door.local_connect = pcbsys_char(pcbsys_field::connect_speed) == 'L';
+    set_local_connect(pcbsys_char(pcbsys_field::connect_speed) == 'L');
     door.connect_text = cut_text(pcbsys_text(pcbsys_field::connect_speed), 8);
     pcb.graphics_mode = pcbsys_char(pcbsys_field::graphics);
     colour.ansi_enabled = pcb.graphics_mode == 'Y';

@@ -9,6 +9,7 @@
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "core/dates.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
@@ -42,7 +43,7 @@ void book_minutes_today(std::int16_t logon, std::int16_t now) {
 
 void door_exit() {
     notice_hangup();
-    bool door_ended_call = !door.local_mode && door.call_dropped;
+    bool door_ended_call = !door.local_mode && call.dropped;
     if (door_ended_call) {
         log_off();
         drop_line();
@@ -91,7 +92,7 @@ void log_minutes_used(std::int16_t used) {
     log_message("Minutes Used: $5W$", true);
     new_line();
     default_colour();
-    std::string how = door.exit_reason == 'G' ? "Automatically" : "Abnormally";
+    std::string how = call.exit_reason == 'G' ? "Automatically" : "Abnormally";
     std::string line = "@SYSDATE@ (@SYSTIME@) ";
     if (pcbdat.multi_node) line += "($NODE$)";
     line += " $NAME$ Off " + how;
@@ -102,6 +103,6 @@ void log_minutes_used(std::int16_t used) {
 // Runs in the signal handler: flags only. The line reads as hung up at once,
 // so no flush or throttle keeps waiting for a caller who has gone.
 void door_on_hangup() {
-    door_hangup_signal = 1;
+    call_hangup_signal = 1;
     com_host_hangup();
 }

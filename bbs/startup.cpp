@@ -18,6 +18,7 @@
 #include "comm/caller_charset.h"
 #include "comm/serial_port.h"
 #include "comm/terminal_probe.h"
+#include "core/call.h"
 #include "core/dates.h"
 #include "core/file_layer.h"
 #include "core/readbas.h"
@@ -114,7 +115,7 @@ void take_charset_setting() {
 // The caller's character set, once, before anything is sent: the setting,
 // else the telnet terminal type, else for an ANSI caller the cursor probe.
 caller_charset detect_charset() {
-    if (door.local_connect || !carrier_present()) return caller_charset::cp437;
+    if (call.local_connect || !carrier_present()) return caller_charset::cp437;
     if (auto by_type = charset_of_terminal_type(await_terminal_type(terminal_answer_ms))) return *by_type;
     if (!colour.ansi_enabled) return caller_charset::cp437;
     return probe_cursor(terminal_answer_ms);
@@ -139,13 +140,13 @@ void load_remote_caller() {
 void set_serial_settings() {
     // A start that names the line on its command line (-H, --stdio) has one
     // whatever port PCBOARD.DAT names.
-    if (!door.local_connect && pcbdat.comm_port == 0 && !door.command.line.empty()) pcbdat.comm_port = 1;
+    if (!call.local_connect && pcbdat.comm_port == 0 && !door.command.line.empty()) pcbdat.comm_port = 1;
     if (door.line_name.empty() && !door.command.line.empty()) {
         door.line_name = door.command.line;
         door.line_source = door.command.line_option;
     }
     comm.line_name = door.line_name;
-    comm.comm_port = door.local_connect ? 0 : static_cast<std::uint8_t>(pcbdat.comm_port);
+    comm.comm_port = call.local_connect ? 0 : static_cast<std::uint8_t>(pcbdat.comm_port);
     comm.ignore_cts = pcbdat.ignore_cts;
     comm.strip_high_bit = pcbdat.strip_high_bit;
 }
@@ -199,7 +200,7 @@ void door_startup() {
     com_open();
     check_line_opened();
     check_carrier();
-    if (!door.call_dropped) choose_caller_charset();
+    if (!call.dropped) choose_caller_charset();
     status_init();
     door.door_dir = door.start_dir;
     set_door_files();
@@ -212,7 +213,7 @@ void door_startup() {
 }
 
 void local_setup() {
-    door.exit_reason = 'K';
+    set_exit_reason('K');
     door.start_dir = current_dir();
     door.connect_text = "Local";
     door.user_name = "SYSOP";
@@ -243,13 +244,13 @@ void drop_file_setup() {
 void start_failure(std::string_view report) {
     // Nothing reached the caller yet, and nothing will: the report stays on
     // the sysop's side, and no carrier check reports a caller who never came.
-    door.local_connect = true;
+    set_local_connect(true);
     report_error(report);
 }
 
 void choose_comm_driver() {
     door.start_dir = current_dir();
-    door.bios_serial = true;
+    set_bios_serial(true);
     if (door.config_file_name == "NONE") return;
     text_file config;
     assign_file(config, door.config_file_name);
@@ -257,6 +258,6 @@ void choose_comm_driver() {
     std::string line;
     if (!text_eof(config)) text_read_line(config, line, 255);
     upper_in_place(line);
-    if (!door.local_connect && !line.empty() && (line[0] == 'I' || line[0] == 'H')) door.bios_serial = false;
+    if (!call.local_connect && !line.empty() && (line[0] == 'I' || line[0] == 'H')) set_bios_serial(false);
     text_close(config);
 }

@@ -24,7 +24,7 @@ void door_units_init(int argc, char** argv, const door_program& program = {});
 void route_local_reports();
 
 // Runs first: on return the caller's PCBoard data and USERS record are
-// loaded, output reaches caller and console, and door.call_dropped tells
+// loaded, output reaches caller and console, and call.dropped tells
 // whether the caller is still there. A start-up failure ends the program.
 void door_startup();
 

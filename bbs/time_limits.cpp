@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "bbs/caller_log.h"
-#include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_sys.h"
 #include "bbs/record_fields.h"
 #include "bbs/user_record.h"
+#include "core/call.h"
 #include "core/dates.h"
 #include "core/mbf.h"
 #include "display/message_params.h"
@@ -96,9 +96,9 @@ void check_time_exceeded() {
     if (time_limits.exceeded_busy) return;
     time_limits.exceeded_busy = true;
     notice_hangup();
-    if ((door.exit_reason == '-' || door.exit_reason == 'N') && !key_input.chat_active &&
-        !door.call_dropped && minutes_left() <= 0) {
-        door.call_dropped = true;
+    if ((call.exit_reason == '-' || call.exit_reason == 'N') && !key_input.chat_active &&
+        !call.dropped && minutes_left() <= 0) {
+        end_call();
         new_line();
         log_message("Time Limit Exceeded!", true);
     }
@@ -135,7 +135,7 @@ std::uint16_t kbytes_left() {
 
 void check_disconnect_warning() {
     std::int16_t minutes = minutes_left();
-    if (minutes == time_limits.last_warned_minutes || door.exit_reason != '-') return;
+    if (minutes == time_limits.last_warned_minutes || call.exit_reason != '-') return;
     time_limits.last_warned_minutes = minutes;
     if (minutes >= 5) return;
     erase_line(0);

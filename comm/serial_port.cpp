@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <array>
 #include <span>
-#include "bbs/door_state.h"
 #include "comm/caller_charset.h"
 #include "comm/port_select.h"
 #include "comm/serial_queues.h"
 #include "comm/serial_service.h"
 #include "comm/terminal_probe.h"
+#include "core/call.h"
 #include "core/waits.h"   // wait_service_hook
 #include "display/output.h"
 #include "input/line_input.h"
@@ -133,7 +133,7 @@ void com_open() {
     service_hold_output(false);
     if (comm.is_open) return;
     comm.hung_up = false;
-    if (door.local_connect || comm.comm_port > 8) comm.comm_port = 0;
+    if (call.local_connect || comm.comm_port > 8) comm.comm_port = 0;
     port_choice choice = choose_port(comm.comm_port);
     comm.port_base = choice.base != 0 ? choice.base : 65535;
     comm.port_irq = choice.irq;
@@ -160,7 +160,7 @@ void com_open() {
         return;
     }
     comm.is_open = true;
-    comm.direct_path = !door.bios_serial;
+    comm.direct_path = !call.bios_serial;
     comm.limits = limits_for(serial_line_type());
     comm.transmit_queue.bytes.resize(comm.limits.burst > serial_burst ? large_queue_size : serial_queue_size);
     comm.read_fd = serial_line_read_fd();
@@ -185,7 +185,7 @@ void com_close() {
         queue_clear(comm.transmit_queue);
     }
     comm.direct_path = false;
-    door.bios_serial = true;
+    set_bios_serial(true);
 }
 
 void com_send(std::string_view text) {

@@ -57,7 +57,7 @@ struct comm_state {
     bool strip_high_bit = false;    // graphics mode '7': received bytes cut to 7 bits (direct path)
     std::uint8_t xoff_char = xoff_key;   // 19 from every send on; 255 while wait_key waits
 
-    // Set by com_open from door.bios_serial; com_close sets door.bios_serial again.
+    // Set by com_open from call.bios_serial; com_close sets call.bios_serial again.
     bool direct_path = false;
     bool is_open = false;           // the line is open (a port was selected and opened)
     bool open_tried = false;        // com_open has run: before it there is no carrier to miss
@@ -97,11 +97,11 @@ inline comm_signal_state comm_signal;
 void com_host_hangup();             // async-signal-safe
 
 // Opens the line that comm_port names (COMDEV, else /dev/ttyS{n-1}) on the path
-// door.bios_serial chooses. Without a usable line comm_port becomes 0 and the
+// call.bios_serial chooses. Without a usable line comm_port becomes 0 and the
 // door runs without a port.
 void com_open();
 // Drains the output (while the caller is there), restores the line, and sets
-// door.bios_serial. A second call does nothing.
+// call.bios_serial. A second call does nothing.
 void com_close();
 void com_send(std::string_view text);
 bool com_char_ready();

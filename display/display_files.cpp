@@ -9,6 +9,7 @@
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
 #include "core/byte_scan.h"
+#include "core/call.h"
 #include "core/file_layer.h"
 #include "core/memory.h"
 #include "display/colour_codes.h"
@@ -134,7 +135,7 @@ bool help_line(display_reader& reader) {
     }
     // A dropped call ends the file here: the prompts above answer at once
     // then, and a file of one help line would otherwise go round for ever.
-    if (door.call_dropped) reader.ended = true;
+    if (call.dropped) reader.ended = true;
     return false;
 }
 

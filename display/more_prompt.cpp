@@ -9,6 +9,7 @@
 #include "bbs/time_limits.h"
 #include "bbs/user_record_fields.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/output.h"
@@ -51,7 +52,7 @@ struct more_answer { bool stop = false; bool again = false; };
 more_answer ask_more_once(std::string& saved_buffer) {
     count_input_error(more_error_limit);
     output.line_count = 1;
-    if (door.exit_reason != 'K') show_time(false);
+    if (call.exit_reason != 'K') show_time(false);
     pause_prompt("More:", "(Enter) or (Y)es, (N)o, (NS)non-stop? ");
     output.line_count = 1;
     next_command_word();
@@ -62,7 +63,7 @@ more_answer ask_more_once(std::string& saved_buffer) {
         unget_command_word();
         word = "NO";
     }
-    if (begins_with(word, 'N') || door.call_dropped) {
+    if (begins_with(word, 'N') || call.dropped) {
         if (word.size() > 1 && word[1] == 'S') {
             output.line_count = line_count_non_stop;
             return {};
@@ -101,7 +102,7 @@ std::string_view cut_prompt(std::string_view text) { return text.substr(0, promp
 
 bool more_check() {
     check_time_exceeded();
-    if (door.call_dropped || output.line_count >= line_count_stopped) return true;
+    if (call.dropped || output.line_count >= line_count_stopped) return true;
     follow_placed_cursor();
     if (door.pause_disabled || page_length() <= 5 || output.line_count <= page_length()) return false;
     return show_more_prompt();

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "bbs/caller_log.h"
-#include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys_fields.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
 #include "fatal/trace_file.h"
@@ -87,7 +87,7 @@ void emit_text(std::string_view text) {
     if (aborted ? local_key_pressed() : key_waiting) read_local_key();
     if (out.empty()) return;
 
-    if (!door.local_connect) com_send(out);
+    if (!call.local_connect) com_send(out);
     if (trace_is_on()) trace_write(out);
     if (output.printer_echo) printer_line(out);
     // The caller's terminal has had the bell; the sysop is spared it.

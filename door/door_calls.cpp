@@ -7,6 +7,7 @@
 #include "bbs/startup.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record_fields.h"
+#include "core/call.h"
 #include "core/file_layer.h"
 #include "core/file_lock.h"
 #include "core/text_file.h"
@@ -54,11 +55,10 @@ std::string caller_name() { return user_raw(user_field::name); }
 
 bool caller_uses_ansi() { return pcb.graphics_mode == 'Y'; }
 
-bool call_ended() { return door.call_dropped; }
+bool call_ended() { return call.dropped; }
 
 void log_off_caller() {
-    door.exit_reason = 'G';
-    door.call_dropped = true;
+    end_call('G');
 }
 
 void show_time_left(bool with_used) { show_time(with_used); }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "bbs/caller_log.h"
-#include "bbs/door_state.h"
+#include "core/call.h"
 #include "core/file_layer.h"
 #include "core/text_utils.h"
 #include "display/message_params.h"
@@ -73,5 +73,5 @@ void count_input_error(int limit) {
     if (count < limit) return;
     new_line();
     log_message("Excessive Input Errors!", true);
-    door.call_dropped = true;
+    end_call();
 }

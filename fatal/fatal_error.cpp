@@ -9,6 +9,7 @@
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "core/file_layer.h"
 #include "core/text_utils.h"
 #include "core/waits.h"
@@ -93,7 +94,7 @@ void fatal_error(std::string_view text) {
     // The full screen is given back at the exit, and the report with it:
     // it is written again on the plain terminal.
     local_keep_after_close(head + "\r\n " + message + "\r\n");
-    if (!door.local_connect) display_line("Fatal Error!  Returning to system...");
+    if (!call.local_connect) display_line("Fatal Error!  Returning to system...");
 
     fatal.step = port_closing;
     com_close();

@@ -6,6 +6,7 @@
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
+#include "core/call.h"
 #include "core/readbas.h"
 #include "core/text_utils.h"
 #include "display/display_files.h"
@@ -103,7 +104,7 @@ bool area_password_check(std::string_view shown_name, std::int16_t level, std::s
     std::string answer;
     edit_line(answer, password_length, false, false);
     new_line();
-    if (answer.empty() || door.call_dropped) {
+    if (answer.empty() || call.dropped) {
         forget(answer);
         return false;
     }

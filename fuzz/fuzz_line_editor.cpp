@@ -3,6 +3,7 @@
 // editor never waits once the caller has gone.
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
+#include "core/call.h"
 #include "display/colour_codes.h"
 #include "fuzz/fuzz_support.h"
 #include "input/key_input.h"
@@ -22,7 +23,7 @@ void edit_lines() {
     edit_line(buffer, max_length, echo, auto_enter);
     if (buffer.size() > static_cast<std::size_t>(max_length) && buffer != std::string(1, static_cast<char>(key_lost)))
         fuzz_fail("edited line longer than its field");
-    for (int line = 0; line < 64 && !door.call_dropped; ++line) {
+    for (int line = 0; line < 64 && !call.dropped; ++line) {
         read_command();
         if (input.command_buffer.size() > command_buffer_capacity) fuzz_fail("command line over 255");
         for (int word = 0; word < 8; ++word) {

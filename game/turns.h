@@ -12,7 +12,7 @@ void show_status_box(std::int16_t round, std::int16_t death_number, std::string_
 std::string roll_line(std::int16_t roll_number, std::int16_t pot, std::int16_t die_1, std::int16_t die_2);
 // The caller's half; ends the program through return_to_bbs when the call drops.
 void human_half(std::int16_t round);
-// The computer's half: it never looks at call_dropped, so a drop is noticed
+// The computer's half: it never asks whether the call ended, so a drop is noticed
 // when the half is over.
 void computer_half(std::int16_t round);
 // The computer's lead test: true when it rolls on without tossing the coin.

@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "bbs/caller_log.h"
-#include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/time_limits.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "core/file_layer.h"
 #include "core/waits.h"
 #include "display/output.h"
@@ -95,10 +95,10 @@ std::uint8_t wait_for_key() {
     for (;;) {
         check_time_exceeded();
         notice_hangup();
-        if (door.call_dropped) return key_lost;
+        if (call.dropped) return key_lost;
         if (local_key_pressed()) return local_key();
         if (output.line_count >= line_count_aborted) return key_abort;
-        if (!door.local_connect) {
+        if (!call.local_connect) {
             key_input.key_from_remote = true;
             if (!carrier_present()) {
                 check_carrier();
@@ -167,7 +167,7 @@ std::uint8_t wait_key() {
 
 bool key_ready() {
     if (local_key_pressed() || !output.local_type_ahead.empty()) return true;
-    if (door.local_connect) return false;
+    if (call.local_connect) return false;
     return com_char_ready() || !carrier_present();
 }
 
@@ -184,7 +184,7 @@ bool output_wait_must_end(std::uint32_t, std::uint32_t still_ms) {
     // A report made below may need room in a full queue: that inner wait
     // gives up at once rather than wait on the wait it is part of.
     if (key_input.output_wait_checking) return true;
-    if (door.call_dropped) {
+    if (call.dropped) {
         if (key_input.output_given_up) return true;
         key_input.output_given_up = still_ms >= stalled_output_ms;
         return key_input.output_given_up;
@@ -195,38 +195,47 @@ bool output_wait_must_end(std::uint32_t, std::uint32_t still_ms) {
     // The idle limit counts while nothing leaves: a caller holding output
     // with Ctrl-S is not reading, whatever the door has queued.
     const auto limit = static_cast<std::int16_t>(60 * pcbdat.keyboard_timeout_minutes);
-    if (!door.call_dropped && limit > 0 && still_ms / 1000u >= static_cast<std::uint32_t>(limit))
+    if (!call.dropped && limit > 0 && still_ms / 1000u >= static_cast<std::uint32_t>(limit))
         keyboard_timeout();
     key_input.output_wait_checking = false;
-    return door.call_dropped;
+    return call.dropped;
 }
 
 void keyboard_timeout() {
     new_line();
     log_message("Keyboard Time Expired!", true);
-    door.call_dropped = true;
+    end_call();
 }
 
 void check_carrier() {
     // new_line calls back in here, and the message below sends new_line.
     if (key_input.carrier_check_running) return;
-    if (door.local_connect || carrier_present()) return;
+    if (call.local_connect || carrier_present()) return;
     // A failure at start-up before the line is open (PCBOARD.DAT missing, say)
     // has no caller to lose: its report must not begin with "Carrier Lost".
     if (!comm.open_tried) return;
     key_input.carrier_check_running = true;
-    if (!door.call_dropped && !key_input.shutdown_done) {
+    if (!call.dropped && !key_input.shutdown_done) {
         // A second look only decides whether the loss is reported: a carrier
         // that went away and came back still ends the call. A line whose
         // hang-up is final has no carrier that could come back.
         if (!com_hangup_is_final()) delay_ms(carrier_second_look_ms);
-        if (!carrier_present() && (door.exit_reason == '-' || door.exit_reason == 'N')) {
+        if (!carrier_present() && (call.exit_reason == '-' || call.exit_reason == 'N')) {
             new_line();
             log_message("Carrier Lost ...", true);
         }
     }
-    door.call_dropped = true;
+    end_call();
     key_input.carrier_check_running = false;
+}
+
+bool notice_hangup() {
+    if (call_hangup_signal == 0) return call.dropped;
+    // The host hung up (SIGHUP, SIGTERM): the line already reads as gone, so
+    // the carrier check reports it as any lost carrier is reported.
+    if (!call.dropped) check_carrier();
+    end_call();
+    return true;
 }
 
 void set_activity(char code) {

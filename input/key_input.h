@@ -6,7 +6,7 @@
 #include "core/text_file.h"
 
 // Reserved key values: none of them is ever a typed character.
-inline constexpr std::uint8_t key_lost = 227;    // call over: carrier gone, idle, call_dropped
+inline constexpr std::uint8_t key_lost = 227;    // call over: carrier gone, idle, the call ended
 inline constexpr std::uint8_t key_none = 255;    // nothing usable (a sysop key ran, time ran out)
 inline constexpr std::uint8_t key_abort = 11;    // output cancelled or the prompt must be redrawn
 
@@ -50,6 +50,9 @@ bool output_wait_must_end(std::uint32_t waited_ms, std::uint32_t still_ms);
 void keyboard_timeout();
 // Ends the call when the carrier is gone. Safe to call from inside itself.
 void check_carrier();
+// When the host has hung up (call_hangup_signal), ends the call as a lost
+// carrier does. Cheap: waits and output call it every time. Returns call.dropped.
+bool notice_hangup();
 // Stores the status-line activity code; redraws the status line when it changed.
 void set_activity(char code);
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/time_limits.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/output.h"
 #include "input/key_input.h"
@@ -142,7 +142,7 @@ void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) 
             buffer.assign(1, static_cast<char>(key_lost));
             return;
         }
-        if (edit_key(field, key) || door.call_dropped) break;
+        if (edit_key(field, key) || call.dropped) break;
     }
     output.current_line = (prompt + buffer).substr(0, text_capacity);
     console.cursor_placed = false;

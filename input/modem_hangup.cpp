@@ -1,10 +1,10 @@
 // The end of a call on the modem: hanging up and taking the modem off-hook.
 #include <string>
 
-#include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_sys.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "core/waits.h"
 #include "input/key_input.h"
 #include "input/key_wait.h"
@@ -45,7 +45,7 @@ void drop_line() {
     com_flush();
     // A modem that runs the line at another speed than the connection needs
     // longer to send out what it has buffered.
-    bool speeds_differ = !door.local_connect &&
+    bool speeds_differ = !call.local_connect &&
                          pcbsys_text(pcbsys_field::port_speed) !=
                              pcbsys_text(pcbsys_field::connect_speed);
     // With the caller gone there is nobody left to send it to: the node is
@@ -59,7 +59,7 @@ void drop_line() {
 }
 
 void modem_off_hook() {
-    if (comm.comm_port == 0 || !comm.is_open || door.local_connect) return;
+    if (comm.comm_port == 0 || !comm.is_open || call.local_connect) return;
     local_write("Going Off-Hook ...");
     com_dtr_on();
     for (int tries = 1;; ++tries) {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "bbs/caller_log.h"
-#include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
+#include "core/call.h"
 #include "core/file_layer.h"
 #include "core/memory.h"
 #include "core/text_utils.h"
@@ -40,7 +40,7 @@ void switch_sysop_flag(char letter) {
 void automatic_disconnect() {
     log_message("Automatic Disconnect Completed!", false);
     show_display_file("ORVDUMP");
-    door.call_dropped = true;
+    end_call();
 }
 
 void take_time() { add_credit(minutes_left() < 5 ? -60 : -300); }
@@ -111,10 +111,10 @@ void sysop_key(std::uint8_t scan) {
 }
 
 void lock_out() {
-    if (door.local_connect) return;
+    if (call.local_connect) return;
     set_user_byte(user_field::security, 0);   // written back at shutdown
     log_message("Automatic Lock-Out completed!", true);
-    door.call_dropped = true;
+    end_call();
 }
 
 void memory_report() {

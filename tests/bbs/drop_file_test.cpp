@@ -9,6 +9,7 @@
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "display/colour_codes.h"
 #include "game/bulletins.h"
 #include "tests/bbs/bbs_fixture.h"
@@ -122,13 +123,13 @@ TEST_F(drop_file_test, door32_sys_from_each_writer) {
         EXPECT_EQ(door.user_name, c.name);
         EXPECT_EQ(score_name(), padded(c.name));
         EXPECT_EQ(fake_serial_open_name(), c.opened);
-        EXPECT_FALSE(door.local_connect);
+        EXPECT_FALSE(call.local_connect);
         EXPECT_EQ(colour.ansi_enabled, c.ansi);
         EXPECT_EQ(minutes_left(), c.minutes);
         EXPECT_EQ(door.security_level, c.security);
         EXPECT_EQ(pcbdat.node_text, std::to_string(c.node));
         EXPECT_EQ(door.config_file_name, "HALVORIC.CNF");   // named by nobody: the door's own
-        EXPECT_FALSE(door.call_dropped);
+        EXPECT_FALSE(call.dropped);
     }
 }
 
@@ -159,7 +160,7 @@ TEST_F(drop_file_test, door_sys_of_52_and_of_31_lines) {
     write_file_bytes(dir / "door.sys", bytes_of(joined(short_one, "\n")));
     start({"-D", (dir / "door.sys").string()});
     EXPECT_EQ(door.user_name, "EVE GREEN");
-    EXPECT_TRUE(door.local_connect);
+    EXPECT_TRUE(call.local_connect);
     EXPECT_FALSE(fake_serial_is_open());
     EXPECT_FALSE(colour.ansi_enabled);
     EXPECT_EQ(minutes_left(), 30);
@@ -223,8 +224,8 @@ TEST_F(drop_file_test, a_door32_or_door_sys_start_writes_back_nothing_but_the_ca
     EXPECT_EQ(pcbdat.keyboard_timeout_minutes, 3);
     EXPECT_TRUE(pcbdat.multi_node);
     EXPECT_FALSE(pcbdat.event_active);
-    door.call_dropped = true;                // the door ends the call (the caller lost, say)
-    door.exit_reason = 'G';
+    end_call();                // the door ends the call (the caller lost, say)
+    set_exit_reason('G');
     EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);
     EXPECT_EQ(file_bytes(dir / "door32.sys"), bytes_of(door32));
     EXPECT_EQ(files(), before);
@@ -236,7 +237,7 @@ TEST_F(drop_file_test, without_settings_lines_there_is_no_caller_log) {
     write_file_bytes(dir / "door32.sys",
                      bytes_of(joined({"0", "0", "0", "Host", "1", "Ann Smith", "", "50", "45", "1", "1"}, "\n")));
     start({"-D", (dir / "door32.sys").string()});
-    EXPECT_TRUE(door.local_connect);
+    EXPECT_TRUE(call.local_connect);
     EXPECT_EQ(pcbdat.caller_log_path, "");
     EXPECT_EQ(pcbdat.keyboard_timeout_minutes, 10);
     EXPECT_FALSE(pcbdat.multi_node);
@@ -302,10 +303,10 @@ TEST_F(drop_file_test, the_minutes_the_host_gave_count_down_to_the_warnings_and_
     com_flush();
     EXPECT_NE(fake_serial_sent().find("Automatic disconnect in (4) minutes! "), std::string::npos);
     check_time_exceeded();
-    EXPECT_FALSE(door.call_dropped);
+    EXPECT_FALSE(call.dropped);
     set_wall(10, 36);
     check_time_exceeded();
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
     com_flush();
     EXPECT_NE(fake_serial_sent().find("Time Limit Exceeded!"), std::string::npos);
 }

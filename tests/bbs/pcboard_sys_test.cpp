@@ -1,6 +1,7 @@
 #include "bbs/pcboard_sys.h"
 
 #include "bbs/user_record.h"
+#include "core/call.h"
 #include "display/colour_codes.h"
 #include "tests/bbs/bbs_fixture.h"
 
@@ -16,7 +17,7 @@ TEST_F(pcboard_sys_test, a_remote_caller_is_taken_from_its_fields) {
     write_bbs();
     command_line({"HALVORIC.CNF", dir.string()});
     load_pcboard_sys();
-    EXPECT_FALSE(door.local_connect);
+    EXPECT_FALSE(call.local_connect);
     EXPECT_EQ(door.connect_text, "2400");
     EXPECT_EQ(door.first_name, "ANN");
     EXPECT_EQ(door.language_ext, ".FRE");
@@ -32,7 +33,7 @@ TEST_F(pcboard_sys_test, a_local_connect_speed_keeps_the_caller_at_the_console) 
     write_bbs();
     command_line({"HALVORIC.CNF", dir.string()});
     load_pcboard_sys();
-    EXPECT_TRUE(door.local_connect);
+    EXPECT_TRUE(call.local_connect);
     EXPECT_EQ(door.connect_text, "Local");
 }
 
@@ -56,7 +57,7 @@ TEST_F(pcboard_sys_test, nobody_logged_in_ends_the_run_and_removes_door_bat_in_m
         write_bbs();
         write_file_bytes(dir / "$DOOR.BAT", {'@', 'E'});
         command_line({"HALVORIC.CNF", dir.string()});
-        door.exit_reason = c.mode;
+        set_exit_reason(c.mode);
         std::string text = fatal_report([] { load_pcboard_sys(); });
         EXPECT_NE(text.find(std::string("Error: Not Logged In or Invalid User Number in PCBOARD.SYS! ") + c.report),
                   std::string::npos) << text;

@@ -3,6 +3,7 @@
 #include "bbs/pcboard_sys.h"
 #include "bbs/startup.h"
 #include "bbs/user_record.h"
+#include "core/call.h"
 #include "core/text_utils.h"
 #include "display/output.h"
 #include "fatal/fatal_error.h"
@@ -74,7 +75,7 @@ TEST_F(shutdown_test, a_dropped_call_is_logged_off_abnormally_and_blanked_keepin
     dat.caller_log_path = (dir / "CALLER").string();
     write_file_bytes(dir / "CALLER3", {});
     start_remote();
-    door.call_dropped = true;
+    end_call();
     EXPECT_EQ(end_door(), 0);
     std::string log = file_text(dir / "CALLER3");
     EXPECT_EQ(caller_log(), "");
@@ -91,8 +92,8 @@ TEST_F(shutdown_test, a_dropped_call_is_logged_off_abnormally_and_blanked_keepin
 
 TEST_F(shutdown_test, a_loser_logged_off_by_the_game_goes_automatically) {
     start_remote();
-    door.exit_reason = 'G';
-    door.call_dropped = true;
+    set_exit_reason('G');
+    end_call();
     EXPECT_EQ(end_door(), 0);
     auto lines = log_lines();
     ASSERT_EQ(lines.size(), 3u);
@@ -116,7 +117,7 @@ TEST_F(shutdown_test, a_due_event_moves_event_sys_and_takes_the_modem_off_hook) 
     start_remote();
     write_file_bytes(dir / "EVENT.SYS", {'R', 'E', 'M'});
     set_wall(10, 35);
-    door.call_dropped = true;
+    end_call();
     fake_serial_clear_sent();
     EXPECT_EQ(end_door(), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "EVENT.SYS"));
@@ -131,14 +132,14 @@ TEST_F(shutdown_test, a_due_event_moves_event_sys_and_takes_the_modem_off_hook) 
 TEST_F(shutdown_test, the_x_flag_asks_pcboard_to_end_and_exit_after_logoff_sets_it) {
     sys.sysop_flag = 'X';
     start_remote();
-    door.call_dropped = true;
+    end_call();
     end_door();
     EXPECT_TRUE(std::filesystem::exists(dir / "ENDPCB"));
 
     SetUp();
     dat.exit_after_logoff = "-1";
     start_remote();
-    door.call_dropped = true;
+    end_call();
     end_door();
     EXPECT_FALSE(std::filesystem::exists(dir / "ENDPCB"));
     EXPECT_EQ(file_bytes(dir / "PCBOARD.SYS")[8], 'X');
@@ -164,7 +165,7 @@ TEST_F(shutdown_test, minutes_across_midnight_go_to_the_new_day) {
     set_wall(23, 58, 10);
     start_remote();
     set_wall(0, 5, 11);
-    door.call_dropped = true;
+    end_call();
     end_door();
     EXPECT_NE(caller_log().find("Minutes Used: 11 "), std::string::npos) << caller_log();
     auto record = user_on_disk(2);

@@ -5,6 +5,7 @@
 #include "bbs/user_record.h"
 #include "comm/caller_charset.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "tests/bbs/bbs_fixture.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
@@ -37,7 +38,7 @@ TEST_F(startup_test, a_local_start_through_a_dos_drive_runs_record_1_for_120_min
     set_wall(14, 7);
     start({"HALVORIC.CNF", "C:\\", "LOCAL"});
     EXPECT_TRUE(door.local_mode);
-    EXPECT_EQ(door.exit_reason, 'K');
+    EXPECT_EQ(call.exit_reason, 'K');
     EXPECT_EQ(door.user_name, "SYSOP");
     EXPECT_EQ(user_text(user_field::name), "THE SYSOP");
     EXPECT_EQ(pcbsys_int(pcbsys_field::user_number), 1);
@@ -61,15 +62,15 @@ TEST_F(startup_test, a_remote_start_loads_the_caller) {
     write_config("interrupt driven");
     start({(dir / "HALVORIC.CNF").string(), dir.string()});
     EXPECT_FALSE(door.local_mode);
-    EXPECT_FALSE(door.local_connect);
-    EXPECT_FALSE(door.bios_serial);                 // "I..." picks the direct driver
+    EXPECT_FALSE(call.local_connect);
+    EXPECT_FALSE(call.bios_serial);                 // "I..." picks the direct driver
     EXPECT_EQ(door.user_name, "ANN SMITH");
     EXPECT_EQ(user_text(user_field::name), "ANN SMITH");
     EXPECT_EQ(door.security_level, 20);
     EXPECT_EQ(comm.comm_port, 2);
     EXPECT_TRUE(comm.ignore_cts);
     EXPECT_TRUE(comm.strip_high_bit);
-    EXPECT_FALSE(door.call_dropped);
+    EXPECT_FALSE(call.dropped);
 }
 
 TEST_F(startup_test, the_driver_choice_keeps_bios_for_a_local_connect_or_none) {
@@ -77,12 +78,12 @@ TEST_F(startup_test, the_driver_choice_keeps_bios_for_a_local_connect_or_none) {
     write_bbs();
     write_config("INTERRUPT");
     start({(dir / "HALVORIC.CNF").string(), dir.string()});
-    EXPECT_TRUE(door.bios_serial);
+    EXPECT_TRUE(call.bios_serial);
     EXPECT_EQ(comm.comm_port, 0);
     SetUp();
     write_bbs();
     start({"NONE", dir.string()});
-    EXPECT_TRUE(door.bios_serial);
+    EXPECT_TRUE(call.bios_serial);
 }
 
 TEST_F(startup_test, start_up_failures_report_exactly) {
@@ -148,7 +149,7 @@ TEST_F(startup_test, the_command_line_sets_mode_pause_and_pcboard_names) {
         std::vector<char*> argv;
         for (auto& a : c.args) argv.push_back(a.data());
         door_environment_init(static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(door.exit_reason, c.mode) << c.args[2];
+        EXPECT_EQ(call.exit_reason, c.mode) << c.args[2];
         EXPECT_EQ(door.pause_disabled, c.pause_disabled);
         EXPECT_EQ(door.pcbsys_path, c.pcbsys_path);
         EXPECT_EQ(field_text(pcb.pcbsys_record, 0, 2), "-1");

@@ -3,6 +3,7 @@
 #include "bbs/pcboard_sys.h"
 #include "bbs/user_record.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "display/output.h"
 #include "input/key_input.h"
 #include "tests/bbs/bbs_fixture.h"
@@ -24,7 +25,7 @@ constexpr std::size_t logon_at = 52, added_at = 54, allowed_at = 61, limit_at = 
 struct time_limits_test : bbs_test {
     void SetUp() override {
         bbs_test::SetUp();
-        door.local_connect = true;
+        set_local_connect(true);
     }
     void logon(int hour, int minute, std::int16_t allowed) {
         put16(logon_at, static_cast<std::int16_t>(hour * 60 + minute));
@@ -164,11 +165,11 @@ TEST_F(time_limits_test, the_time_limit_ends_the_call_only_in_modes_dash_and_n) 
         pcbdat.caller_log_path = (dir / "CALLER").string();
         logon(10, 0, 30);
         set_wall(10, 30);
-        door.exit_reason = c.mode;
+        set_exit_reason(c.mode);
         key_input.chat_active = c.chat;
-        door.call_dropped = c.dropped;
+        if (c.dropped) end_call();
         check_time_exceeded();
-        EXPECT_EQ(door.call_dropped, c.ends || c.dropped) << c.mode;
+        EXPECT_EQ(call.dropped, c.ends || c.dropped) << c.mode;
         bool logged = caller_log().find("      Time Limit Exceeded!") != std::string::npos;
         EXPECT_EQ(logged, c.ends) << c.mode;
     }
@@ -178,18 +179,18 @@ TEST_F(time_limits_test, the_time_limit_ends_the_call_only_in_modes_dash_and_n) 
     logon(10, 0, 31);
     set_wall(10, 30);
     check_time_exceeded();
-    EXPECT_FALSE(door.call_dropped);
+    EXPECT_FALSE(call.dropped);
 }
 
 TEST_F(time_limits_test, a_hangup_signal_ends_the_call_at_the_next_check) {
     logon(10, 0, 60);
-    door_hangup_signal = 1;
+    call_hangup_signal = 1;
     check_time_exceeded();
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
 }
 
 TEST_F(time_limits_test, disconnect_warnings_count_down_once_per_minute) {
-    door.local_connect = false;
+    set_local_connect(false);
     comm.comm_port = 1;
     com_open();
     logon(10, 0, 60);
@@ -207,7 +208,7 @@ TEST_F(time_limits_test, disconnect_warnings_count_down_once_per_minute) {
     EXPECT_EQ(warning_at(10, 56), "");                        // same minute: once
     EXPECT_NE(warning_at(10, 59).find("(1) minute! "), std::string::npos);
     EXPECT_NE(warning_at(11, 2).find("(0) minutes! "), std::string::npos);   // -2 shows as 0
-    door.exit_reason = 'N';
+    set_exit_reason('N');
     EXPECT_EQ(warning_at(11, 3), "");                         // only mode '-' is warned
 }
 

@@ -3,16 +3,16 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <string>
-#include "bbs/door_state.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/support/reset.h"
 
 inline void open_fake_line(bool direct_path = true) {
     reset_all();
     fake_serial_reset();
-    door.local_connect = false;
-    door.bios_serial = !direct_path;
+    set_local_connect(false);
+    set_bios_serial(!direct_path);
     comm.comm_port = 1;
     com_open();
     ASSERT_TRUE(comm.is_open);

@@ -8,6 +8,7 @@
 
 #include "bbs/door_state.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "core/waits.h"
 #include "display/output.h"
 #include "platform/clock.h"
@@ -27,8 +28,8 @@ struct serial_pacing_test : ::testing::Test {
         fake_serial_reset();
         fake_serial_set_kind(kind);
         fake_serial_set_speed(bps);
-        door.local_connect = false;
-        door.bios_serial = false;
+        set_local_connect(false);
+        set_bios_serial(false);
         comm.comm_port = 1;
         com_open();
         ASSERT_TRUE(comm.is_open);

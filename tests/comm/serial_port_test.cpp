@@ -1,8 +1,8 @@
 #include "comm/serial_port.h"
 #include <gtest/gtest.h>
 #include <string>
-#include "bbs/door_state.h"
 #include "comm/port_select.h"
+#include "core/call.h"
 #include "core/waits.h"
 #include "display/output.h"
 #include "input/line_input.h"
@@ -16,8 +16,8 @@ struct serial_port_test : ::testing::Test {
     void SetUp() override {
         reset_all();
         fake_serial_reset();   // registers with the fake wait; safe to run twice
-        door.local_connect = false;
-        door.bios_serial = false;
+        set_local_connect(false);
+        set_bios_serial(false);
         comm.comm_port = 1;
     }
     void TearDown() override {
@@ -84,10 +84,10 @@ TEST_F(serial_port_test, open_chooses_the_line_and_raises_dtr) {
 
     com_close();
     EXPECT_FALSE(fake_serial_is_open());
-    EXPECT_TRUE(door.bios_serial);
+    EXPECT_TRUE(call.bios_serial);
     EXPECT_EQ(wait_service_hook, nullptr);
     com_close();   // a second close does nothing
-    EXPECT_TRUE(door.bios_serial);
+    EXPECT_TRUE(call.bios_serial);
 }
 
 TEST_F(serial_port_test, comdev_names_the_line_even_for_com5) {
@@ -111,7 +111,7 @@ TEST_F(serial_port_test, no_usable_line_runs_without_a_port) {
     for (auto& c : cases) {
         SetUp();
         comm.comm_port = c.port;
-        door.local_connect = c.local;
+        set_local_connect(c.local);
         if (c.fail) fake_serial_fail_open(c.fail);
         com_open();
         EXPECT_EQ(comm.comm_port, 0);
@@ -250,7 +250,7 @@ TEST_F(serial_port_test, received_byte_rules) {
 }
 
 TEST_F(serial_port_test, bios_path_queues_bytes_as_they_come) {
-    door.bios_serial = true;
+    set_bios_serial(true);
     com_open();
     ASSERT_TRUE(comm.is_open);
     EXPECT_FALSE(comm.direct_path);

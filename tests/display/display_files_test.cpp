@@ -1,3 +1,4 @@
+#include "core/call.h"
 #include "display/display_files.h"
 
 #include <vector>
@@ -116,7 +117,7 @@ TEST_F(files_test, ctrl_k_ends_the_file_and_the_count_is_one_afterwards) {
     for (int i = 0; i < 200; ++i) file += "line\r\n";
     write_file("SCREEN", file);
     door.pause_disabled = true;
-    door.bios_serial = false;   // the direct driver sees Ctrl-K as it arrives
+    set_bios_serial(false);   // the direct driver sees Ctrl-K as it arrives
     comm_reset();
     comm.comm_port = 1;
     com_open();
@@ -144,7 +145,7 @@ TEST_F(files_test, the_logoff_screen_blanks_a_leading_semicolon) {
 TEST_F(files_test, the_logoff_screen_shows_while_the_call_is_ending) {
     // As shutdown shows it: the door has dropped the call and paging is off.
     write_file("LOGOFF", "Thanks for calling\r\nGoodbye\r\n");
-    door.call_dropped = true;
+    end_call();
     output.line_count = -10000;
     display_file("LOGOFF", display_mode_logoff);
     EXPECT_EQ(sent(), "Thanks for calling\r\nGoodbye\r\n");
@@ -225,7 +226,7 @@ TEST_F(files_test, helpfile_switches_modes_and_a_dropped_call_ends_the_pauses) {
     EXPECT_EQ(count_of(text, "Press (Enter) to continue:"), 2u);
     EXPECT_EQ(count_of(text, "INTRO"), 0u);
     EXPECT_EQ(count_of(text, "HELPFILE"), 0u);
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
 }
 
 }  // namespace

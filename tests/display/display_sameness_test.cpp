@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bbs/pcboard_dat.h"
+#include "core/call.h"
 #include "display/display_files.h"
 #include "screen/video_memory.h"
 #include "tests/display/files_fixture.h"
@@ -124,7 +125,7 @@ std::string show(std::string_view bytes, const showing& how) {
     seen += "\n--screen--\n";
     for (int y = 1; y <= video.rows; ++y) seen += video_row_text(y) + "\n";
     seen += "--state-- " + std::to_string(output.line_count) + " " + output.current_line + " " +
-            input.command_buffer + " " + (door.call_dropped ? "dropped" : "on");
+            input.command_buffer + " " + (call.dropped ? "dropped" : "on");
     return seen;
 }
 

@@ -13,6 +13,7 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/output.h"
 #include "input/line_input.h"
@@ -31,8 +32,8 @@ struct files_test : ::testing::Test {
     // A remote caller on COM1 with a page of 24 lines.
     static void open_caller() {
         reset_all();
-        door.local_connect = false;
-        door.exit_reason = 'K';     // no time-left notice in front of each More prompt
+        set_local_connect(false);
+        set_exit_reason('K');     // no time-left notice in front of each More prompt
         comm.comm_port = 1;
         com_open();
         pcb.user_record[users_page_offset] = 24;

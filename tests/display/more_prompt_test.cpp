@@ -1,3 +1,4 @@
+#include "core/call.h"
 #include "display/more_prompt.h"
 
 #include "bbs/pcboard_dat.h"
@@ -145,7 +146,7 @@ TEST_F(files_test, twenty_unusable_answers_end_the_call) {
     fake_serial_feed(typed);
     output.line_count = 25;
     EXPECT_TRUE(more_check());
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
     const std::string text = sent();
     EXPECT_EQ(count_of(text, more_text), 20u);
     EXPECT_NE(text.find("Excessive Input Errors!"), std::string::npos);

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "screen/video_memory.h"
 #include "display/colour_codes.h"
 #include "display/output.h"
@@ -29,7 +29,7 @@ struct output_test : ::testing::Test {
         sys.display = "-1";
         sys.caller_alarm = "-1";
         pcb.pcbsys_record = pcbsys_bytes(sys);
-        door.local_connect = false;
+        set_local_connect(false);
         comm.comm_port = 1;
         com_open();
         fake_serial_clear_sent();
@@ -55,7 +55,7 @@ TEST_F(output_test, the_display_flag_and_a_local_login_choose_the_sinks) {
     EXPECT_EQ(screen_row(1), "");
 
     pcb.pcbsys_record[display_flag] = '-';
-    door.local_connect = true;
+    set_local_connect(true);
     emit_text("local only");
     EXPECT_EQ(sent(), "");
     EXPECT_EQ(screen_row(1), "local only");

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/call.h"
 #include "display/display_files.h"
 #include "tests/display/files_fixture.h"
 
@@ -91,7 +92,7 @@ TEST_F(files_test, real_screens_show_whole_in_colour_and_plain) {
             show_display_file("SCREEN");
             const std::string text = sent();
             SCOPED_TRACE(std::string(screen) + (ansi ? " ansi" : " plain"));
-            EXPECT_FALSE(door.call_dropped);
+            EXPECT_FALSE(call.dropped);
             EXPECT_EQ(text.find("@X"), std::string::npos);
             EXPECT_NE(text.find(last_word), std::string::npos) << last_word;
             if (ansi) {

@@ -4,6 +4,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "core/call.h"
 #include "display/message_params.h"
 #include "fatal/fatal_error.h"
 #include "core/file_layer.h"
@@ -84,8 +85,8 @@ TEST_F(fatal_test, the_report_outlives_the_full_screen_or_goes_to_stderr_without
 // A caller holding the output with Ctrl-S cannot keep the fatal road from
 // its end: output that stands still is given up when the line is closed.
 TEST_F(fatal_test, a_caller_holding_output_does_not_hold_the_fatal_road) {
-    door.local_connect = false;
-    door.bios_serial = false;   // the direct path holds output on Ctrl-S
+    set_local_connect(false);
+    set_bios_serial(false);   // the direct path holds output on Ctrl-S
     comm.comm_port = 1;
     com_open();
     fake_serial_feed("\x13");
@@ -197,10 +198,10 @@ TEST_F(fatal_test, install_handlers_ignores_interrupts_and_turns_signals_into_th
     install_handlers();
     EXPECT_TRUE(fake_process_interrupts_ignored());
 
-    door_hangup_signal = 0;
+    call_hangup_signal = 0;
     fake_process_hangup();
-    EXPECT_EQ(door_hangup_signal, 1);
-    door_hangup_signal = 0;
+    EXPECT_EQ(call_hangup_signal, 1);
+    call_hangup_signal = 0;
 
     fault_report_prepare();   // the caller is known by now
     handlers.fault_exit = [](int code) { throw fake_exit{code}; };

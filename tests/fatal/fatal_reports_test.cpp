@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "bbs/pcboard_dat.h"
+#include "core/call.h"
 #include "core/file_layer.h"
 #include "core/text_utils.h"
 #include "fatal/fatal_error.h"
@@ -106,12 +107,12 @@ TEST_F(fatal_test, the_report_names_the_file_of_the_handle_not_the_last_name_use
 TEST_F(fatal_test, twenty_unusable_answers_in_a_row_end_the_call) {
     remote_caller();
     for (int i = 0; i < 19; ++i) count_input_error(20);
-    EXPECT_FALSE(door.call_dropped);
+    EXPECT_FALSE(call.dropped);
     count_input_error(0);   // a usable answer starts the count again
     for (int i = 0; i < 19; ++i) count_input_error(20);
-    EXPECT_FALSE(door.call_dropped);
+    EXPECT_FALSE(call.dropped);
     count_input_error(20);
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
     com_flush();
     EXPECT_NE(fake_serial_sent().find("Excessive Input Errors!"), std::string::npos);
     EXPECT_EQ(caller_log(), (std::vector<std::string>{pad_right("      Excessive Input Errors!", 62)}));

@@ -14,6 +14,7 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "display/output.h"
 #include "screen/video_memory.h"
 #include "tests/fakes/fake_clock.h"
@@ -66,7 +67,7 @@ struct fatal_test : ::testing::Test {
     }
 
     static void remote_caller() {
-        door.local_connect = false;
+        set_local_connect(false);
         comm.comm_port = 1;
         com_open();
         fake_serial_clear_sent();

@@ -10,6 +10,7 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "display/display_files.h"
 #include "display/output.h"
 #include "fatal/trace_file.h"
@@ -46,8 +47,8 @@ struct file_area_test : ::testing::Test {
     void SetUp() override {
         reset_all();
         fake_serial_reset();
-        door.local_connect = false;
-        door.exit_reason = 'K';
+        set_local_connect(false);
+        set_exit_reason('K');
         comm.comm_port = 1;
         com_open();
         fake_serial_clear_sent();
@@ -131,7 +132,7 @@ TEST_F(file_area_test, a_password_is_asked_with_dots_and_compared_in_any_case) {
 TEST_F(file_area_test, a_lost_carrier_at_the_password_refuses) {
     fake_serial_hang_up();
     EXPECT_FALSE(check("C:\\FILES\\SECRET.TXT"));
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
 }
 
 TEST_F(file_area_test, a_refused_caller_who_is_no_expert_gets_the_pause) {

@@ -1,3 +1,4 @@
+#include "core/call.h"
 #include "game/game_flow.h"
 
 #include <fcntl.h>
@@ -82,8 +83,8 @@ TEST_F(visit, winner_enters_the_top_scores_and_sees_the_bulletin) {
     EXPECT_NE(shown.find("ANN SMITH.........10"), std::string::npos);
     EXPECT_NE(shown.find("Press (Enter) to continue:"), std::string::npos);
     EXPECT_NE(shown.find(" Now Returning To The Test BBS ..."), std::string::npos);
-    EXPECT_NE(door.exit_reason, 'G');
-    EXPECT_FALSE(door.call_dropped);
+    EXPECT_NE(call.exit_reason, 'G');
+    EXPECT_FALSE(call.dropped);
 }
 
 // Another node holds the top scores past the time-out (a stuck node): the
@@ -105,7 +106,7 @@ TEST_F(visit, a_win_while_the_top_scores_are_held_ends_normally_unrecorded) {
     EXPECT_EQ(file_bytes(dir / "CALLER"), pad_right("      The top scores are busy: your win was not recorded.", 62) + "\r\n");
     EXPECT_FALSE(std::filesystem::exists("HALVORIC.SCO"));
     EXPECT_FALSE(std::filesystem::exists("TOPS.TXT"));
-    EXPECT_FALSE(door.call_dropped);
+    EXPECT_FALSE(call.dropped);
 }
 
 TEST_F(visit, tie_is_a_loss_and_logs_the_caller_off) {
@@ -117,8 +118,8 @@ TEST_F(visit, tie_is_a_loss_and_logs_the_caller_off) {
     EXPECT_NE(shown.find("Well, The Computer Has Beaten You Butt!"), std::string::npos);
     EXPECT_NE(shown.find("You Will Now Be Logged Off..."), std::string::npos);
     EXPECT_EQ(shown.find("Beaten The Computer!"), std::string::npos);
-    EXPECT_EQ(door.exit_reason, 'G');
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_EQ(call.exit_reason, 'G');
+    EXPECT_TRUE(call.dropped);
     for (const char* name : {"HALVORIC.SCO", "TOPS.TXT", "TOPS.ANS", "TOPS.PCB"})
         EXPECT_FALSE(std::filesystem::exists(name)) << name;
 }
@@ -148,7 +149,7 @@ TEST_F(visit, switched_off_bulletins_are_neither_written_nor_shown) {
 TEST_F(visit, dropped_call_ends_the_visit_before_the_game) {
     fake_serial_set_carrier(false);
     EXPECT_EQ(until_exit([] { halvoric_visit(); }), 0);
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
     const std::string shown = visible(caller_sent());
     EXPECT_EQ(shown.find("Continue? <Y/n/r>"), std::string::npos);
     EXPECT_EQ(shown.find("Of The Round."), std::string::npos);

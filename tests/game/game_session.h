@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "display/colour_codes.h"
 #include "game/game_state.h"
 #include "platform/clock.h"
@@ -71,7 +71,7 @@ struct game_session : ::testing::Test {
         for (auto& arg : args) argv.push_back(arg.data());
         door_units_init(static_cast<int>(argv.size()), argv.data());
         door_startup();
-        ASSERT_FALSE(door.call_dropped);
+        ASSERT_FALSE(call.dropped);
         caller_sent();
         fake_serial_clear_sent();
     }

@@ -1,3 +1,4 @@
+#include "core/call.h"
 #include "input/key_input.h"
 
 #include <vector>
@@ -68,7 +69,7 @@ TEST_F(key_input_test, a_redraw_request_aborts_the_wait_unless_a_local_key_is_fi
 }
 
 TEST_F(key_input_test, a_dropped_call_returns_key_lost_at_once) {
-    door.call_dropped = true;
+    end_call();
     fake_serial_feed("x");
     EXPECT_EQ(wait_key(), key_lost);
     EXPECT_EQ(clock_ms(), 0u);
@@ -100,7 +101,7 @@ idle_run run_idle(std::uint32_t give_up_ms) {
         fake_serial_clear_sent();
         for (std::size_t n = count_of(heard, "\a"); beeps < n; ++beeps)
             run.beep_seconds.push_back(clock_ms() / 1000);
-        if (clock_ms() >= give_up_ms) door.call_dropped = true;
+        if (clock_ms() >= give_up_ms) end_call();
     };
     run.key = wait_key();
     run.ended_ms = clock_ms();
@@ -128,7 +129,7 @@ TEST_F(key_input_test, idle_caller_is_warned_then_timed_out) {
         if (c.ended_ms > 0) EXPECT_EQ(run.ended_ms, c.ended_ms) << c.minutes;
         else EXPECT_GE(run.ended_ms, 400000u);
         EXPECT_EQ(count_of(screen(), "Keyboard Time Expired!"), c.minutes > 0 ? 1u : 0u) << c.minutes;
-        EXPECT_TRUE(door.call_dropped);
+        EXPECT_TRUE(call.dropped);
     }
 }
 
@@ -183,7 +184,7 @@ TEST_F(key_input_test, a_caller_holding_output_is_ended_by_the_time_or_idle_limi
         pcbdat.keyboard_timeout_minutes = c.idle_minutes;
         if (std::string_view(c.how) == "ctrl-s") {
             com_close();
-            door.bios_serial = false;   // the direct path holds output on Ctrl-S
+            set_bios_serial(false);   // the direct path holds output on Ctrl-S
             com_open();
             fake_serial_feed("\x13");
         } else {
@@ -191,7 +192,7 @@ TEST_F(key_input_test, a_caller_holding_output_is_ended_by_the_time_or_idle_limi
         }
         display_text(std::string(2000, 'x'));
         EXPECT_EQ(wait_key(), key_lost) << c.how << " " << c.ended_by;
-        EXPECT_TRUE(door.call_dropped);
+        EXPECT_TRUE(call.dropped);
         EXPECT_LE(clock_ms(), c.by_ms + 60000) << c.how << " " << c.ended_by;
         EXPECT_EQ(count_of(screen(), c.ended_by), 1u) << c.how << "\n" << screen();
         // The log-off that follows gives up on output that does not move,
@@ -220,7 +221,7 @@ TEST_F(key_input_test, a_key_typed_while_idle_ends_the_wait_at_once) {
     };
     EXPECT_EQ(wait_key(), byte('y'));
     EXPECT_LT(clock_ms(), 120000u);   // the first wake after 100 s
-    EXPECT_FALSE(door.call_dropped);
+    EXPECT_FALSE(call.dropped);
 }
 
 TEST_F(key_input_test, sysop_chat_never_times_out) {
@@ -307,7 +308,7 @@ TEST_F(key_input_test, the_sysops_input_file_is_typed_in_before_the_keyboard) {
 TEST_F(key_input_test, a_lost_carrier_ends_the_call_and_is_reported_once) {
     fake_serial_set_carrier(false);
     EXPECT_EQ(wait_key(), key_lost);
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
     EXPECT_EQ(clock_ms(), 1000u);   // the second look
     EXPECT_EQ(count_of(screen(), "Carrier Lost ..."), 1u);
     check_carrier();
@@ -321,7 +322,7 @@ TEST_F(key_input_test, a_carrier_back_within_the_second_look_still_ends_the_call
     check_carrier();
     EXPECT_EQ(clock_ms(), 1000u);
     ASSERT_TRUE(carrier_present());
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
     EXPECT_EQ(count_of(screen(), "Carrier Lost"), 0u);
     EXPECT_EQ(wait_key(), key_lost);
     EXPECT_EQ(clock_ms(), 1000u);
@@ -336,7 +337,7 @@ TEST_F(key_input_test, a_final_hang_up_is_reported_without_the_second_look) {
         fake_serial_set_kind(kind);
         fake_serial_set_carrier(false);
         EXPECT_EQ(wait_key(), key_lost);
-        EXPECT_TRUE(door.call_dropped);
+        EXPECT_TRUE(call.dropped);
         EXPECT_EQ(clock_ms(), 0u) << static_cast<int>(kind);
         EXPECT_EQ(count_of(screen(), "Carrier Lost ..."), 1u);
     }
@@ -350,21 +351,21 @@ TEST_F(key_input_test, carrier_loss_is_not_reported_after_shutdown_or_for_a_game
     } cases[] = {{'G', false, 1000}, {'-', true, 0}};
     for (const auto& c : cases) {
         SetUp();
-        door.exit_reason = c.exit_reason;
+        set_exit_reason(c.exit_reason);
         key_input.shutdown_done = c.shutdown_done;
         fake_serial_set_carrier(false);
         check_carrier();
-        EXPECT_TRUE(door.call_dropped);
+        EXPECT_TRUE(call.dropped);
         EXPECT_EQ(clock_ms(), c.waited_ms);
         EXPECT_EQ(count_of(screen(), "Carrier Lost"), 0u);
     }
 }
 
 TEST_F(key_input_test, a_local_caller_has_no_carrier_to_lose) {
-    door.local_connect = true;
+    set_local_connect(true);
     fake_serial_set_carrier(false);
     check_carrier();
-    EXPECT_FALSE(door.call_dropped);
+    EXPECT_FALSE(call.dropped);
     fake_terminal_keys("q");
     EXPECT_EQ(wait_key(), byte('q'));
 }

@@ -1,3 +1,4 @@
+#include "core/call.h"
 #include "input/line_input.h"
 
 #include "display/colour_codes.h"
@@ -80,7 +81,7 @@ TEST_F(line_editor_test, a_lost_call_leaves_key_lost_in_the_buffer) {
     std::string buffer;
     edit_line(buffer, 10, true, false);
     EXPECT_EQ(buffer, std::string(1, '\xE3'));
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
 }
 
 TEST_F(line_editor_test, the_answer_joins_the_prompt_in_current_line) {

@@ -1,3 +1,4 @@
+#include "core/call.h"
 #include "input/key_input.h"
 
 #include "bbs/pcboard_sys.h"
@@ -83,7 +84,7 @@ TEST_F(modem_hangup_test, a_modem_that_refuses_gets_six_tries) {
 }
 
 TEST_F(modem_hangup_test, nothing_happens_for_a_local_caller) {
-    door.local_connect = true;
+    set_local_connect(true);
     modem_off_hook();
     EXPECT_EQ(fake_serial_sent(), "");
     EXPECT_EQ(clock_ms(), 0u);

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include "bbs/door_state.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "display/output.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -78,8 +78,8 @@ struct comm_line_test : ::testing::Test {
     void SetUp() override {
         reset_all();
         process_ignore_interrupts();   // as the door does at start: EPIPE, not SIGPIPE
-        door.local_connect = false;
-        door.bios_serial = false;
+        set_local_connect(false);
+        set_bios_serial(false);
         comm.comm_port = 1;
     }
     void TearDown() override {
@@ -335,7 +335,7 @@ TEST_F(comm_line_test, stdio_works_on_pipes) {
 }
 
 TEST_F(comm_line_test, bios_path_passes_every_byte) {
-    door.bios_serial = true;
+    set_bios_serial(true);
     open_pty();
     peer_write(peer, "\x13" "\x0b" "a");
     ASSERT_TRUE(serve_until([] { return comm.receive_queue.count == 3; }));

@@ -18,9 +18,9 @@
 #include <string>
 #include <thread>
 
-#include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "screen/video_memory.h"
@@ -143,8 +143,8 @@ struct input_modem_test : ::testing::Test {
         char name[128];
         ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
         setenv("COMDEV", name, 1);
-        door.local_connect = false;
-        door.bios_serial = false;
+        set_local_connect(false);
+        set_bios_serial(false);
         comm.comm_port = 1;
         com_open();
         ASSERT_TRUE(comm.is_open) << comm.open_error;

@@ -1,8 +1,8 @@
 #include "tests/support/remote_caller.h"
 
-#include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
 #include "comm/serial_port.h"
+#include "core/call.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/support/pcboard_fixture.h"
 
@@ -12,7 +12,7 @@ void open_remote_caller() {
     sys.time_allowed = 1000;
     sys.minutes_left = 1000;
     pcb.pcbsys_record = pcbsys_bytes(sys);
-    door.local_connect = false;
+    set_local_connect(false);
     comm.comm_port = 1;
     com_open();
     fake_serial_clear_sent();

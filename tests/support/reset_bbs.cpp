@@ -9,7 +9,6 @@
 
 void reset_bbs_modules() {
     door_state_reset();
-    door_hangup_signal = 0;
     pcboard_records_reset();
     pcbdat_reset();
     time_limits_reset();

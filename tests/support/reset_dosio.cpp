@@ -1,5 +1,6 @@
 #include "tests/support/reset.h"
 
+#include "core/call.h"
 #include "core/file_layer.h"
 #include "core/readbas.h"
 #include "core/waits.h"
@@ -7,6 +8,7 @@
 #include "fatal/file_reports.h"
 
 void reset_dosio_modules() {
+    call_reset();
     waits_reset();
     file_layer_reset();
     file_reports_install();   // as start-up does

@@ -1,3 +1,4 @@
+#include "core/call.h"
 #include "tests/screen/console_fixture.h"
 
 #include <filesystem>
@@ -6,7 +7,6 @@
 
 #include <unistd.h>
 
-#include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "input/key_input.h"
@@ -45,7 +45,7 @@ struct node_status_test : console_test {
         pcb.pcbsys_record[0] = '-';   // display on: the screen shows what the caller sees
         pcb.pcbsys_record[1] = '1';
         pcbdat.node_status_path = "NODES";
-        door.exit_reason = 'K';   // a local run: no time limit ends the listing
+        set_exit_reason('K');   // a local run: no time limit ends the listing
     }
     void TearDown() override {
         std::filesystem::current_path(old_dir);

@@ -1,3 +1,4 @@
+#include "core/call.h"
 #include "sysop/sysop_chat.h"
 
 #include <string>
@@ -127,7 +128,7 @@ TEST_F(sysop_chat_test, a_lost_caller_ends_chat_with_its_closing_message) {
     caller_hangs_up();
     sysop_chat();
     EXPECT_FALSE(key_input.chat_active);
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
     EXPECT_GT(row_with("Sysop CHAT ended at"), row_with("hel"));
 }
 

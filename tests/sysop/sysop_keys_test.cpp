@@ -1,3 +1,4 @@
+#include "core/call.h"
 #include "tests/screen/console_fixture.h"
 
 #include "bbs/door_state.h"
@@ -61,15 +62,15 @@ TEST_F(sysop_keys, next_and_exit_flags) {
 
 TEST_F(sysop_keys, f2_locks_the_caller_out) {
     pcb.user_record[users_security] = 30;
-    door.local_connect = true;   // the sysop himself: nothing happens
+    set_local_connect(true);   // the sysop himself: nothing happens
     press(scan::f2);
     EXPECT_EQ(pcb.user_record[users_security], 30);
-    EXPECT_FALSE(door.call_dropped);
+    EXPECT_FALSE(call.dropped);
 
-    door.local_connect = false;
+    set_local_connect(false);
     press(scan::f2);
     EXPECT_EQ(pcb.user_record[users_security], 0);
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
 }
 
 TEST_F(sysop_keys, function_keys_switch_pcboard_flags) {
@@ -125,7 +126,7 @@ TEST_F(sysop_keys, paging_keys_pick_the_status_page) {
 
 TEST_F(sysop_keys, f8_disconnects_the_caller) {
     press(scan::f8);
-    EXPECT_TRUE(door.call_dropped);
+    EXPECT_TRUE(call.dropped);
 }
 
 TEST_F(sysop_keys, memory_report_shows_locally) {

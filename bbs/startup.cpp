@@ -24,6 +24,7 @@
 #include "core/readbas.h"
 #include "core/text_file.h"
 #include "core/text_utils.h"
+#include "display/cancelled_output.h"
 #include "display/colour_codes.h"
 #include "fatal/fatal_error.h"
 #include "fatal/file_reports.h"
@@ -166,6 +167,11 @@ void route_local_reports() {
     file_layer.keep_after_close = local_keep_after_close;
 }
 
+void install_reactions() {
+    com_on_cancel(output_cancelled);
+    com_on_cancel(command_line_cancelled);
+}
+
 void door_units_init(int argc, char** argv, const door_program& program) {
     answer_help_or_version(argc, argv, program);
     file_reports_install();         // the file layer's failures take the fatal road
@@ -181,6 +187,7 @@ void door_units_init(int argc, char** argv, const door_program& program) {
     // The display files keep no header between calls: nothing to clear.
     comm_reset();                   // trace off, serial queues empty
     comm.drain_guard = output_wait_must_end;
+    install_reactions();
 }
 
 void door_startup() {

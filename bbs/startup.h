@@ -22,6 +22,10 @@ void door_units_init(int argc, char** argv, const door_program& program = {});
 // Text of that kind written elsewhere goes through local_report
 // (screen/local_screen.h).
 void route_local_reports();
+// What the lower levels run for the levels above them, installed once: the
+// display's and the line editor's reactions to Ctrl-K. door_units_init runs
+// it, and so do the tests' resets.
+void install_reactions();
 
 // Runs first: on return the caller's PCBoard data and USERS record are
 // loaded, output reaches caller and console, and call.dropped tells

@@ -9,8 +9,6 @@
 #include "comm/terminal_probe.h"
 #include "core/call.h"
 #include "core/waits.h"   // wait_service_hook
-#include "display/output.h"
-#include "input/line_input.h"
 #include "platform/clock.h"
 #include "platform/serial_line.h"
 
@@ -275,10 +273,19 @@ void cancel_output() {
     // What the kernel holds goes too: on a slow line that is text the caller
     // would otherwise still be reading for a while.
     if (comm.is_open && comm.limits.kernel_flow) serial_line_discard_output();
-    output.line_count = 9000;
-    output.local_type_ahead.clear();
-    input.command_buffer.clear();
+    for (cancel_reaction_fn reaction : comm_reactions.on_cancel)
+        if (reaction) reaction();
     service_watch();
+}
+
+void com_on_cancel(cancel_reaction_fn reaction) {
+    for (cancel_reaction_fn& slot : comm_reactions.on_cancel) {
+        if (slot == reaction) return;
+        if (!slot) {
+            slot = reaction;
+            return;
+        }
+    }
 }
 
 std::uint16_t com_window_rows() {

@@ -49,6 +49,14 @@ struct send_limits {
     bool kernel_flow = false;       // Ctrl-S, its release and Ctrl-K act on the kernel's queue
 };
 
+// What Ctrl-K does above the line. comm_reset leaves them: they are
+// installed once, at start-up, by the levels they belong to.
+using cancel_reaction_fn = void (*)();
+struct comm_reactions_state {
+    std::array<cancel_reaction_fn, 4> on_cancel{};
+};
+inline comm_reactions_state comm_reactions;
+
 struct comm_state {
     drain_guard_fn drain_guard = nullptr;
     // Settings, filled by start-up before com_open.
@@ -114,9 +122,13 @@ void com_dtr_on();
 // A hang-up on this line is final: a socket, a pty or a pipe cannot get its
 // caller back, and has no DTR to hold low. A modem's carrier can blink.
 bool com_hangup_is_final();
-// Ctrl-K: empties both queues, sets output.line_count to 9000, empties
-// output.local_type_ahead and input.command_buffer.
+// Ctrl-K: empties both queues (and the kernel's, where it keeps one), then
+// runs the cancel reactions the levels above installed.
 void cancel_output();
+// Adds a reaction to Ctrl-K: the levels above clear their own state with it
+// (the display its paging state and type-ahead, the line editor its command
+// line). Installed once at start-up; the same reaction twice runs once.
+void com_on_cancel(cancel_reaction_fn reaction);
 void com_service();                 // the service step; never blocks
 // The rows of the caller's window as its line last told them (telnet NAWS);
 // 0 when it has not.

@@ -34,3 +34,5 @@ void request_redraw() {
     output.local_type_ahead.clear();
     output.line_count = line_count_aborted;
 }
+
+void command_line_cancelled() { input.command_buffer.clear(); }

@@ -33,3 +33,6 @@ void next_command_word();   // the first word of command_buffer into command_wor
 void unget_command_word();  // command_word back in front of command_buffer
 // After something wrote over the caller's prompt: the editor redraws it.
 void request_redraw();
+// Ctrl-K reached the line: the command line goes (a serial driver's cancel
+// reaction, installed at start-up).
+void command_line_cancelled();

@@ -1,5 +1,7 @@
 #include "tests/support/reset.h"
 
+#include "bbs/startup.h"
+
 void reset_all() {
     reset_fakes();
     reset_console_modules();
@@ -11,4 +13,5 @@ void reset_all() {
     reset_input_modules();
     reset_fileareas_modules();
     reset_game_modules();
+    install_reactions();   // as start-up does
 }

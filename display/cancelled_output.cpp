@@ -1,0 +1,8 @@
+#include "display/cancelled_output.h"
+
+#include "display/output.h"
+
+void output_cancelled() {
+    output.line_count = line_count_ctrl_k;
+    output.local_type_ahead.clear();
+}

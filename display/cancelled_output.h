@@ -1,0 +1,7 @@
+// What Ctrl-K does to the display: installed at start-up as one of the
+// serial driver's cancel reactions, so the driver clears only its own queues.
+#pragma once
+
+// The paging state reads 9000 (the next output shows "^K" and a prompt is
+// redrawn) and the local type-ahead goes.
+void output_cancelled();

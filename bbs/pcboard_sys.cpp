@@ -84,3 +84,7 @@ void blank_pcboard_sys() {
     std::fill(pcb.pcbsys_record.begin() + 9, pcb.pcbsys_record.begin() + 128, static_cast<std::uint8_t>(' '));
     write_pcboard_sys();
 }
+
+bool line_speed_differs() {
+    return pcbsys_text(pcbsys_field::port_speed) != pcbsys_text(pcbsys_field::connect_speed);
+}

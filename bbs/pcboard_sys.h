@@ -17,5 +17,8 @@ void load_pcboard_sys();
 // Rewrites PCBOARD.SYS with exactly as many bytes as were read, replacing the
 // file in one step; a failure ends the program (code 112).
 void write_pcboard_sys();
+// The modem runs the line at another speed than the connection's (the port
+// speed and the connect speed differ).
+bool line_speed_differs();
 // Offsets 9 to 127 to spaces (the caller is gone), then write_pcboard_sys.
 void blank_pcboard_sys();

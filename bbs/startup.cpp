@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bbs/caller_log.h"
 #include "bbs/command_line.h"
 #include "bbs/door_settings.h"
 #include "bbs/door_state.h"
@@ -35,7 +36,9 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "screen/local_screen.h"
+#include "sysop/node_status.h"
 #include "sysop/status_line.h"
+#include "sysop/sysop_keys.h"
 
 namespace {
 
@@ -170,6 +173,23 @@ void route_local_reports() {
 void install_reactions() {
     com_on_cancel(output_cancelled);
     com_on_cancel(command_line_cancelled);
+    set_input_reactions({
+        .caller_log = log_message,
+        .time_check = check_time_exceeded,
+        .status_line = [] { draw_status(0); },
+        .status_line_moved = [] { draw_status(status.last_status_page); },
+        .sysop_key = read_sysop_key,
+        .disconnect_warning = check_disconnect_warning,
+        .chat_request = poll_chat_request,
+    });
+}
+
+void hand_down_settings() {
+    set_input_settings({
+        .keyboard_timeout_minutes = pcbdat.keyboard_timeout_minutes,
+        .input_filter_off = pcbdat.input_filter_off,
+        .accept_escape = pcbdat.accept_escape,
+    });
 }
 
 void door_units_init(int argc, char** argv, const door_program& program) {
@@ -201,6 +221,7 @@ void door_startup() {
     else load_remote_caller();
     read_door_settings();
     if (drop_file) apply_board_settings();
+    hand_down_settings();
     take_charset_setting();
     set_text_attr(0x0F);            // white on black
     set_serial_settings();

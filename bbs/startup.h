@@ -24,8 +24,14 @@ void door_units_init(int argc, char** argv, const door_program& program = {});
 void route_local_reports();
 // What the lower levels run for the levels above them, installed once: the
 // display's and the line editor's reactions to Ctrl-K. door_units_init runs
-// it, and so do the tests' resets.
+// it, and so do the tests' resets. The input's reactions: the caller log,
+// the time-limit check, the status line, the sysop's keys, the warning near
+// the time limit and another node's chat request.
 void install_reactions();
+// PCBoard's settings the levels below read, handed down once PCBOARD.DAT (or
+// the board's settings of a drop-file start) is read: the idle limit, the
+// input filter, Esc in a field.
+void hand_down_settings();
 
 // Runs first: on return the caller's PCBoard data and USERS record are
 // loaded, output reaches caller and console, and call.dropped tells

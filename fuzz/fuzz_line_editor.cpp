@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     echo = (data[1] & 1) == 0;
     auto_enter = (data[1] & 2) != 0;
     colour.ansi_enabled = (data[1] & 4) != 0;
-    pcbdat.input_filter_off = (data[1] & 8) != 0;
+    input_settings.input_filter_off = (data[1] & 8) != 0;
     if ((data[1] & 16) != 0) {
         fake_terminal_set(terminal_mode::direct, 25);
         console_init();

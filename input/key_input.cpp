@@ -3,9 +3,6 @@
 #include <array>
 #include <optional>
 
-#include "bbs/caller_log.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/time_limits.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "core/file_layer.h"
@@ -15,10 +12,24 @@
 #include "platform/clock.h"
 #include "screen/local_keyboard.h"
 #include "screen/local_screen.h"
-#include "sysop/status_line.h"
-#include "sysop/sysop_keys.h"
 
 namespace {
+
+void log_line(std::string_view text) {
+    if (input_reactions.caller_log) input_reactions.caller_log(text, true);
+}
+
+void check_time() {
+    if (input_reactions.time_check) input_reactions.time_check();
+}
+
+void redraw_status() {
+    if (input_reactions.status_line) input_reactions.status_line();
+}
+
+void redraw_moved_status() {
+    if (input_reactions.status_line_moved) input_reactions.status_line_moved();
+}
 
 // Idle seconds of each minute at which the status line is redrawn (and, near
 // the limit, the caller is warned with a beep).
@@ -69,7 +80,7 @@ std::uint8_t local_key() {
     key_input.key_from_remote = false;
     std::uint8_t key = local_read_key();
     if (key == 0 && key_input.sysop_keys_enabled) {
-        read_sysop_key();
+        if (input_reactions.sysop_key) input_reactions.sysop_key();
         return key_none;
     }
     return key == key_lost ? key_none : key;
@@ -89,11 +100,11 @@ std::uint8_t wait_for_key() {
     // Computed in 16 bits as the door always has: from 547 minutes on the
     // seconds wrap, negative (no limit) or, from 1093 minutes, round to a
     // short limit again.
-    const auto limit = static_cast<std::int16_t>(60 * pcbdat.keyboard_timeout_minutes);
+    const auto limit = static_cast<std::int16_t>(60 * input_settings.keyboard_timeout_minutes);
     std::uint32_t start_ms = clock_ms();
     std::int32_t last = 0;
     for (;;) {
-        check_time_exceeded();
+        check_time();
         notice_hangup();
         if (call.dropped) return key_lost;
         if (local_key_pressed()) return local_key();
@@ -121,7 +132,7 @@ std::uint8_t wait_for_key() {
         if (elapsed == last) {
             wait_for_input(idle_deadline(start_ms, elapsed, limit));
             // The sysop's terminal changed size: the status line moves with it.
-            if (console_follow_terminal()) draw_status(status.last_status_page);
+            if (console_follow_terminal()) redraw_moved_status();
             continue;
         }
         if (limit > 0 && elapsed >= limit) {
@@ -129,7 +140,7 @@ std::uint8_t wait_for_key() {
             return key_lost;
         }
         if (std::int32_t second = status_second_passed(last, elapsed); second >= 0) {
-            draw_status(0);
+            redraw_status();
             if (elapsed >= 55 && key_input.chat_active) start_ms = now;   // chat never times out
             if (limit > 0 && limit - second < warn_below_seconds) beep();
         }
@@ -190,11 +201,11 @@ bool output_wait_must_end(std::uint32_t, std::uint32_t still_ms) {
         return key_input.output_given_up;
     }
     key_input.output_wait_checking = true;
-    check_time_exceeded();
+    check_time();
     notice_hangup();
     // The idle limit counts while nothing leaves: a caller holding output
     // with Ctrl-S is not reading, whatever the door has queued.
-    const auto limit = static_cast<std::int16_t>(60 * pcbdat.keyboard_timeout_minutes);
+    const auto limit = static_cast<std::int16_t>(60 * input_settings.keyboard_timeout_minutes);
     if (!call.dropped && limit > 0 && still_ms / 1000u >= static_cast<std::uint32_t>(limit))
         keyboard_timeout();
     key_input.output_wait_checking = false;
@@ -203,7 +214,7 @@ bool output_wait_must_end(std::uint32_t, std::uint32_t still_ms) {
 
 void keyboard_timeout() {
     new_line();
-    log_message("Keyboard Time Expired!", true);
+    log_line("Keyboard Time Expired!");
     end_call();
 }
 
@@ -222,7 +233,7 @@ void check_carrier() {
         if (!com_hangup_is_final()) delay_ms(carrier_second_look_ms);
         if (!carrier_present() && (call.exit_reason == '-' || call.exit_reason == 'N')) {
             new_line();
-            log_message("Carrier Lost ...", true);
+            log_line("Carrier Lost ...");
         }
     }
     end_call();
@@ -241,5 +252,9 @@ bool notice_hangup() {
 void set_activity(char code) {
     if (code == key_input.activity_code) return;
     key_input.activity_code = code;
-    draw_status(0);
+    redraw_status();
 }
+
+void set_input_settings(const input_settings_state& settings) { input_settings = settings; }
+
+void set_input_reactions(const input_reactions_state& reactions) { input_reactions = reactions; }

@@ -2,6 +2,7 @@
 // end-of-call modem work.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "core/text_file.h"
 
@@ -25,6 +26,33 @@ struct key_input_state {
 
 inline key_input_state key_input;
 inline void key_input_reset() { key_input = {}; }
+
+// What the keys and the line editor need from PCBoard's files, handed down
+// by start-up once they are read (set_input_settings).
+struct input_settings_state {
+    std::int16_t keyboard_timeout_minutes = 0;   // the idle limit; 0 none
+    bool input_filter_off = false;  // the line editor takes control codes and accented letters
+    bool accept_escape = false;     // Esc is a character in a field that ends by itself
+};
+inline input_settings_state input_settings;
+inline void input_settings_reset() { input_settings = {}; }
+void set_input_settings(const input_settings_state& settings);
+
+// What the keys and the line editor run for the levels above them (the caller
+// log, the time limits, the status line, the sysop's keys, a chat request):
+// installed once at start-up (set_input_reactions); key_input_reset leaves
+// them. One not installed is skipped.
+struct input_reactions_state {
+    void (*caller_log)(std::string_view text, bool show) = nullptr;
+    void (*time_check)() = nullptr;         // the time-limit check, at every pass of a wait
+    void (*status_line)() = nullptr;        // redraws the status line's current page
+    void (*status_line_moved)() = nullptr;  // redraws it after the sysop's terminal changed size
+    void (*sysop_key)() = nullptr;          // reads and runs a sysop key (an extended local key)
+    void (*disconnect_warning)() = nullptr; // before each key of a line: the warning near the time limit
+    void (*chat_request)() = nullptr;       // as a line starts: another node's chat request
+};
+inline input_reactions_state input_reactions;
+void set_input_reactions(const input_reactions_state& reactions);
 
 // The next key from local type-ahead, the input file, the local keyboard or
 // the caller. Blocks (in the platform wait, never spinning) until a key,
@@ -56,9 +84,10 @@ bool notice_hangup();
 // Stores the status-line activity code; redraws the status line when it changed.
 void set_activity(char code);
 
-// Hangs up: output drained, a pause, DTR lowered (and left low).
-void drop_line();
-// Takes the modem off-hook with the configured command, at most six tries.
-void modem_off_hook();
+// Hangs up: output drained, a pause (longer when the modem runs the line at
+// another speed than the connection), DTR lowered (and left low).
+void drop_line(bool line_speed_differs);
+// Takes the modem off-hook with `off_hook_command`, at most six tries.
+void modem_off_hook(std::string_view off_hook_command);
 // One reply line from the modem into input.command_buffer ("?" after 5 s).
 void read_modem_reply();

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "bbs/pcboard_dat.h"
-#include "bbs/time_limits.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
@@ -12,7 +10,6 @@
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "screen/local_screen.h"
-#include "sysop/node_status.h"
 
 namespace {
 
@@ -62,7 +59,7 @@ void rub_out_all(std::string& buffer) {
 
 // True when the character filled an auto-enter field: the line is complete.
 bool add_character(edit_field& field, std::uint8_t c) {
-    if (!pcbdat.input_filter_off && filtered_out(c)) return false;
+    if (!input_settings.input_filter_off && filtered_out(c)) return false;
     if (field.buffer.size() >= field.max_length) {
         emit_text(line_full);
         return false;
@@ -89,7 +86,7 @@ bool edit_key(edit_field& field, std::uint8_t key) {
     case key_line_feed:
     case key_none: return false;
     case key_escape:
-        if (pcbdat.accept_escape && field.auto_enter) return add_character(field, key);
+        if (input_settings.accept_escape && field.auto_enter) return add_character(field, key);
         rub_out_all(field.buffer);
         return false;
     case key_tab: return add_tab(field);
@@ -126,10 +123,10 @@ void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) 
     output.line_count = 1;
     default_colour();
     emit_text(shown_text(field));
-    poll_chat_request();
+    if (input_reactions.chat_request) input_reactions.chat_request();
 
     for (;;) {
-        check_disconnect_warning();
+        if (input_reactions.disconnect_warning) input_reactions.disconnect_warning();
         if (output.line_count >= line_count_aborted) {
             redraw_prompt(prompt);
             default_colour();

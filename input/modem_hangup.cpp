@@ -1,8 +1,7 @@
 // The end of a call on the modem: hanging up and taking the modem off-hook.
 #include <string>
+#include <string_view>
 
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_sys.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "core/waits.h"
@@ -41,13 +40,11 @@ void read_past_echo() {
 
 }  // namespace
 
-void drop_line() {
+void drop_line(bool line_speed_differs) {
     com_flush();
     // A modem that runs the line at another speed than the connection needs
     // longer to send out what it has buffered.
-    bool speeds_differ = !call.local_connect &&
-                         pcbsys_text(pcbsys_field::port_speed) !=
-                             pcbsys_text(pcbsys_field::connect_speed);
+    bool speeds_differ = !call.local_connect && line_speed_differs;
     // With the caller gone there is nobody left to send it to: the node is
     // freed without the wait.
     if (carrier_present()) delay_ms(speeds_differ ? 5000 : 500);
@@ -58,7 +55,7 @@ void drop_line() {
     if (has_dtr) delay_ms(500);
 }
 
-void modem_off_hook() {
+void modem_off_hook(std::string_view off_hook_command) {
     if (comm.comm_port == 0 || !comm.is_open || call.local_connect) return;
     local_write("Going Off-Hook ...");
     com_dtr_on();
@@ -72,7 +69,7 @@ void modem_off_hook() {
         }
         com_send("\r");
         read_until_quiet();
-        std::string command = pcbdat.off_hook_command;
+        std::string command(off_hook_command);
         command += '\r';
         com_send(command);
         read_past_echo();

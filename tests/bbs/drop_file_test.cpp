@@ -10,6 +10,7 @@
 #include "bbs/user_record.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
+#include "input/key_input.h"
 #include "display/colour_codes.h"
 #include "game/bulletins.h"
 #include "tests/bbs/bbs_fixture.h"
@@ -222,6 +223,7 @@ TEST_F(drop_file_test, a_door32_or_door_sys_start_writes_back_nothing_but_the_ca
     start({"-D", (dir / "door32.sys").string()});
     EXPECT_EQ(pcbdat.caller_log_path, (dir / "CALLER3").string());   // the network form
     EXPECT_EQ(pcbdat.keyboard_timeout_minutes, 3);
+    EXPECT_EQ(input_settings.keyboard_timeout_minutes, 3);   // the idle limit the keys keep
     EXPECT_TRUE(pcbdat.multi_node);
     EXPECT_FALSE(pcbdat.event_active);
     end_call();                // the door ends the call (the caller lost, say)

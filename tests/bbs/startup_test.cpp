@@ -6,6 +6,7 @@
 #include "comm/caller_charset.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
+#include "input/key_input.h"
 #include "tests/bbs/bbs_fixture.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
@@ -71,6 +72,18 @@ TEST_F(startup_test, a_remote_start_loads_the_caller) {
     EXPECT_TRUE(comm.ignore_cts);
     EXPECT_TRUE(comm.strip_high_bit);
     EXPECT_FALSE(call.dropped);
+}
+
+TEST_F(startup_test, the_board_settings_the_keys_use_are_handed_down_at_the_start) {
+    dat.keyboard_timeout = "7";
+    dat.input_filter_off = "-1";
+    dat.accept_escape = "Y";
+    write_bbs();
+    write_config("BIOS");
+    start({(dir / "HALVORIC.CNF").string(), dir.string()});
+    EXPECT_EQ(input_settings.keyboard_timeout_minutes, 7);
+    EXPECT_TRUE(input_settings.input_filter_off);
+    EXPECT_TRUE(input_settings.accept_escape);
 }
 
 TEST_F(startup_test, the_driver_choice_keeps_bios_for_a_local_connect_or_none) {

@@ -1,10 +1,10 @@
-#include "core/call.h"
 #include "display/display_files.h"
 
 #include <vector>
 
-#include "bbs/pcboard_dat.h"
+#include "core/call.h"
 #include "display/more_prompt.h"
+#include "input/key_input.h"
 #include "tests/display/files_fixture.h"
 
 namespace {
@@ -217,7 +217,7 @@ TEST_F(files_test, a_topic_typed_with_the_request_is_looked_up_first) {
 TEST_F(files_test, helpfile_switches_modes_and_a_dropped_call_ends_the_pauses) {
     // "~~" pauses and starts the file again; without a caller that must end.
     write_file("SCREEN", "$HELPFILE$\r\n:INTRO\r\nPage one\r\n~~");
-    pcbdat.keyboard_timeout_minutes = 1;   // the caller leaves after one Enter
+    input_settings.keyboard_timeout_minutes = 1;   // the caller leaves after one Enter
     output.line_count = 1;
     fake_serial_feed("\r");
     show_display_file("SCREEN");

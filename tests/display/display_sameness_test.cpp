@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "bbs/pcboard_dat.h"
 #include "core/call.h"
 #include "display/display_files.h"
+#include "input/key_input.h"
 #include "screen/video_memory.h"
 #include "tests/display/files_fixture.h"
 
@@ -112,7 +112,7 @@ std::string show(std::string_view bytes, const showing& how) {
     files_test::open_caller();
     door.user_name = "ANN SMITH";
     door.first_name = "ANN";
-    pcbdat.keyboard_timeout_minutes = 1;   // a help file asking for topics nobody types ends
+    input_settings.keyboard_timeout_minutes = 1;   // a help file asking for topics nobody types ends
     door.pause_disabled = how.pause_disabled;
     colour.ansi_enabled = how.ansi;
     files_test::write_file("SCREEN", bytes);

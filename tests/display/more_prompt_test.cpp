@@ -1,8 +1,8 @@
-#include "core/call.h"
 #include "display/more_prompt.h"
 
-#include "bbs/pcboard_dat.h"
+#include "core/call.h"
 #include "display/display_files.h"
+#include "input/key_input.h"
 #include "screen/local_screen.h"
 #include "tests/display/files_fixture.h"
 
@@ -140,7 +140,7 @@ TEST_F(files_test, the_colour_before_the_prompt_is_sent_again_in_full) {
 }
 
 TEST_F(files_test, twenty_unusable_answers_end_the_call) {
-    pcbdat.keyboard_timeout_minutes = 1;   // a miscount ends in the idle time-out, not a hang
+    input_settings.keyboard_timeout_minutes = 1;   // a miscount ends in the idle time-out, not a hang
     std::string typed;
     for (int i = 0; i < 25; ++i) typed += "f\r";
     fake_serial_feed(typed);

@@ -1,9 +1,9 @@
-#include "core/call.h"
 #include "game/game_flow.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/call.h"
 #include "game/game_state.h"
 #include "core/text_utils.h"
 #include "game/title_screen.h"

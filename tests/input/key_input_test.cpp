@@ -1,8 +1,8 @@
-#include "core/call.h"
 #include "input/key_input.h"
 
 #include <vector>
 
+#include "core/call.h"
 #include "core/text_file.h"
 #include "screen/local_keyboard.h"
 #include "tests/input/input_fixture.h"
@@ -122,7 +122,7 @@ TEST_F(key_input_test, idle_caller_is_warned_then_timed_out) {
     };
     for (const auto& c : cases) {
         SetUp();
-        pcbdat.keyboard_timeout_minutes = c.minutes;
+        input_settings.keyboard_timeout_minutes = c.minutes;
         idle_run run = run_idle(400000);
         EXPECT_EQ(run.key, key_lost) << c.minutes;
         EXPECT_EQ(run.beep_seconds, c.beeps) << c.minutes;
@@ -144,7 +144,7 @@ TEST_F(key_input_test, the_idle_limit_wraps_in_sixteen_bits) {
     } cases[] = {{546, 0}, {547, 0}, {1093, 44000}};
     for (const auto& c : cases) {
         SetUp();
-        pcbdat.keyboard_timeout_minutes = c.minutes;
+        input_settings.keyboard_timeout_minutes = c.minutes;
         idle_run run = run_idle(12600000);
         SCOPED_TRACE(c.minutes);
         if (c.ended_ms > 0) {
@@ -181,7 +181,7 @@ TEST_F(key_input_test, a_caller_holding_output_is_ended_by_the_time_or_idle_limi
         sys.time_allowed = c.allowed_minutes;
         sys.minutes_left = c.allowed_minutes;
         pcb.pcbsys_record = pcbsys_bytes(sys);
-        pcbdat.keyboard_timeout_minutes = c.idle_minutes;
+        input_settings.keyboard_timeout_minutes = c.idle_minutes;
         if (std::string_view(c.how) == "ctrl-s") {
             com_close();
             set_bios_serial(false);   // the direct path holds output on Ctrl-S
@@ -207,7 +207,7 @@ TEST_F(key_input_test, a_caller_holding_output_is_ended_by_the_time_or_idle_limi
 }
 
 TEST_F(key_input_test, an_idle_wait_sleeps_instead_of_polling) {
-    pcbdat.keyboard_timeout_minutes = 3;
+    input_settings.keyboard_timeout_minutes = 3;
     idle_run run = run_idle(1000000);
     EXPECT_EQ(run.ended_ms, 180000u);
     // Wakes for the status seconds and the minute's time-limit check only.
@@ -215,7 +215,7 @@ TEST_F(key_input_test, an_idle_wait_sleeps_instead_of_polling) {
 }
 
 TEST_F(key_input_test, a_key_typed_while_idle_ends_the_wait_at_once) {
-    pcbdat.keyboard_timeout_minutes = 3;
+    input_settings.keyboard_timeout_minutes = 3;
     wait_probe = [] {
         if (clock_ms() >= 100000) probe_feed("y");
     };
@@ -225,7 +225,7 @@ TEST_F(key_input_test, a_key_typed_while_idle_ends_the_wait_at_once) {
 }
 
 TEST_F(key_input_test, sysop_chat_never_times_out) {
-    pcbdat.keyboard_timeout_minutes = 1;
+    input_settings.keyboard_timeout_minutes = 1;
     key_input.chat_active = true;
     idle_run run = run_idle(600000);
     EXPECT_GE(run.ended_ms, 600000u);   // given up by the test, not timed out
@@ -243,7 +243,7 @@ TEST_F(key_input_test, midnight_during_a_wait_fires_no_time_out_early) {
     sys.logon_minute = 23 * 60;
     sys.time_allowed = 1000;
     pcb.pcbsys_record = pcbsys_bytes(sys);
-    pcbdat.keyboard_timeout_minutes = 2;
+    input_settings.keyboard_timeout_minutes = 2;
     idle_run run = run_idle(1000000);
     EXPECT_EQ(run.ended_ms, 120000u);
     EXPECT_EQ(count_of(screen(), "Keyboard Time Expired!"), 1u);

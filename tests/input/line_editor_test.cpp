@@ -1,7 +1,8 @@
-#include "core/call.h"
 #include "input/line_input.h"
 
+#include "core/call.h"
 #include "display/colour_codes.h"
+#include "input/key_input.h"
 #include "screen/local_keyboard.h"
 #include "tests/input/input_fixture.h"
 
@@ -67,10 +68,10 @@ TEST_F(line_editor_test, auto_enter_ends_a_full_field_and_leaves_the_rest_unread
 }
 
 TEST_F(line_editor_test, settings_let_escape_and_filtered_codes_through) {
-    pcbdat.accept_escape = true;
+    input_settings.accept_escape = true;
     EXPECT_EQ(edit("a\x1b", 2, true, true).buffer, "a\x1b");
     EXPECT_EQ(edit("a\x1b\r", 5).buffer, "");   // only an auto-enter field takes ESC
-    pcbdat.input_filter_off = true;
+    input_settings.input_filter_off = true;
     EXPECT_EQ(edit("\x80\xE1\r", 5).buffer, "\x80\xE1");
 }
 

@@ -1,7 +1,7 @@
-#include "core/call.h"
 #include "input/key_input.h"
 
 #include "bbs/pcboard_sys.h"
+#include "core/call.h"
 #include "tests/input/input_fixture.h"
 
 namespace {
@@ -45,7 +45,7 @@ TEST_F(modem_hangup_test, hanging_up_waits_longer_when_the_speeds_differ) {
         set_pcbsys_text(pcbsys_field::port_speed, c.port_speed);
         set_pcbsys_text(pcbsys_field::connect_speed, c.connect_speed);
         ASSERT_TRUE(fake_serial_dtr());
-        drop_line();
+        drop_line(line_speed_differs());
         EXPECT_FALSE(fake_serial_dtr());
         EXPECT_EQ(clock_ms(), c.took_ms) << c.port_speed;
     }
@@ -58,7 +58,7 @@ TEST_F(modem_hangup_test, off_hook_stops_when_the_modem_says_ok) {
     wait_probe = [] {
         if (fake_serial_sent().ends_with("ATH1M0\r")) probe_feed("ATH1M0\r\nOK\r\n");
     };
-    modem_off_hook();
+    modem_off_hook(pcbdat.off_hook_command);
     EXPECT_EQ(fake_serial_sent(), "\rATH1M0\r");
     EXPECT_EQ(input.command_buffer, "OK");
     EXPECT_NE(screen().find("Going Off-Hook ...OK"), std::string::npos) << screen();
@@ -67,7 +67,7 @@ TEST_F(modem_hangup_test, off_hook_stops_when_the_modem_says_ok) {
 TEST_F(modem_hangup_test, a_silent_modem_ends_the_tries_with_its_time_out) {
     pcbdat.off_hook_command = "ATH1";
     fake_serial_set_carrier(false);
-    modem_off_hook();
+    modem_off_hook(pcbdat.off_hook_command);
     EXPECT_EQ(fake_serial_sent(), "\rATH1\r");
     EXPECT_EQ(clock_ms(), 2u * 5000u);   // the quiet wait after CR, then no answer to the command
 }
@@ -78,14 +78,14 @@ TEST_F(modem_hangup_test, a_modem_that_refuses_gets_six_tries) {
     wait_probe = [] {
         if (fake_serial_sent().ends_with("ATH1\r")) probe_feed("ERROR\r\n");
     };
-    modem_off_hook();
+    modem_off_hook(pcbdat.off_hook_command);
     EXPECT_EQ(count_of(fake_serial_sent(), "ATH1\r"), 6u);
     EXPECT_EQ(count_of(screen(), "ERROR"), 6u);
 }
 
 TEST_F(modem_hangup_test, nothing_happens_for_a_local_caller) {
     set_local_connect(true);
-    modem_off_hook();
+    modem_off_hook(pcbdat.off_hook_command);
     EXPECT_EQ(fake_serial_sent(), "");
     EXPECT_EQ(clock_ms(), 0u);
 }

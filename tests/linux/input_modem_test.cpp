@@ -168,7 +168,7 @@ struct input_modem_test : ::testing::Test {
 TEST_F(input_modem_test, a_modem_that_answers_ok_takes_one_try) {
     if (!here()) return;
     modem.start(master, modem_answer::ok);
-    modem_off_hook();
+    modem_off_hook(pcbdat.off_hook_command);
     // A pty always shows a carrier, so each try also toggles DTR first.
     EXPECT_EQ(modem.heard(), "\rATH1M0\r");
     EXPECT_EQ(input.command_buffer, "OK");
@@ -179,7 +179,7 @@ TEST_F(input_modem_test, a_modem_that_answers_ok_takes_one_try) {
 TEST_F(input_modem_test, a_modem_that_refuses_gets_six_tries_and_each_refusal_is_shown) {
     if (!here()) return;
     modem.start(master, modem_answer::error);
-    modem_off_hook();
+    modem_off_hook(pcbdat.off_hook_command);
     std::string six_tries;
     for (int i = 0; i < 6; ++i) six_tries += "\rATH1M0\r";
     EXPECT_EQ(modem.heard(), six_tries);
@@ -192,7 +192,7 @@ TEST_F(input_modem_test, a_modem_that_refuses_gets_six_tries_and_each_refusal_is
 TEST_F(input_modem_test, a_silent_modem_ends_after_one_try_on_the_time_out) {
     if (!here()) return;
     modem.start(master, modem_answer::silent);
-    modem_off_hook();
+    modem_off_hook(pcbdat.off_hook_command);
     EXPECT_EQ(modem.heard(), "\rATH1M0\r");
     EXPECT_EQ(input.command_buffer, "?");
     EXPECT_NE(screen_text().find("Going Off-Hook ...? "), std::string::npos) << screen_text();

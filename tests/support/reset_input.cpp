@@ -5,5 +5,6 @@
 
 void reset_input_modules() {
     key_input_reset();
+    input_settings_reset();
     input_reset();
 }

@@ -1,4 +1,3 @@
-#include "core/call.h"
 #include "tests/screen/console_fixture.h"
 
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
+#include "core/call.h"
 #include "input/key_input.h"
 #include "sysop/block_reader.h"
 #include "sysop/node_status.h"

@@ -1,8 +1,8 @@
-#include "core/call.h"
 #include "sysop/sysop_chat.h"
 
 #include <string>
 
+#include "core/call.h"
 #include "display/colour_codes.h"
 #include "input/key_input.h"
 #include "tests/sysop/call_fixture.h"

@@ -1,9 +1,9 @@
-#include "core/call.h"
 #include "tests/screen/console_fixture.h"
 
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
+#include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/output.h"
 #include "input/key_input.h"

@@ -92,34 +92,92 @@ void start_sequence() {
     console.in_sequence = true;
 }
 
-void store_value() {
-    ++console.param_count;
-    if (console.value_started)
-        console.ansi_params[static_cast<std::size_t>(console.param_count - 1)] = console.current_value;
-}
-
 // Parses from text[i] while a sequence is open; returns the index after it
-// (or text.size() when the text ran out inside the sequence).
+// (or text.size() when the text ran out inside the sequence). The state is
+// worked on in locals and stored once: the console's fields are bytes, which
+// the compiler must otherwise take to alias the text and reload at every
+// character.
 std::size_t parse_sequence(std::string_view text, std::size_t i) {
+    std::uint8_t value = console.current_value;
+    bool started = console.value_started;
+    std::uint16_t count = console.param_count;
+    auto store = [&] {
+        ++count;
+        if (started) console.ansi_params[static_cast<std::size_t>(count - 1)] = value;
+    };
     for (; i < text.size(); ++i) {
-        char c = text[i];
+        const char c = text[i];
         if (c >= '0' && c <= '9') {
-            console.current_value = static_cast<std::uint8_t>(console.current_value * 10 + (c - '0'));
-            console.value_started = true;
+            value = static_cast<std::uint8_t>(value * 10 + (c - '0'));
+            started = true;
         } else if (c == ';') {
-            if (console.param_count < 10) {
-                store_value();
-                console.value_started = false;
-                console.current_value = 0;
+            if (count < 10) {
+                store();
+                started = false;
+                value = 0;
             }
         } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-            if (console.param_count < 10 && console.value_started) store_value();
+            if (count < 10 && started) store();
+            console.current_value = value;
+            console.value_started = started;
+            console.param_count = count;
             console.in_sequence = false;
             run_command(c);
             return i + 1;
         }
     }
+    console.current_value = value;
+    console.value_started = started;
+    console.param_count = count;
     return i;
+}
+
+// A colour sequence whose colours do not depend on what came before: the
+// reset "0" first, then digits and semicolons only, up to the "m".
+bool self_contained_colours(std::string_view sequence) {
+    if (sequence.size() < 2 || sequence.size() > std::tuple_size_v<decltype(console_state::colour_memo::bytes)> ||
+        sequence[0] != '0' || (sequence[1] != ';' && sequence[1] != 'm') || sequence.back() != 'm')
+        return false;
+    for (std::size_t i = 1; i + 1 < sequence.size(); ++i)
+        if (sequence[i] != ';' && (sequence[i] < '0' || sequence[i] > '9')) return false;
+    return !console.monochrome;
+}
+
+console_state::colour_memo& memo_for(std::string_view sequence) {
+    const std::size_t n = sequence.size();
+    const auto mix = static_cast<std::size_t>(static_cast<unsigned char>(sequence[n - 2]) * 5u +
+                                              static_cast<unsigned char>(sequence[n / 2]) * 3u) + n;
+    return console.colour_memos[mix % console.colour_memos.size()];
+}
+
+// Keeps what a sequence just interpreted set, when its bytes alone give that.
+void remember_colours(std::string_view sequence) {
+    if (!self_contained_colours(sequence)) return;
+    console_state::colour_memo& memo = memo_for(sequence);
+    std::copy(sequence.begin(), sequence.end(), memo.bytes.begin());
+    memo.size = static_cast<std::uint8_t>(sequence.size());
+    memo.foreground = console.foreground;
+    memo.background = console.background;
+    memo.attr = video.text_attr;
+}
+
+// A remembered colour sequence at text[from]: its colours are set as its
+// interpretation would set them, and the index after it is returned; 0 when
+// the sequence there is none remembered.
+std::size_t remembered_colours(std::string_view text, std::size_t from) {
+    if (console.monochrome) return 0;
+    const std::size_t limit = std::min(text.size(), from + console_state::colour_memo{}.bytes.size());
+    std::size_t end = from + 1;   // the "0" is never the "m"
+    while (end < limit && text[end] != 'm') ++end;
+    if (end >= limit) return 0;
+    const std::string_view sequence = text.substr(from, end + 1 - from);
+    const console_state::colour_memo& memo = memo_for(sequence);
+    if (memo.size != sequence.size() || !std::equal(sequence.begin(), sequence.end(), memo.bytes.begin()))
+        return 0;
+    console.foreground = memo.foreground;
+    console.background = memo.background;
+    video.text_attr = memo.attr;
+    return end + 1;
 }
 
 // The notice on the top row of a terminal too small for the door's screen.
@@ -204,9 +262,15 @@ void ansi_filter(std::string_view text) {
             return;
         }
         console_file_write(text.substr(i, esc - i));
-        start_sequence();
         // The byte after ESC (normally '[') is passed over unexamined.
-        i = parse_sequence(text, esc + 2 > text.size() ? text.size() : esc + 2);
+        const std::size_t params = esc + 2 > text.size() ? text.size() : esc + 2;
+        if (std::size_t after = remembered_colours(text, params); after != 0) {
+            i = after;
+            continue;
+        }
+        start_sequence();
+        i = parse_sequence(text, params);
+        if (!console.in_sequence) remember_colours(text.substr(params, i - params));
     }
 }
 

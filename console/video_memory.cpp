@@ -138,29 +138,33 @@ void video_advance(std::string_view text) {
         advance_line();
     }
     int x = video.cursor_x;
+    const char* const data = text.data();
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size;) {
-        // Eight glyphs at once while no control byte is among them and the
-        // row has room for them all.
-        if (size - i >= 8 && x <= screen_columns - 8 && !any_byte_below(load_8(text.data() + i), 14)) {
-            x += 8;
-            i += 8;
-            continue;
+        // The run of glyphs up to the next byte that moves the cursor, eight
+        // bytes at a time while none of them is a control byte.
+        std::size_t end = i;
+        for (;;) {
+            while (end + 8 <= size && !any_byte_below(load_8(data + end), 14)) end += 8;
+            if (end == size) break;
+            const auto byte = static_cast<std::uint8_t>(data[end]);
+            if (byte < 14 && moves_cursor[byte]) break;
+            ++end;
         }
-        const auto byte = static_cast<std::uint8_t>(text[i++]);
-        if (byte > 13 || !moves_cursor[byte]) {
-            if (++x > screen_columns) {   // past column 80: the next row
-                x = 1;
-                advance_line();
-            }
-            continue;
-        }
-        switch (byte) {
+        // Every glyph moves one column on, and past column 80 to the next
+        // row's first: n glyphs are that many columns counted from 0, in rows of 80.
+        const std::size_t columns = static_cast<std::size_t>(x - 1) + (end - i);
+        for (std::size_t rows = columns / screen_columns; rows > 0 && video.cursor_y < video.window_bottom; --rows)
+            advance_line();
+        x = static_cast<int>(columns % screen_columns) + 1;
+        if (end == size) break;
+        switch (static_cast<std::uint8_t>(data[end])) {
         case 13: x = 1; break;
         case 10: advance_line(); break;
         case 8: if (x > 1) --x; break;
         default: terminal_beep(); break;
         }
+        i = end + 1;
     }
     video.cursor_x = x;
 }

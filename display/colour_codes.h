@@ -32,6 +32,9 @@ void default_colour();
 // invalid). @X00 saves the console's attribute and gives "", @XFF gives the
 // saved attribute's colour, an invalid code gives "".
 std::string atx_to_ansi(std::string_view code);
+// The same, as a view of current_colour (or of nothing): valid until the
+// colour changes again.
+std::string_view atx_colour(std::string_view code);
 // ESC "[2J" to caller and console, whatever the caller's colour setting;
 // for an ANSI caller followed by ESC "[H".
 void clear_screen();

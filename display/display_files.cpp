@@ -202,9 +202,9 @@ void append_char(display_reader& reader, char c) {
     line += c;
     const std::size_t n = line.size();
     if (n > 3 && line[n - 4] == '@' && line[n - 3] == 'X') {
-        const std::string code = line.substr(n - 4);
+        const char code[4] = {line[n - 4], line[n - 3], line[n - 2], line[n - 1]};
         line.resize(n - 4);
-        line += atx_to_ansi(code);
+        line += atx_colour(std::string_view(code, 4));
     }
     if (line.size() > piece_limit && !ends_in_partial_code(line)) {
         if (file_more_check(reader)) {

@@ -26,6 +26,30 @@ TEST_F(local_screen, colour_sequences_set_the_pc_attribute) {
     EXPECT_EQ(attr_at(1, 1), 0x0A);
 }
 
+// A coloured screen sends the same few sequences again and again; each
+// must set what it set the first time only where that cannot depend on the
+// colours before it (a sequence without the reset keeps bold and blink).
+TEST_F(local_screen, a_colour_sequence_met_again_sets_what_its_bytes_say) {
+    console_init();
+    struct { const char* text; std::uint8_t want; } cases[] = {
+        {"\x1b[0;1;33;44m", 0x1E}, {"\x1b[5;31m", 0x9C},   {"\x1b[0;1;33;44m", 0x1E},
+        {"\x1b[1;31m", 0x1C},      {"\x1b[0;42m", 0x27},   {"\x1b[1;31m", 0x2C},
+        {"\x1b[0;24m", 0x07},      {"\x1b[0;42m", 0x27},   {"\x1b[5m", 0xA7},   {"\x1b[0;24m", 0x07},
+        {"\x1b[0m", 0x07},         {"\x1b[5m", 0x87},      {"\x1b[0m", 0x07},
+    };
+    for (auto& c : cases) {
+        local_write(c.text);
+        EXPECT_EQ(text_attr(), c.want) << c.text + 1;
+    }
+    // In one write with text between, and cut by the end of a write after
+    // it was met whole.
+    local_write("\x1b[0;1;32mA\x1b[0;34mB\x1b[0;1;32mC\x1b[0;1;3");
+    local_write("1mD\x1b[0;34mE");
+    EXPECT_EQ(row(1), "ABCDE");
+    const std::uint8_t want[] = {0x0A, 0x01, 0x0A, 0x0C, 0x01};
+    for (int x = 1; x <= 5; ++x) EXPECT_EQ(attr_at(x, 1), want[x - 1]) << x;
+}
+
 TEST_F(local_screen, sequence_split_across_writes_is_understood) {
     console_init();
     local_write("A\x1b[1;3");
@@ -190,9 +214,11 @@ TEST_F(local_screen, without_a_console_the_cursor_moves_as_on_the_drawn_screen) 
         "\x1b[5;10Hplaced\x1b[2Aup",
         "a\bb\b\bc\x07",
         "\x1b[2J\x1b[1;31mred\x1b[0m",
+        "tab\there\x0c\x01glyphs below 14 that are no moves",
     };
     const std::string long_text = std::string(79, 'w') + "xy" + std::string(160, 'z') + "\r\n" +
-                                  std::string(30, '\n') + "bottom" + std::string(80, 'q');
+                                  std::string(30, '\n') + "bottom" + std::string(80, 'q') + "\r" + std::string(400, 'r') +
+                                  "\b\b" + std::string(77, 's');
     struct position { int x; int y; };
     auto run = [&](bool drawn) {
         std::vector<position> seen;

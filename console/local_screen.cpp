@@ -255,13 +255,23 @@ void console_close() {
 void ansi_filter(std::string_view text) {
     std::size_t i = 0;
     if (console.in_sequence) i = parse_sequence(text, 0);
+    // Nothing drawn and nothing streamed: the cursor moves in the same pass
+    // that looks for the next sequence.
+    const bool headless = !console.enabled && !console.keep_cells;
     while (i < text.size()) {
-        std::size_t esc = text.find('\x1b', i);
-        if (esc == std::string_view::npos) {
-            console_file_write(text.substr(i));
-            return;
+        std::size_t esc;
+        if (headless) {
+            esc = i + video_advance_to_escape(text.substr(i));
+            if (esc != i) cursor_moved();
+            if (esc == text.size()) return;
+        } else {
+            esc = text.find('\x1b', i);
+            if (esc == std::string_view::npos) {
+                console_file_write(text.substr(i));
+                return;
+            }
+            console_file_write(text.substr(i, esc - i));
         }
-        console_file_write(text.substr(i, esc - i));
         // The byte after ESC (normally '[') is passed over unexamined.
         const std::size_t params = esc + 2 > text.size() ? text.size() : esc + 2;
         if (std::size_t after = remembered_colours(text, params); after != 0) {

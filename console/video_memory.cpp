@@ -131,7 +131,13 @@ void video_write(std::string_view text) {
     }
 }
 
-void video_advance(std::string_view text) {
+namespace {
+
+constexpr char escape = 0x1b;
+
+// The cursor moves over the text; with `to_escape`, up to its first ESC.
+template <bool to_escape>
+std::size_t advance_over(std::string_view text) {
     video.cursor_y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
     if (video.cursor_x > screen_columns && !text.empty()) {
         video.cursor_x = 1;
@@ -145,10 +151,13 @@ void video_advance(std::string_view text) {
         // bytes at a time while none of them is a control byte.
         std::size_t end = i;
         for (;;) {
-            while (end + 8 <= size && !any_byte_below(load_8(data + end), 14)) end += 8;
+            while (end + 8 <= size && !any_byte_below(load_8(data + end), 14) &&
+                   !(to_escape && any_byte_is(load_8(data + end), escape)))
+                end += 8;
             if (end == size) break;
             const auto byte = static_cast<std::uint8_t>(data[end]);
             if (byte < 14 && moves_cursor[byte]) break;
+            if (to_escape && byte == escape) break;
             ++end;
         }
         // Every glyph moves one column on, and past column 80 to the next
@@ -157,7 +166,10 @@ void video_advance(std::string_view text) {
         for (std::size_t rows = columns / screen_columns; rows > 0 && video.cursor_y < video.window_bottom; --rows)
             advance_line();
         x = static_cast<int>(columns % screen_columns) + 1;
-        if (end == size) break;
+        if (end == size || (to_escape && data[end] == escape)) {
+            video.cursor_x = x;
+            return end;
+        }
         switch (static_cast<std::uint8_t>(data[end])) {
         case 13: x = 1; break;
         case 10: advance_line(); break;
@@ -167,7 +179,14 @@ void video_advance(std::string_view text) {
         i = end + 1;
     }
     video.cursor_x = x;
+    return size;
 }
+
+}  // namespace
+
+void video_advance(std::string_view text) { advance_over<false>(text); }
+
+std::size_t video_advance_to_escape(std::string_view text) { return advance_over<true>(text); }
 
 void video_write_clipped(std::string_view text) {
     if (video.cursor_y < 1 || video.cursor_y > video.rows) return;

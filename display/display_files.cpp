@@ -197,6 +197,8 @@ bool ends_in_partial_code(const std::string& line) {
     return n >= 3 && line[n - 3] == '@' && line[n - 2] == 'X';
 }
 
+void check_piece(display_reader& reader);
+
 void append_char(display_reader& reader, char c) {
     std::string& line = reader.line;
     line += c;
@@ -206,6 +208,13 @@ void append_char(display_reader& reader, char c) {
         line.resize(n - 4);
         line += atx_colour(std::string_view(code, 4));
     }
+    check_piece(reader);
+}
+
+// A line past the piece limit goes out, unless a colour code could still
+// complete at its end.
+void check_piece(display_reader& reader) {
+    std::string& line = reader.line;
     if (line.size() > piece_limit && !ends_in_partial_code(line)) {
         if (file_more_check(reader)) {
             reader.ended = true;
@@ -286,16 +295,16 @@ bool append_run(display_reader& reader) {
 // A whole colour code at the reading position ("@X" and two bytes that need
 // no look of their own) goes onto the line at once when nothing before it
 // could join it into another code: its first three bytes cannot complete
-// one, and the fourth goes through append_char, which converts it. False
+// one, and with the fourth it is converted as append_char converts it. False
 // when the code must be taken byte by byte.
 bool append_code(display_reader& reader) {
     const std::uint8_t* data = reader.buffer.data.get() + reader.position;
     if (reader.position + 4 > reader.filled || data[1] != 'X' || needs_work[data[2]] || needs_work[data[3]] ||
         plain_room(reader.line) < 4)
         return false;
-    reader.line.append(reinterpret_cast<const char*>(data), 3);
+    reader.line += atx_colour(std::string_view(reinterpret_cast<const char*>(data), 4));
     reader.position += 4;
-    append_char(reader, static_cast<char>(data[3]));
+    check_piece(reader);
     return true;
 }
 

@@ -165,7 +165,8 @@ void remember_colours(std::string_view sequence) {
 // interpretation would set them, and the index after it is returned; 0 when
 // the sequence there is none remembered.
 std::size_t remembered_colours(std::string_view text, std::size_t from) {
-    if (console.monochrome) return 0;
+    // Only sequences that begin with the reset are remembered.
+    if (console.monochrome || from >= text.size() || text[from] != '0') return 0;
     const std::size_t limit = std::min(text.size(), from + console_state::colour_memo{}.bytes.size());
     std::size_t end = from + 1;   // the "0" is never the "m"
     while (end < limit && text[end] != 'm') ++end;

@@ -36,12 +36,6 @@ void line_feed() {
     else scroll_window();
 }
 
-// The line feed of a screen nobody draws: the cursor moves down and stays on
-// the window's last row, where the drawn screen would scroll.
-void advance_line() {
-    if (video.cursor_y < video.window_bottom) ++video.cursor_y;
-}
-
 // CR, LF, BS and BEL act on the cursor; every other byte is a glyph.
 constexpr std::array<bool, 14> moves_cursor = [] {
     std::array<bool, 14> table{};
@@ -136,50 +130,50 @@ namespace {
 constexpr char escape = 0x1b;
 
 // The cursor moves over the text; with `to_escape`, up to its first ESC.
+// Worked in locals, eight glyphs at a time where no byte of them is a control.
 template <bool to_escape>
 std::size_t advance_over(std::string_view text) {
-    video.cursor_y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
-    if (video.cursor_x > screen_columns && !text.empty()) {
-        video.cursor_x = 1;
-        advance_line();
-    }
-    int x = video.cursor_x;
     const char* const data = text.data();
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size;) {
-        // The run of glyphs up to the next byte that moves the cursor, eight
-        // bytes at a time while none of them is a control byte.
-        std::size_t end = i;
-        for (;;) {
-            while (end + 8 <= size && !any_byte_below(load_8(data + end), 14) &&
-                   !(to_escape && any_byte_is(load_8(data + end), escape)))
-                end += 8;
-            if (end == size) break;
-            const auto byte = static_cast<std::uint8_t>(data[end]);
-            if (byte < 14 && moves_cursor[byte]) break;
-            if (to_escape && byte == escape) break;
-            ++end;
+    const int bottom = video.window_bottom;
+    int y = std::clamp(video.cursor_y, video.window_top, bottom);
+    int x = video.cursor_x;
+    if (x > screen_columns && size != 0) {
+        x = 1;
+        if (y < bottom) ++y;
+    }
+    std::size_t i = 0;
+    for (;;) {
+        while (i + 8 <= size) {
+            const std::uint64_t word = load_8(data + i);
+            if (any_byte_below(word, 14) || (to_escape && any_byte_is(word, escape))) break;
+            // Eight glyphs from a column of at most 80 wrap once at most.
+            x += 8;
+            if (x > screen_columns) {
+                x -= screen_columns;
+                if (y < bottom) ++y;   // on the last row the drawn screen scrolls
+            }
+            i += 8;
         }
-        // Every glyph moves one column on, and past column 80 to the next
-        // row's first: n glyphs are that many columns counted from 0, in rows of 80.
-        const std::size_t columns = static_cast<std::size_t>(x - 1) + (end - i);
-        for (std::size_t rows = columns / screen_columns; rows > 0 && video.cursor_y < video.window_bottom; --rows)
-            advance_line();
-        x = static_cast<int>(columns % screen_columns) + 1;
-        if (end == size || (to_escape && data[end] == escape)) {
-            video.cursor_x = x;
-            return end;
+        if (i == size) break;
+        const auto byte = static_cast<std::uint8_t>(data[i]);
+        if (to_escape && byte == escape) break;
+        ++i;
+        if (byte < 14 && moves_cursor[byte]) {
+            switch (byte) {
+            case 13: x = 1; break;
+            case 10: if (y < bottom) ++y; break;
+            case 8: if (x > 1) --x; break;
+            default: terminal_beep(); break;
+            }
+        } else if (++x > screen_columns) {   // past column 80: the next row
+            x = 1;
+            if (y < bottom) ++y;
         }
-        switch (static_cast<std::uint8_t>(data[end])) {
-        case 13: x = 1; break;
-        case 10: advance_line(); break;
-        case 8: if (x > 1) --x; break;
-        default: terminal_beep(); break;
-        }
-        i = end + 1;
     }
     video.cursor_x = x;
-    return size;
+    video.cursor_y = y;
+    return i;
 }
 
 }  // namespace

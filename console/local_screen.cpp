@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/video_memory.h"
+#include "dosio/byte_scan.h"
 #include "platform/clock.h"
 #include "platform/env.h"
 #include "platform/process.h"
@@ -132,6 +133,35 @@ std::size_t parse_sequence(std::string_view text, std::size_t i) {
     return i;
 }
 
+constexpr char escape = 0x1b;
+
+// The few glyphs between two colour codes of a coloured screen, moved over
+// here rather than by a call: at most 16 that need no wrap and no look of
+// their own. Returns how many.
+std::size_t short_glyph_run(std::string_view text, std::size_t from) {
+    int x = video.cursor_x;
+    const std::size_t limit = std::min(text.size(), from + 16);
+    std::size_t end = from;
+    while (end < limit && x < screen_columns) {
+        const auto byte = static_cast<std::uint8_t>(text[end]);
+        if (byte < 14 || byte == escape) break;
+        ++x;
+        ++end;
+    }
+    if (end != from) {
+        video.cursor_y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
+        video.cursor_x = x;
+    }
+    return end - from;
+}
+
+// The same bytes, compared a word at a time where there are eight.
+bool same_bytes(const char* a, const char* b, std::size_t n) {
+    if (n < 8) return std::equal(a, a + n, b);
+    return load_8(a) == load_8(b) && load_8(a + n - 8) == load_8(b + n - 8) &&
+           (n <= 16 || std::equal(a + 8, a + n - 8, b + 8));
+}
+
 // A colour sequence whose colours do not depend on what came before: the
 // reset "0" first, then digits and semicolons only, up to the "m".
 bool self_contained_colours(std::string_view sequence) {
@@ -173,7 +203,7 @@ std::size_t remembered_colours(std::string_view text, std::size_t from) {
     if (end >= limit) return 0;
     const std::string_view sequence = text.substr(from, end + 1 - from);
     const console_state::colour_memo& memo = memo_for(sequence);
-    if (memo.size != sequence.size() || !std::equal(sequence.begin(), sequence.end(), memo.bytes.begin()))
+    if (memo.size != sequence.size() || !same_bytes(sequence.data(), memo.bytes.data(), sequence.size()))
         return 0;
     console.foreground = memo.foreground;
     console.background = memo.background;
@@ -262,7 +292,8 @@ void ansi_filter(std::string_view text) {
     while (i < text.size()) {
         std::size_t esc;
         if (headless) {
-            esc = i + video_advance_to_escape(text.substr(i));
+            esc = i + short_glyph_run(text, i);
+            if (esc < text.size() && text[esc] != escape) esc += video_advance_to_escape(text.substr(esc));
             if (esc != i) cursor_moved();
             if (esc == text.size()) return;
         } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -267,8 +268,10 @@ bool needs_work_among(std::uint64_t word) {
 std::size_t plain_room(const std::string& line) {
     const std::size_t n = line.size();
     if (n > piece_limit) return 0;
-    for (std::size_t i = n > 3 ? n - 3 : 0; i < n; ++i)
-        if (line[i] == '@') return 0;
+    const char* const end = line.data() + n;
+    if (n >= 3 ? end[-1] == '@' || end[-2] == '@' || end[-3] == '@'
+               : std::memchr(line.data(), '@', n) != nullptr)
+        return 0;
     return piece_limit + 1 - n;
 }
 

@@ -155,13 +155,6 @@ std::size_t short_glyph_run(std::string_view text, std::size_t from) {
     return end - from;
 }
 
-// The same bytes, compared a word at a time where there are eight.
-bool same_bytes(const char* a, const char* b, std::size_t n) {
-    if (n < 8) return std::equal(a, a + n, b);
-    return load_8(a) == load_8(b) && load_8(a + n - 8) == load_8(b + n - 8) &&
-           (n <= 16 || std::equal(a + 8, a + n - 8, b + 8));
-}
-
 // A colour sequence whose colours do not depend on what came before: the
 // reset "0" first, then digits and semicolons only, up to the "m".
 bool self_contained_colours(std::string_view sequence) {
@@ -173,8 +166,17 @@ bool self_contained_colours(std::string_view sequence) {
     return !console.monochrome;
 }
 
+// Where a sequence is remembered: one of eight bytes or more by its first
+// eight, so that it is found again without a look for its end; a shorter
+// one by its length and two of its bytes.
+std::size_t memo_slot_of_head(std::uint64_t head) {
+    static_assert(std::tuple_size_v<decltype(console_state::colour_memos)> == 32);
+    return static_cast<std::size_t>((head * 0x9E3779B97F4A7C15ull) >> 59);
+}
+
 console_state::colour_memo& memo_for(std::string_view sequence) {
     const std::size_t n = sequence.size();
+    if (n >= 8) return console.colour_memos[memo_slot_of_head(load_8(sequence.data()))];
     const auto mix = static_cast<std::size_t>(static_cast<unsigned char>(sequence[n - 2]) * 5u +
                                               static_cast<unsigned char>(sequence[n / 2]) * 3u) + n;
     return console.colour_memos[mix % console.colour_memos.size()];
@@ -191,24 +193,43 @@ void remember_colours(std::string_view sequence) {
     memo.attr = video.text_attr;
 }
 
+const console_state::colour_memo* shorter_remembered(std::string_view text, std::size_t from);
+
 // A remembered colour sequence at text[from]: its colours are set as its
 // interpretation would set them, and the index after it is returned; 0 when
 // the sequence there is none remembered.
 std::size_t remembered_colours(std::string_view text, std::size_t from) {
     // Only sequences that begin with the reset are remembered.
     if (console.monochrome || from >= text.size() || text[from] != '0') return 0;
+    const console_state::colour_memo* memo = nullptr;
+    if (const std::size_t available = text.size() - from; available >= 8) {
+        // Eight bytes or more: its first eight find it, two words compare it.
+        const char* const at = text.data() + from;
+        const console_state::colour_memo& found = console.colour_memos[memo_slot_of_head(load_8(at))];
+        if (found.size >= 8 && found.size <= available && load_8(at) == load_8(found.bytes.data()) &&
+            load_8(at + found.size - 8) == load_8(found.bytes.data() + found.size - 8))
+            memo = &found;
+    }
+    if (memo == nullptr) memo = shorter_remembered(text, from);
+    if (memo == nullptr) return 0;
+    console.foreground = memo->foreground;
+    console.background = memo->background;
+    video.text_attr = memo->attr;
+    return from + memo->size;
+}
+
+// A remembered sequence of fewer than eight bytes at text[from], or none.
+const console_state::colour_memo* shorter_remembered(std::string_view text, std::size_t from) {
     const std::size_t limit = std::min(text.size(), from + console_state::colour_memo{}.bytes.size());
     std::size_t end = from + 1;   // the "0" is never the "m"
     while (end < limit && text[end] != 'm') ++end;
     if (end >= limit) return 0;
     const std::string_view sequence = text.substr(from, end + 1 - from);
+    if (sequence.size() >= 8) return nullptr;   // looked for by its head already
     const console_state::colour_memo& memo = memo_for(sequence);
-    if (memo.size != sequence.size() || !same_bytes(sequence.data(), memo.bytes.data(), sequence.size()))
-        return 0;
-    console.foreground = memo.foreground;
-    console.background = memo.background;
-    video.text_attr = memo.attr;
-    return end + 1;
+    if (memo.size != sequence.size() || !std::equal(sequence.begin(), sequence.end(), memo.bytes.begin()))
+        return nullptr;
+    return &memo;
 }
 
 // The notice on the top row of a terminal too small for the door's screen.

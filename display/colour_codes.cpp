@@ -79,7 +79,7 @@ void default_colour() {
     emit_text(table_colour(0));
 }
 
-std::string_view atx_colour(std::string_view code) {
+atx_code atx_lookup(std::string_view code) {
     if (code.size() < 4) return {};
     unsigned background = nibble_value(code[2]);
     unsigned foreground = nibble_value(code[3]);
@@ -93,15 +93,17 @@ std::string_view atx_colour(std::string_view code) {
         background = attr >> 4;
     }
     if (background > 15 || foreground > 15) return {};
-    std::string& current = colour.current_colour;
-    if (!colour.ansi_enabled) {
-        current.clear();
-        return {};
-    }
+    if (!colour.ansi_enabled) return {{}, true};
     const sgr_sequence& sequence = sgr_sequences[background * 16 + foreground];
     static_assert(sizeof sequence.bytes <= colour_capacity);
-    current.assign(sequence.bytes, sequence.size);
-    return current;
+    return {std::string_view(sequence.bytes, sequence.size), true};
+}
+
+std::string_view atx_colour(std::string_view code) {
+    const atx_code converted = atx_lookup(code);
+    if (!converted.sets_current) return {};
+    colour.current_colour.assign(converted.sequence);
+    return colour.current_colour;
 }
 
 std::string atx_to_ansi(std::string_view code) { return std::string(atx_colour(code)); }

@@ -43,7 +43,22 @@ struct display_reader {
     bool ended = false;
     bool piece_sent = false;   // the line being read already sent a piece
     bool rewound = false;      // a help line sent the reading back to the top
+    // The colour of the line's last code, not yet made current_colour: a
+    // More check empties that colour anyway, so it is set only where a
+    // line goes out without one before it.
+    std::string_view pending_colour;
+    bool colour_pending = false;
 };
+
+// A code's sequence onto the line; its colour becomes current when the line goes.
+void append_converted(display_reader& reader, std::string_view code) {
+    const atx_code converted = atx_lookup(code);
+    if (converted.sets_current) {
+        reader.pending_colour = converted.sequence;
+        reader.colour_pending = true;
+    }
+    reader.line += converted.sequence;
+}
 
 // The security level as at least three digits: 5 gives "005", 110 "110".
 std::string security_text() {
@@ -143,6 +158,10 @@ bool help_line(display_reader& reader) {
 // True when something of it was sent; control lines, topic lines and the
 // prompt lines of a help file take no line end of their own.
 bool flush_line(display_reader& reader) {
+    if (reader.colour_pending) {
+        colour.current_colour.assign(reader.pending_colour);
+        reader.colour_pending = false;
+    }
     std::string& line = reader.line;
     bool sent = false;
     if (reader.mode == display_mode_logoff) {
@@ -151,9 +170,9 @@ bool flush_line(display_reader& reader) {
         sent = true;
     } else {
         if (reader.macros_on) expand_macros(line);
-        if (line == "$NOMACS$") {
+        if (std::string_view(line) == "$NOMACS$") {
             reader.macros_on = !reader.macros_on;
-        } else if (line == "$HELPFILE$") {
+        } else if (std::string_view(line) == "$HELPFILE$") {
             reader.mode = display_mode_help;
         } else if (reader.mode == display_mode_help) {
             sent = help_line(reader);
@@ -171,7 +190,8 @@ bool flush_line(display_reader& reader) {
 // again, so the colour is forgotten before every check. The log-off screen
 // is shown only while the call is ending (the call is dropped and paging is
 // off), so a check there would stop it before its first line.
-bool file_more_check(const display_reader& reader) {
+bool file_more_check(display_reader& reader) {
+    reader.colour_pending = false;
     colour.current_colour.clear();
     if (reader.mode == display_mode_logoff) return false;
     return more_check();
@@ -207,7 +227,7 @@ void append_char(display_reader& reader, char c) {
     if (n > 3 && line[n - 4] == '@' && line[n - 3] == 'X') {
         const char code[4] = {line[n - 4], line[n - 3], line[n - 2], line[n - 1]};
         line.resize(n - 4);
-        line += atx_colour(std::string_view(code, 4));
+        append_converted(reader, std::string_view(code, 4));
     }
     check_piece(reader);
 }
@@ -305,7 +325,7 @@ bool append_code(display_reader& reader) {
     if (reader.position + 4 > reader.filled || data[1] != 'X' || needs_work[data[2]] || needs_work[data[3]] ||
         plain_room(reader.line) < 4)
         return false;
-    reader.line += atx_colour(std::string_view(reinterpret_cast<const char*>(data), 4));
+    append_converted(reader, std::string_view(reinterpret_cast<const char*>(data), 4));
     reader.position += 4;
     check_piece(reader);
     return true;

@@ -36,6 +36,8 @@ TEST_F(local_screen, a_colour_sequence_met_again_sets_what_its_bytes_say) {
         {"\x1b[1;31m", 0x1C},      {"\x1b[0;42m", 0x27},   {"\x1b[1;31m", 0x2C},
         {"\x1b[0;24m", 0x07},      {"\x1b[0;42m", 0x27},   {"\x1b[5m", 0xA7},   {"\x1b[0;24m", 0x07},
         {"\x1b[0m", 0x07},         {"\x1b[5m", 0x87},      {"\x1b[0m", 0x07},
+        // The same first eight bytes, another end.
+        {"\x1b[0;1;33;45m", 0x5E}, {"\x1b[0;1;33;44m", 0x1E}, {"\x1b[0;1;33;45m", 0x5E},
     };
     for (auto& c : cases) {
         local_write(c.text);

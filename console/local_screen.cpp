@@ -227,8 +227,10 @@ const console_state::colour_memo* shorter_remembered(std::string_view text, std:
     const std::string_view sequence = text.substr(from, end + 1 - from);
     if (sequence.size() >= 8) return nullptr;   // looked for by its head already
     const console_state::colour_memo& memo = memo_for(sequence);
-    if (memo.size != sequence.size() || !std::equal(sequence.begin(), sequence.end(), memo.bytes.begin()))
-        return nullptr;
+    if (memo.size != sequence.size()) return nullptr;
+    // Under eight bytes: byte by byte, cheaper here than a call to compare them.
+    for (std::size_t i = 0; i < sequence.size(); ++i)
+        if (sequence[i] != memo.bytes[i]) return nullptr;
     return &memo;
 }
 

@@ -296,22 +296,23 @@ std::size_t plain_room(const std::string& line) {
 }
 
 // The run of plain text at the reading position goes onto the line at once:
-// it cannot complete a code, and only its last byte can take the line past
-// the piece limit, so that byte alone goes through append_char, which checks
-// it as it would have checked any byte. False when there is no run of two.
+// it cannot complete a code (no '@' in it or among the line's last three
+// characters), and only its last byte can take the line past the piece
+// limit, so the line is checked once after it as after any byte. False when
+// there is no such run.
 bool append_run(display_reader& reader) {
     const std::size_t room = plain_room(reader.line);
-    if (room < 2) return false;
+    if (room == 0) return false;
     const std::uint8_t* data = reader.buffer.data.get();
     const std::size_t start = reader.position;
     const std::size_t limit = std::min(reader.filled, start + room);
     std::size_t end = start;
     while (end + 8 <= limit && !needs_work_among(load_8(data + end))) end += 8;
     while (end < limit && !needs_work[data[end]]) ++end;
-    if (end - start < 2) return false;
-    reader.line.append(reinterpret_cast<const char*>(data + start), end - start - 1);
+    if (end == start) return false;
+    reader.line.append(reinterpret_cast<const char*>(data + start), end - start);
     reader.position = end;
-    append_char(reader, static_cast<char>(data[end - 1]));
+    check_piece(reader);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include <string>
@@ -166,20 +168,18 @@ bool self_contained_colours(std::string_view sequence) {
     return !console.monochrome;
 }
 
-// Where a sequence is remembered: one of eight bytes or more by its first
-// eight, so that it is found again without a look for its end; a shorter
-// one by its length and two of its bytes.
+// Where a sequence is remembered: by its first eight bytes, so that one of
+// eight or more is found again without a look for its end; a shorter one by
+// its bytes and zeros after them.
 std::size_t memo_slot_of_head(std::uint64_t head) {
     static_assert(std::tuple_size_v<decltype(console_state::colour_memos)> == 32);
     return static_cast<std::size_t>((head * 0x9E3779B97F4A7C15ull) >> 59);
 }
 
 console_state::colour_memo& memo_for(std::string_view sequence) {
-    const std::size_t n = sequence.size();
-    if (n >= 8) return console.colour_memos[memo_slot_of_head(load_8(sequence.data()))];
-    const auto mix = static_cast<std::size_t>(static_cast<unsigned char>(sequence[n - 2]) * 5u +
-                                              static_cast<unsigned char>(sequence[n / 2]) * 3u) + n;
-    return console.colour_memos[mix % console.colour_memos.size()];
+    std::uint64_t head = 0;
+    std::memcpy(&head, sequence.data(), std::min<std::size_t>(sequence.size(), 8));
+    return console.colour_memos[memo_slot_of_head(head)];
 }
 
 // Keeps what a sequence just interpreted set, when its bytes alone give that.
@@ -220,6 +220,20 @@ std::size_t remembered_colours(std::string_view text, std::size_t from) {
 
 // A remembered sequence of fewer than eight bytes at text[from], or none.
 const console_state::colour_memo* shorter_remembered(std::string_view text, std::size_t from) {
+    if (text.size() - from >= 8) {
+        // One word holds it: the first "m" in the word ends it, and the word
+        // up to there is compared at once.
+        static_assert(std::endian::native == std::endian::little, "the word's lowest byte is the first");
+        const std::uint64_t word = load_8(text.data() + from);
+        const std::uint64_t not_m = word ^ (byte_ones * 'm');
+        const std::uint64_t marks = (not_m - byte_ones) & ~not_m & byte_highs;   // the first mark is exact
+        if (marks == 0) return nullptr;   // eight bytes or more: looked for by its head already
+        const std::size_t size = static_cast<std::size_t>(std::countr_zero(marks)) / 8 + 1;
+        const console_state::colour_memo& memo = memo_for(text.substr(from, size));
+        const std::uint64_t kept = size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+        if (memo.size != size || (word & kept) != (load_8(memo.bytes.data()) & kept)) return nullptr;
+        return &memo;
+    }
     const std::size_t limit = std::min(text.size(), from + console_state::colour_memo{}.bytes.size());
     std::size_t end = from + 1;   // the "0" is never the "m"
     while (end < limit && text[end] != 'm') ++end;

@@ -52,6 +52,37 @@ TEST_F(local_screen, a_colour_sequence_met_again_sets_what_its_bytes_say) {
     for (int x = 1; x <= 5; ++x) EXPECT_EQ(attr_at(x, 1), want[x - 1]) << x;
 }
 
+// More sequences than places to remember them: each still sets what its
+// own parameters say, whether text follows it in the write or not.
+TEST_F(local_screen, many_colour_sequences_each_set_their_own_colours) {
+    console_init();
+    constexpr std::uint8_t pc_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};   // ANSI colour -> PC colour
+    std::vector<std::vector<int>> all;
+    for (int mode : {1, 5})
+        for (int base : {30, 40})
+            for (int c = 0; c < 8; ++c) all.push_back({0, mode, base + c});
+    for (int f = 0; f < 8; ++f)
+        for (int b = 0; b < 8; ++b) all.push_back({0, 30 + f, 40 + b});
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& params : all) {
+            int fg = 7, bg = 0, bold = 0, blink = 0;
+            std::string text = "\x1b[";
+            for (int p : params) {
+                if (p == 0) fg = 7, bg = 0, bold = 0, blink = 0;
+                if (p == 1) bold = 1;
+                if (p == 5) blink = 1;
+                if (p >= 30 && p <= 37) fg = pc_colour[p - 30];
+                if (p >= 40 && p <= 47) bg = pc_colour[p - 40];
+                text += std::to_string(p) + ";";
+            }
+            text.back() = 'm';
+            const auto want = static_cast<std::uint8_t>(fg + 16 * bg + 8 * bold + 128 * blink);
+            local_write(round == 0 ? text + "some text after" : text);
+            EXPECT_EQ(text_attr(), want) << text.substr(1) << " round " << round;
+        }
+    }
+}
+
 TEST_F(local_screen, sequence_split_across_writes_is_understood) {
     console_init();
     local_write("A\x1b[1;3");

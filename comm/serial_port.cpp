@@ -215,6 +215,9 @@ void com_send(std::string_view text) {
 
 bool com_char_ready() {
     if (!port_in_use()) return false;
+    // A key taken in by the wait's service step is there: the line is read
+    // again after its echo, not before.
+    if (comm.receive_queue.count > 0) return true;
     com_service();
     return comm.receive_queue.count > 0;
 }

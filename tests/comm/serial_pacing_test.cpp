@@ -143,6 +143,7 @@ TEST_F(serial_pacing_test, a_key_s_echo_is_written_before_the_line_is_read_again
         fake_serial_feed("ab");
         ASSERT_TRUE(com_char_ready());
         const int reads = fake_serial_reads();
+        EXPECT_TRUE(com_char_ready());   // asked again, as the key loop does after a wait
         EXPECT_EQ(com_get_char(), 'a');
         emit_text("a");
         com_flush();

@@ -42,7 +42,7 @@ cp "$top"/sample/* "$out/template/"
 "$python" "$top/bench/make_colour_screen.py" "$out/colour.pcb"
 
 if [ -n "$QUICK" ]; then
-  reps="--runs 5 --idle-runs 1 --tp-runs 2 --keys 200 --hangup-runs 2"
+  reps="--runs 5 --idle-runs 1 --tp-runs 2 --keys 200 --hangup-runs 5"
 else
   reps="--runs 12 --idle-runs 3 --tp-runs 5 --keys 600 --hangup-runs 5"
 fi

@@ -30,6 +30,8 @@ constexpr std::uint16_t serial_burst = 2048;
 // A serial port at a known speed is given about this much of text at a time.
 constexpr std::uint32_t in_flight_ms = 50;
 constexpr std::uint16_t in_flight_min = 16;
+// What com_flush sends before it reads: about a line of text.
+constexpr std::uint16_t few_bytes = 256;
 
 send_limits limits_for(serial_line_kind kind) {
     send_limits limits;
@@ -211,13 +213,18 @@ void com_send(std::string_view text) {
 
 bool com_char_ready() {
     if (!port_in_use()) return false;
+    // A key taken in by the wait's service step is there: the line is read
+    // again after its echo, not before.
+    if (comm.receive_queue.count > 0) return true;
     com_service();
     return comm.receive_queue.count > 0;
 }
 
 std::uint8_t com_get_char() {
     if (!port_in_use()) return lost_key;
-    com_service();
+    // A byte already taken in is the caller's next key: the line is read
+    // again after its echo has gone, not before.
+    if (comm.receive_queue.count == 0) com_service();
     for (;;) {
         if (comm.receive_queue.count > 0) {
             std::uint8_t byte = queue_pop(comm.receive_queue);
@@ -244,7 +251,14 @@ bool carrier_present() {
 }
 
 void com_flush() {
-    if (port_in_use()) drain_down_to(0);
+    if (!port_in_use()) return;
+    // A few bytes (the echo of a key, a prompt) go out before the line is
+    // read: that read would find nothing while the caller waits for them,
+    // and what comes meanwhile is judged at the next step all the same. A
+    // serial port keeps reading first, and a display's bursts are judged
+    // before they go.
+    if (!comm.limits.kernel_flow && comm.transmit_queue.count <= few_bytes) service_send_only();
+    drain_down_to(0);
 }
 
 void com_throttle() {

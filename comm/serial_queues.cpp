@@ -27,11 +27,14 @@ std::uint8_t queue_pop(serial_queue& queue) {
 }
 
 std::size_t queue_append(serial_queue& queue, std::string_view bytes) {
-    std::size_t taken = std::min<std::size_t>(bytes.size(), size(queue) - queue.count);
-    std::size_t head = (std::size_t{queue.tail} + queue.count) % size(queue);
-    std::size_t first = std::min(taken, size(queue) - head);   // up to the ring's end
+    const std::size_t ring = size(queue);
+    std::size_t taken = std::min<std::size_t>(bytes.size(), ring - queue.count);
+    // tail and count are each below the ring's size: one wrap at most.
+    std::size_t head = std::size_t{queue.tail} + queue.count;
+    if (head >= ring) head -= ring;
+    std::size_t first = std::min(taken, ring - head);   // up to the ring's end
     std::memcpy(queue.bytes.data() + head, bytes.data(), first);
-    std::memcpy(queue.bytes.data(), bytes.data() + first, taken - first);
+    if (taken > first) std::memcpy(queue.bytes.data(), bytes.data() + first, taken - first);
     queue.count = static_cast<std::uint16_t>(queue.count + taken);
     return taken;
 }

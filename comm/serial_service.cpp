@@ -188,6 +188,15 @@ void service_judge_input() {
     comm.in_service = false;
 }
 
+void service_send_only() {
+    if (!comm.is_open || comm.in_service) return;
+    comm.in_service = true;
+    if (comm_signal.host_hangup != 0 && !comm.hung_up) service_hang_up();
+    if (!comm.hung_up) service_transmit();
+    service_watch();
+    comm.in_service = false;
+}
+
 void com_service() {
     if (!comm.is_open || comm.in_service) return;
     comm.in_service = true;

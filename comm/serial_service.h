@@ -11,6 +11,9 @@ void service_unwatch();
 // The receive half of the service step alone: judges what has arrived (XOFF,
 // Ctrl-K) without writing, so a send can look at the caller's keys cheaply.
 void service_judge_input();
+// The transmit half alone: what is queued goes to the line without a read
+// before it (an echo the caller waits for; the next read judges the keys).
+void service_send_only();
 // The caller's Ctrl-S holds output and any next byte releases it; on a
 // serial port the kernel stops (and restarts) sending what it holds too.
 void service_hold_output(bool held);

@@ -169,12 +169,14 @@ void replace_text(std::string& text, std::string_view old_text, std::string_view
     old_text = old_text.substr(0, std::min(old_text.size(), group_capacity));
     new_text = new_text.substr(0, std::min(new_text.size(), group_capacity));
     if (old_text.empty()) return;
-    text = cut_text(text, long_capacity);
+    // In place: a line of a display file with a macro or two is otherwise
+    // copied three times over for every name replaced.
+    if (text.size() > long_capacity) text.resize(long_capacity);
     for (int round = 0; round < 10; ++round) {
         auto at = text.find(old_text);
         if (at == std::string::npos) return;
-        text = cut_text(text.substr(0, at) + std::string(new_text) + text.substr(at + old_text.size()),
-                        long_capacity);
+        text.replace(at, old_text.size(), new_text);
+        if (text.size() > long_capacity) text.resize(long_capacity);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "display/colour_codes.h"
 
+#include <array>
 #include <cstdint>
 
 #include "display/output.h"
@@ -25,6 +26,28 @@ unsigned nibble_value(char c) {
     if (value > 9) value -= 7;
     return value;
 }
+
+// The sequence of every attribute, background * 16 + foreground, made at build time:
+// a coloured screen has a code or two in every ten characters.
+struct sgr_sequence {
+    char bytes[16] = {};
+    std::uint8_t size = 0;
+};
+
+constexpr std::array<sgr_sequence, 256> sgr_sequences = [] {
+    std::array<sgr_sequence, 256> table{};
+    for (unsigned attr = 0; attr < 256; ++attr) {
+        sgr_sequence& entry = table[attr];
+        auto put = [&](std::string_view part) {
+            for (char c : part) entry.bytes[entry.size++] = c;
+        };
+        put("\x1b[0");
+        put(foreground_codes[attr & 0x0F]);
+        put(background_codes[attr >> 4]);
+        put("m");
+    }
+    return table;
+}();
 
 }  // namespace
 
@@ -56,7 +79,7 @@ void default_colour() {
     emit_text(table_colour(0));
 }
 
-std::string atx_to_ansi(std::string_view code) {
+atx_code atx_lookup(std::string_view code) {
     if (code.size() < 4) return {};
     unsigned background = nibble_value(code[2]);
     unsigned foreground = nibble_value(code[3]);
@@ -70,14 +93,20 @@ std::string atx_to_ansi(std::string_view code) {
         background = attr >> 4;
     }
     if (background > 15 || foreground > 15) return {};
-    char params[16] = "0";
-    std::size_t length = 1;
-    for (std::string_view part : {foreground_codes[foreground], background_codes[background]}) {
-        part.copy(params + length, part.size());
-        length += part.size();
-    }
-    return colour_sequence(std::string_view(params, length));
+    if (!colour.ansi_enabled) return {{}, true};
+    const sgr_sequence& sequence = sgr_sequences[background * 16 + foreground];
+    static_assert(sizeof sequence.bytes <= colour_capacity);
+    return {std::string_view(sequence.bytes, sequence.size), true};
 }
+
+std::string_view atx_colour(std::string_view code) {
+    const atx_code converted = atx_lookup(code);
+    if (!converted.sets_current) return {};
+    colour.current_colour.assign(converted.sequence);
+    return colour.current_colour;
+}
+
+std::string atx_to_ansi(std::string_view code) { return std::string(atx_colour(code)); }
 
 void clear_screen() {
     emit_text(colour.ansi_enabled ? ansi_clear_screen : "\x1b[2J");

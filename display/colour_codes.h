@@ -32,6 +32,18 @@ void default_colour();
 // invalid). @X00 saves the console's attribute and gives "", @XFF gives the
 // saved attribute's colour, an invalid code gives "".
 std::string atx_to_ansi(std::string_view code);
+// The same, as a view of current_colour (or of nothing): valid until the
+// colour changes again.
+std::string_view atx_colour(std::string_view code);
+// The same without touching current_colour: the sequence (constant data) and
+// whether it would have become current_colour (a valid code other than
+// @X00; with colour off the sequence is empty and current_colour would be
+// emptied). @X00 still saves the attribute.
+struct atx_code {
+    std::string_view sequence;
+    bool sets_current = false;
+};
+atx_code atx_lookup(std::string_view code);
 // ESC "[2J" to caller and console, whatever the caller's colour setting;
 // for an ANSI caller followed by ESC "[H".
 void clear_screen();

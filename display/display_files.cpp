@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,22 @@ struct display_reader {
     bool ended = false;
     bool piece_sent = false;   // the line being read already sent a piece
     bool rewound = false;      // a help line sent the reading back to the top
+    // The colour of the line's last code, not yet made current_colour: a
+    // More check empties that colour anyway, so it is set only where a
+    // line goes out without one before it.
+    std::string_view pending_colour;
+    bool colour_pending = false;
 };
+
+// A code's sequence onto the line; its colour becomes current when the line goes.
+void append_converted(display_reader& reader, std::string_view code) {
+    const atx_code converted = atx_lookup(code);
+    if (converted.sets_current) {
+        reader.pending_colour = converted.sequence;
+        reader.colour_pending = true;
+    }
+    reader.line += converted.sequence;
+}
 
 // The security level as at least three digits: 5 gives "005", 110 "110".
 std::string security_text() {
@@ -143,6 +159,10 @@ bool help_line(display_reader& reader) {
 // True when something of it was sent; control lines, topic lines and the
 // prompt lines of a help file take no line end of their own.
 bool flush_line(display_reader& reader) {
+    if (reader.colour_pending) {
+        colour.current_colour.assign(reader.pending_colour);
+        reader.colour_pending = false;
+    }
     std::string& line = reader.line;
     bool sent = false;
     if (reader.mode == display_mode_logoff) {
@@ -151,9 +171,9 @@ bool flush_line(display_reader& reader) {
         sent = true;
     } else {
         if (reader.macros_on) expand_macros(line);
-        if (line == "$NOMACS$") {
+        if (std::string_view(line) == "$NOMACS$") {
             reader.macros_on = !reader.macros_on;
-        } else if (line == "$HELPFILE$") {
+        } else if (std::string_view(line) == "$HELPFILE$") {
             reader.mode = display_mode_help;
         } else if (reader.mode == display_mode_help) {
             sent = help_line(reader);
@@ -171,7 +191,8 @@ bool flush_line(display_reader& reader) {
 // again, so the colour is forgotten before every check. The log-off screen
 // is shown only while the call is ending (the call is dropped and paging is
 // off), so a check there would stop it before its first line.
-bool file_more_check(const display_reader& reader) {
+bool file_more_check(display_reader& reader) {
+    reader.colour_pending = false;
     colour.current_colour.clear();
     if (reader.mode == display_mode_logoff) return false;
     return more_check();
@@ -198,15 +219,24 @@ bool ends_in_partial_code(const std::string& line) {
     return n >= 3 && line[n - 3] == '@' && line[n - 2] == 'X';
 }
 
+void check_piece(display_reader& reader);
+
 void append_char(display_reader& reader, char c) {
     std::string& line = reader.line;
     line += c;
     const std::size_t n = line.size();
     if (n > 3 && line[n - 4] == '@' && line[n - 3] == 'X') {
-        const std::string code = line.substr(n - 4);
+        const char code[4] = {line[n - 4], line[n - 3], line[n - 2], line[n - 1]};
         line.resize(n - 4);
-        line += atx_to_ansi(code);
+        append_converted(reader, std::string_view(code, 4));
     }
+    check_piece(reader);
+}
+
+// A line past the piece limit goes out, unless a colour code could still
+// complete at its end.
+void check_piece(display_reader& reader) {
+    std::string& line = reader.line;
     if (line.size() > piece_limit && !ends_in_partial_code(line)) {
         if (file_more_check(reader)) {
             reader.ended = true;
@@ -259,44 +289,47 @@ bool needs_work_among(std::uint64_t word) {
 std::size_t plain_room(const std::string& line) {
     const std::size_t n = line.size();
     if (n > piece_limit) return 0;
-    for (std::size_t i = n > 3 ? n - 3 : 0; i < n; ++i)
-        if (line[i] == '@') return 0;
+    const char* const end = line.data() + n;
+    if (n >= 3 ? end[-1] == '@' || end[-2] == '@' || end[-3] == '@'
+               : std::memchr(line.data(), '@', n) != nullptr)
+        return 0;
     return piece_limit + 1 - n;
 }
 
 // The run of plain text at the reading position goes onto the line at once:
-// it cannot complete a code, and only its last byte can take the line past
-// the piece limit, so that byte alone goes through append_char, which checks
-// it as it would have checked any byte. False when there is no run of two.
+// it cannot complete a code (no '@' in it or among the line's last three
+// characters), and only its last byte can take the line past the piece
+// limit, so the line is checked once after it as after any byte. False when
+// there is no such run.
 bool append_run(display_reader& reader) {
     const std::size_t room = plain_room(reader.line);
-    if (room < 2) return false;
+    if (room == 0) return false;
     const std::uint8_t* data = reader.buffer.data.get();
     const std::size_t start = reader.position;
     const std::size_t limit = std::min(reader.filled, start + room);
     std::size_t end = start;
     while (end + 8 <= limit && !needs_work_among(load_8(data + end))) end += 8;
     while (end < limit && !needs_work[data[end]]) ++end;
-    if (end - start < 2) return false;
-    reader.line.append(reinterpret_cast<const char*>(data + start), end - start - 1);
+    if (end == start) return false;
+    reader.line.append(reinterpret_cast<const char*>(data + start), end - start);
     reader.position = end;
-    append_char(reader, static_cast<char>(data[end - 1]));
+    check_piece(reader);
     return true;
 }
 
 // A whole colour code at the reading position ("@X" and two bytes that need
 // no look of their own) goes onto the line at once when nothing before it
 // could join it into another code: its first three bytes cannot complete
-// one, and the fourth goes through append_char, which converts it. False
+// one, and with the fourth it is converted as append_char converts it. False
 // when the code must be taken byte by byte.
 bool append_code(display_reader& reader) {
     const std::uint8_t* data = reader.buffer.data.get() + reader.position;
     if (reader.position + 4 > reader.filled || data[1] != 'X' || needs_work[data[2]] || needs_work[data[3]] ||
         plain_room(reader.line) < 4)
         return false;
-    reader.line.append(reinterpret_cast<const char*>(data), 3);
+    append_converted(reader, std::string_view(reinterpret_cast<const char*>(data), 4));
     reader.position += 4;
-    append_char(reader, static_cast<char>(data[3]));
+    check_piece(reader);
     return true;
 }
 

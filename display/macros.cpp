@@ -1,6 +1,7 @@
 #include "display/macros.h"
 
-#include <bitset>
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "bbs/pcboard_dat.h"
@@ -117,28 +118,14 @@ void expand_parameters(std::string& work) {
     }
 }
 
-// Which characters follow a '$' and which an '@' in the text. Every name
-// begins with one of the two, so a name whose first two characters are not
-// among them cannot be in the text, and its search is skipped: a line
-// with a macro or two is otherwise searched seventy times per pass.
-struct mark_pairs {
-    std::bitset<256> after_dollar;
-    std::bitset<256> after_at;
+// The names the text may hold: every name begins with '$' or '@' and a
+// second character, so a name whose first two characters the text does not
+// hold is not searched for (a line with a macro or two is otherwise searched
+// seventy times per pass). One bit per name, by its place in the table.
+struct name_set {
+    std::uint64_t bits[2] = {0, 0};
 };
-
-mark_pairs pairs_in(const std::string& text) {
-    mark_pairs pairs;
-    const char* const end = text.data() + text.size();
-    for (char mark : {'$', '@'}) {
-        std::bitset<256>& after = mark == '$' ? pairs.after_dollar : pairs.after_at;
-        for (const char* at = text.data(); at < end;) {
-            at = static_cast<const char*>(std::memchr(at, mark, static_cast<std::size_t>(end - at)));
-            if (at == nullptr) break;
-            if (++at < end) after.set(static_cast<unsigned char>(*at));
-        }
-    }
-    return pairs;
-}
+static_assert(macro_count <= 128);
 
 static_assert([] {
     for (std::string_view name : macro_names)
@@ -146,9 +133,45 @@ static_assert([] {
     return true;
 }(), "every name begins with '$' or '@' and a second character");
 
-bool may_hold(const mark_pairs& pairs, std::string_view name) {
-    const auto second = static_cast<unsigned char>(name[1]);
-    return name[0] == '$' ? pairs.after_dollar.test(second) : pairs.after_at.test(second);
+// The names that begin with the mark and each second character.
+constexpr std::array<name_set, 256> names_after(char mark) {
+    std::array<name_set, 256> table{};
+    for (std::size_t index = 0; index < macro_count; ++index) {
+        const std::string_view name = macro_names[index];
+        if (name[0] != mark) continue;
+        table[static_cast<unsigned char>(name[1])].bits[index / 64] |= std::uint64_t{1} << (index % 64);
+    }
+    return table;
+}
+
+constexpr std::array<name_set, 256> names_after_dollar = names_after('$');
+constexpr std::array<name_set, 256> names_after_at = names_after('@');
+
+name_set names_in(const std::string& text) {
+    name_set names;
+    const char* const end = text.data() + text.size();
+    for (char mark : {'$', '@'}) {
+        const std::array<name_set, 256>& after = mark == '$' ? names_after_dollar : names_after_at;
+        for (const char* at = text.data(); at < end;) {
+            at = static_cast<const char*>(std::memchr(at, mark, static_cast<std::size_t>(end - at)));
+            if (at == nullptr) break;
+            if (++at < end) {
+                const name_set& these = after[static_cast<unsigned char>(*at)];
+                names.bits[0] |= these.bits[0];
+                names.bits[1] |= these.bits[1];
+            }
+        }
+    }
+    return names;
+}
+
+// The first name of the set at or after `index`; macro_count when none is.
+std::size_t next_name(const name_set& names, std::size_t index) {
+    for (; index < 128; index = (index / 64 + 1) * 64) {
+        const std::uint64_t left = names.bits[index / 64] >> (index % 64);
+        if (left != 0) return std::min(index + static_cast<std::size_t>(std::countr_zero(left)), macro_count);
+    }
+    return macro_count;
 }
 
 bool has_macro_marks(const std::string& text) {
@@ -173,13 +196,14 @@ void expand_macros(std::string& text) {
     work.assign(text, 0, text_capacity);
 
     int restarts = 1;
-    mark_pairs pairs = pairs_in(work);
+    name_set names = names_in(work);
     for (std::size_t index = first_restarting; index <= last_restarting; ++index) {
-        if (!may_hold(pairs, macro_names[index])) continue;
+        index = next_name(names, index);
+        if (index > last_restarting) break;
         std::size_t at = work.find(macro_names[index]);
         if (at == std::string::npos) continue;
         expand_one(work, static_cast<macro>(index), at);
-        pairs = pairs_in(work);
+        names = names_in(work);
         if (index > first_restarting && restarts < restart_limit) {
             ++restarts;
             index = first_restarting - 1;   // the loop's ++ makes it the first again

@@ -109,11 +109,36 @@ void count_line() {
     if ((count >= 0 && count < line_count_stopped - 1) || count < -1) ++count;
 }
 
+namespace {
+
+// What emit_text("\r") and emit_text("\n") do, in one pass where nothing
+// can come between the two: no "^K" due, no key on the local keyboard, no
+// trace or printer to write to. A Ctrl-K judged at the send of the CR
+// still puts the "^K" before the LF.
+void emit_line_end() {
+    if (output.line_count > 8000 || trace_is_on() || output.printer_echo || local_key_pressed()) {
+        emit_text("\r");
+        emit_text("\n");
+        return;
+    }
+    if (!call.local_connect) com_send("\r");
+    if (output.line_count > 8000) {
+        output.current_line.clear();
+        if (local_display_on()) local_write("\r");
+        emit_text("\n");
+        return;
+    }
+    if (!call.local_connect) com_send("\n");
+    output.current_line.assign(1, '\n');
+    if (local_display_on()) local_write("\r\n");
+}
+
+}  // namespace
+
 void new_line() {
     com_throttle();
     check_carrier();
-    emit_text("\r");
-    emit_text("\n");
+    emit_line_end();
     count_line();
 }
 

@@ -3,10 +3,12 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
 #include <vector>
 
-#include <string>
-
+#include "core/byte_scan.h"
 #include "platform/clock.h"
 #include "platform/env.h"
 #include "platform/process.h"
@@ -92,34 +94,157 @@ void start_sequence() {
     console.in_sequence = true;
 }
 
-void store_value() {
-    ++console.param_count;
-    if (console.value_started)
-        console.ansi_params[static_cast<std::size_t>(console.param_count - 1)] = console.current_value;
-}
-
 // Parses from text[i] while a sequence is open; returns the index after it
-// (or text.size() when the text ran out inside the sequence).
+// (or text.size() when the text ran out inside the sequence). The state is
+// worked on in locals and stored once: the console's fields are bytes, which
+// the compiler must otherwise take to alias the text and reload at every
+// character.
 std::size_t parse_sequence(std::string_view text, std::size_t i) {
+    std::uint8_t value = console.current_value;
+    bool started = console.value_started;
+    std::uint16_t count = console.param_count;
+    auto store = [&] {
+        ++count;
+        if (started) console.ansi_params[static_cast<std::size_t>(count - 1)] = value;
+    };
     for (; i < text.size(); ++i) {
-        char c = text[i];
+        const char c = text[i];
         if (c >= '0' && c <= '9') {
-            console.current_value = static_cast<std::uint8_t>(console.current_value * 10 + (c - '0'));
-            console.value_started = true;
+            value = static_cast<std::uint8_t>(value * 10 + (c - '0'));
+            started = true;
         } else if (c == ';') {
-            if (console.param_count < 10) {
-                store_value();
-                console.value_started = false;
-                console.current_value = 0;
+            if (count < 10) {
+                store();
+                started = false;
+                value = 0;
             }
         } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-            if (console.param_count < 10 && console.value_started) store_value();
+            if (count < 10 && started) store();
+            console.current_value = value;
+            console.value_started = started;
+            console.param_count = count;
             console.in_sequence = false;
             run_command(c);
             return i + 1;
         }
     }
+    console.current_value = value;
+    console.value_started = started;
+    console.param_count = count;
     return i;
+}
+
+constexpr char escape = 0x1b;
+
+// The few glyphs between two colour codes of a coloured screen, moved over
+// here rather than by a call: at most 16 that need no wrap and no look of
+// their own. Returns how many.
+std::size_t short_glyph_run(std::string_view text, std::size_t from) {
+    int x = video.cursor_x;
+    const std::size_t limit = std::min(text.size(), from + 16);
+    std::size_t end = from;
+    while (end < limit && x < screen_columns) {
+        const auto byte = static_cast<std::uint8_t>(text[end]);
+        if (byte < 14 || byte == escape) break;
+        ++x;
+        ++end;
+    }
+    if (end != from) {
+        video.cursor_y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
+        video.cursor_x = x;
+    }
+    return end - from;
+}
+
+// A colour sequence whose colours do not depend on what came before: the
+// reset "0" first, then digits and semicolons only, up to the "m".
+bool self_contained_colours(std::string_view sequence) {
+    if (sequence.size() < 2 || sequence.size() > std::tuple_size_v<decltype(console_state::colour_memo::bytes)> ||
+        sequence[0] != '0' || (sequence[1] != ';' && sequence[1] != 'm') || sequence.back() != 'm')
+        return false;
+    for (std::size_t i = 1; i + 1 < sequence.size(); ++i)
+        if (sequence[i] != ';' && (sequence[i] < '0' || sequence[i] > '9')) return false;
+    return !console.monochrome;
+}
+
+// Where a sequence is remembered: by its first eight bytes, so that one of
+// eight or more is found again without a look for its end; a shorter one by
+// its bytes and zeros after them.
+std::size_t memo_slot_of_head(std::uint64_t head) {
+    static_assert(std::tuple_size_v<decltype(console_state::colour_memos)> == 32);
+    return static_cast<std::size_t>((head * 0x9E3779B97F4A7C15ull) >> 59);
+}
+
+console_state::colour_memo& memo_for(std::string_view sequence) {
+    std::uint64_t head = 0;
+    std::memcpy(&head, sequence.data(), std::min<std::size_t>(sequence.size(), 8));
+    return console.colour_memos[memo_slot_of_head(head)];
+}
+
+// Keeps what a sequence just interpreted set, when its bytes alone give that.
+void remember_colours(std::string_view sequence) {
+    if (!self_contained_colours(sequence)) return;
+    console_state::colour_memo& memo = memo_for(sequence);
+    std::copy(sequence.begin(), sequence.end(), memo.bytes.begin());
+    memo.size = static_cast<std::uint8_t>(sequence.size());
+    memo.foreground = console.foreground;
+    memo.background = console.background;
+    memo.attr = video.text_attr;
+}
+
+const console_state::colour_memo* shorter_remembered(std::string_view text, std::size_t from);
+
+// A remembered colour sequence at text[from]: its colours are set as its
+// interpretation would set them, and the index after it is returned; 0 when
+// the sequence there is none remembered.
+std::size_t remembered_colours(std::string_view text, std::size_t from) {
+    // Only sequences that begin with the reset are remembered.
+    if (console.monochrome || from >= text.size() || text[from] != '0') return 0;
+    const console_state::colour_memo* memo = nullptr;
+    if (const std::size_t available = text.size() - from; available >= 8) {
+        // Eight bytes or more: its first eight find it, two words compare it.
+        const char* const at = text.data() + from;
+        const console_state::colour_memo& found = console.colour_memos[memo_slot_of_head(load_8(at))];
+        if (found.size >= 8 && found.size <= available && load_8(at) == load_8(found.bytes.data()) &&
+            load_8(at + found.size - 8) == load_8(found.bytes.data() + found.size - 8))
+            memo = &found;
+    }
+    if (memo == nullptr) memo = shorter_remembered(text, from);
+    if (memo == nullptr) return 0;
+    console.foreground = memo->foreground;
+    console.background = memo->background;
+    video.text_attr = memo->attr;
+    return from + memo->size;
+}
+
+// A remembered sequence of fewer than eight bytes at text[from], or none.
+const console_state::colour_memo* shorter_remembered(std::string_view text, std::size_t from) {
+    if (text.size() - from >= 8) {
+        // One word holds it: the first "m" in the word ends it, and the word
+        // up to there is compared at once.
+        static_assert(std::endian::native == std::endian::little, "the word's lowest byte is the first");
+        const std::uint64_t word = load_8(text.data() + from);
+        const std::uint64_t not_m = word ^ (byte_ones * 'm');
+        const std::uint64_t marks = (not_m - byte_ones) & ~not_m & byte_highs;   // the first mark is exact
+        if (marks == 0) return nullptr;   // eight bytes or more: looked for by its head already
+        const std::size_t size = static_cast<std::size_t>(std::countr_zero(marks)) / 8 + 1;
+        const console_state::colour_memo& memo = memo_for(text.substr(from, size));
+        const std::uint64_t kept = size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+        if (memo.size != size || (word & kept) != (load_8(memo.bytes.data()) & kept)) return nullptr;
+        return &memo;
+    }
+    const std::size_t limit = std::min(text.size(), from + console_state::colour_memo{}.bytes.size());
+    std::size_t end = from + 1;   // the "0" is never the "m"
+    while (end < limit && text[end] != 'm') ++end;
+    if (end >= limit) return 0;
+    const std::string_view sequence = text.substr(from, end + 1 - from);
+    if (sequence.size() >= 8) return nullptr;   // looked for by its head already
+    const console_state::colour_memo& memo = memo_for(sequence);
+    if (memo.size != sequence.size()) return nullptr;
+    // Under eight bytes: byte by byte, cheaper here than a call to compare them.
+    for (std::size_t i = 0; i < sequence.size(); ++i)
+        if (sequence[i] != memo.bytes[i]) return nullptr;
+    return &memo;
 }
 
 // The notice on the top row of a terminal too small for the door's screen.
@@ -197,16 +322,33 @@ void console_close() {
 void ansi_filter(std::string_view text) {
     std::size_t i = 0;
     if (console.in_sequence) i = parse_sequence(text, 0);
+    // Nothing drawn and nothing streamed: the cursor moves in the same pass
+    // that looks for the next sequence.
+    const bool headless = !console.enabled && !console.keep_cells;
     while (i < text.size()) {
-        std::size_t esc = text.find('\x1b', i);
-        if (esc == std::string_view::npos) {
-            console_file_write(text.substr(i));
-            return;
+        std::size_t esc;
+        if (headless) {
+            esc = i + short_glyph_run(text, i);
+            if (esc < text.size() && text[esc] != escape) esc += video_advance_to_escape(text.substr(esc));
+            if (esc != i) cursor_moved();
+            if (esc == text.size()) return;
+        } else {
+            esc = text.find('\x1b', i);
+            if (esc == std::string_view::npos) {
+                console_file_write(text.substr(i));
+                return;
+            }
+            console_file_write(text.substr(i, esc - i));
         }
-        console_file_write(text.substr(i, esc - i));
-        start_sequence();
         // The byte after ESC (normally '[') is passed over unexamined.
-        i = parse_sequence(text, esc + 2 > text.size() ? text.size() : esc + 2);
+        const std::size_t params = esc + 2 > text.size() ? text.size() : esc + 2;
+        if (std::size_t after = remembered_colours(text, params); after != 0) {
+            i = after;
+            continue;
+        }
+        start_sequence();
+        i = parse_sequence(text, params);
+        if (!console.in_sequence) remember_colours(text.substr(params, i - params));
     }
 }
 

@@ -27,6 +27,18 @@ struct console_state {
     bool in_sequence = false;       // a sequence began in an earlier write
     std::uint8_t saved_x = 1;       // ESC [s
     std::uint8_t saved_y = 1;
+    // Colour sequences met before, whole within one write, and what they
+    // set. One that begins with the reset "0" sets the same colours whatever
+    // came before it, so its bytes alone give them: a coloured screen sends
+    // the same few again and again.
+    struct colour_memo {
+        std::array<char, 16> bytes{};   // from after "ESC [" up to and with the "m"
+        std::uint8_t size = 0;
+        std::uint8_t foreground = 0;
+        std::uint8_t background = 0;
+        std::uint8_t attr = 0;
+    };
+    std::array<colour_memo, 32> colour_memos{};
 
     // Painting: at most one paint per paint_interval_ms while text streams.
     bool paint_pending = false;

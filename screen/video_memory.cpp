@@ -36,12 +36,6 @@ void line_feed() {
     else scroll_window();
 }
 
-// The line feed of a screen nobody draws: the cursor moves down and stays on
-// the window's last row, where the drawn screen would scroll.
-void advance_line() {
-    if (video.cursor_y < video.window_bottom) ++video.cursor_y;
-}
-
 // CR, LF, BS and BEL act on the cursor; every other byte is a glyph.
 constexpr std::array<bool, 14> moves_cursor = [] {
     std::array<bool, 14> table{};
@@ -131,39 +125,62 @@ void video_write(std::string_view text) {
     }
 }
 
-void video_advance(std::string_view text) {
-    video.cursor_y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
-    if (video.cursor_x > screen_columns && !text.empty()) {
-        video.cursor_x = 1;
-        advance_line();
-    }
-    int x = video.cursor_x;
+namespace {
+
+constexpr char escape = 0x1b;
+
+// The cursor moves over the text; with `to_escape`, up to its first ESC.
+// Worked in locals, eight glyphs at a time where no byte of them is a control.
+template <bool to_escape>
+std::size_t advance_over(std::string_view text) {
+    const char* const data = text.data();
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size;) {
-        // Eight glyphs at once while no control byte is among them and the
-        // row has room for them all.
-        if (size - i >= 8 && x <= screen_columns - 8 && !any_byte_below(load_8(text.data() + i), 14)) {
+    const int bottom = video.window_bottom;
+    int y = std::clamp(video.cursor_y, video.window_top, bottom);
+    int x = video.cursor_x;
+    if (x > screen_columns && size != 0) {
+        x = 1;
+        if (y < bottom) ++y;
+    }
+    std::size_t i = 0;
+    for (;;) {
+        while (i + 8 <= size) {
+            const std::uint64_t word = load_8(data + i);
+            if (any_byte_below(word, 14) || (to_escape && any_byte_is(word, escape))) break;
+            // Eight glyphs from a column of at most 80 wrap once at most.
             x += 8;
-            i += 8;
-            continue;
-        }
-        const auto byte = static_cast<std::uint8_t>(text[i++]);
-        if (byte > 13 || !moves_cursor[byte]) {
-            if (++x > screen_columns) {   // past column 80: the next row
-                x = 1;
-                advance_line();
+            if (x > screen_columns) {
+                x -= screen_columns;
+                if (y < bottom) ++y;   // on the last row the drawn screen scrolls
             }
-            continue;
+            i += 8;
         }
-        switch (byte) {
-        case 13: x = 1; break;
-        case 10: advance_line(); break;
-        case 8: if (x > 1) --x; break;
-        default: terminal_beep(); break;
+        if (i == size) break;
+        const auto byte = static_cast<std::uint8_t>(data[i]);
+        if (to_escape && byte == escape) break;
+        ++i;
+        if (byte < 14 && moves_cursor[byte]) {
+            switch (byte) {
+            case 13: x = 1; break;
+            case 10: if (y < bottom) ++y; break;
+            case 8: if (x > 1) --x; break;
+            default: terminal_beep(); break;
+            }
+        } else if (++x > screen_columns) {   // past column 80: the next row
+            x = 1;
+            if (y < bottom) ++y;
         }
     }
     video.cursor_x = x;
+    video.cursor_y = y;
+    return i;
 }
+
+}  // namespace
+
+void video_advance(std::string_view text) { advance_over<false>(text); }
+
+std::size_t video_advance_to_escape(std::string_view text) { return advance_over<true>(text); }
 
 void video_write_clipped(std::string_view text) {
     if (video.cursor_y < 1 || video.cursor_y > video.rows) return;

@@ -130,4 +130,30 @@ TEST_F(serial_pacing_test, a_final_line_keeps_its_kernel_alone_and_writes_whole_
     }
 }
 
+// A key is read, echoed and the echo written before the line is read again:
+// a read in between finds nothing while the caller waits for the echo. A
+// serial port still reads before it writes (its Ctrl-S stops the kernel).
+TEST_F(serial_pacing_test, a_key_s_echo_is_written_before_the_line_is_read_again) {
+    struct { serial_line_kind kind; int reads_before_echo; } cases[] = {
+        {serial_line_kind::socket, 1}, {serial_line_kind::pty, 1}, {serial_line_kind::pipe, 1},
+        {serial_line_kind::serial_port, 3},
+    };
+    for (const auto& c : cases) {
+        start(c.kind, 0);
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        fake_serial_feed("ab");
+        ASSERT_TRUE(com_char_ready());
+        const int reads = fake_serial_reads();
+        EXPECT_TRUE(com_char_ready());   // asked again, as the key loop does after a wait
+        EXPECT_EQ(com_get_char(), 'a');
+        emit_text("a");
+        com_flush();
+        EXPECT_EQ(fake_serial_sent(), "a");
+        EXPECT_EQ(fake_serial_reads() - reads + 1, c.reads_before_echo);
+        // The second key was taken in with the first and is not lost.
+        EXPECT_EQ(com_get_char(), 'b');
+        com_close();
+    }
+}
+
 }  // namespace

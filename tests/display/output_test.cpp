@@ -145,6 +145,36 @@ TEST_F(output_test, ctrl_k_aborts_and_the_next_output_shows_it) {
     EXPECT_EQ(output.line_count, line_count_aborted);
 }
 
+// A line end goes to the caller and the screen as its CR and its LF would
+// go one by one; a Ctrl-K the caller sent is judged at the CR's send and
+// shows before the LF, and a key on the local keyboard is taken as before.
+TEST_F(output_test, a_line_end_goes_out_as_its_cr_and_its_lf_would) {
+    emit_text("abc");
+    new_line();
+    emit_text("de");
+    EXPECT_EQ(sent(), "abc\r\nde");
+    EXPECT_EQ(screen_row(1), "abc");
+    EXPECT_EQ(screen_row(2), "de");
+    EXPECT_EQ(output.current_line, "\nde");
+    new_line();
+    EXPECT_EQ(output.current_line, "\n");
+    com_flush();
+    EXPECT_EQ(sent(), "\r\n");
+
+    com_close();
+    set_bios_serial(false);   // the direct driver judges Ctrl-K
+    com_open();
+    fake_serial_feed("\x0b");   // judged when the CR meets an empty queue
+    new_line();
+    EXPECT_EQ(sent(), "^K\r\n\n");
+    EXPECT_EQ(output.line_count, line_count_aborted);
+
+    fake_terminal_keys({'q'});
+    new_line();
+    EXPECT_EQ(sent(), "\r\n");
+    EXPECT_EQ(output.local_type_ahead, "q");
+}
+
 TEST_F(output_test, an_empty_text_after_ctrl_k_still_shows_it) {
     output.line_count = line_count_ctrl_k;
     emit_text("");

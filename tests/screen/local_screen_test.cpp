@@ -26,6 +26,63 @@ TEST_F(local_screen, colour_sequences_set_the_pc_attribute) {
     EXPECT_EQ(attr_at(1, 1), 0x0A);
 }
 
+// A coloured screen sends the same few sequences again and again; each
+// must set what it set the first time only where that cannot depend on the
+// colours before it (a sequence without the reset keeps bold and blink).
+TEST_F(local_screen, a_colour_sequence_met_again_sets_what_its_bytes_say) {
+    console_init();
+    struct { const char* text; std::uint8_t want; } cases[] = {
+        {"\x1b[0;1;33;44m", 0x1E}, {"\x1b[5;31m", 0x9C},   {"\x1b[0;1;33;44m", 0x1E},
+        {"\x1b[1;31m", 0x1C},      {"\x1b[0;42m", 0x27},   {"\x1b[1;31m", 0x2C},
+        {"\x1b[0;24m", 0x07},      {"\x1b[0;42m", 0x27},   {"\x1b[5m", 0xA7},   {"\x1b[0;24m", 0x07},
+        {"\x1b[0m", 0x07},         {"\x1b[5m", 0x87},      {"\x1b[0m", 0x07},
+        // The same first eight bytes, another end.
+        {"\x1b[0;1;33;45m", 0x5E}, {"\x1b[0;1;33;44m", 0x1E}, {"\x1b[0;1;33;45m", 0x5E},
+    };
+    for (auto& c : cases) {
+        local_write(c.text);
+        EXPECT_EQ(text_attr(), c.want) << c.text + 1;
+    }
+    // In one write with text between, and cut by the end of a write after
+    // it was met whole.
+    local_write("\x1b[0;1;32mA\x1b[0;34mB\x1b[0;1;32mC\x1b[0;1;3");
+    local_write("1mD\x1b[0;34mE");
+    EXPECT_EQ(row(1), "ABCDE");
+    const std::uint8_t want[] = {0x0A, 0x01, 0x0A, 0x0C, 0x01};
+    for (int x = 1; x <= 5; ++x) EXPECT_EQ(attr_at(x, 1), want[x - 1]) << x;
+}
+
+// More sequences than places to remember them: each still sets what its
+// own parameters say, whether text follows it in the write or not.
+TEST_F(local_screen, many_colour_sequences_each_set_their_own_colours) {
+    console_init();
+    constexpr std::uint8_t pc_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};   // ANSI colour -> PC colour
+    std::vector<std::vector<int>> all;
+    for (int mode : {1, 5})
+        for (int base : {30, 40})
+            for (int c = 0; c < 8; ++c) all.push_back({0, mode, base + c});
+    for (int f = 0; f < 8; ++f)
+        for (int b = 0; b < 8; ++b) all.push_back({0, 30 + f, 40 + b});
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& params : all) {
+            int fg = 7, bg = 0, bold = 0, blink = 0;
+            std::string text = "\x1b[";
+            for (int p : params) {
+                if (p == 0) fg = 7, bg = 0, bold = 0, blink = 0;
+                if (p == 1) bold = 1;
+                if (p == 5) blink = 1;
+                if (p >= 30 && p <= 37) fg = pc_colour[p - 30];
+                if (p >= 40 && p <= 47) bg = pc_colour[p - 40];
+                text += std::to_string(p) + ";";
+            }
+            text.back() = 'm';
+            const auto want = static_cast<std::uint8_t>(fg + 16 * bg + 8 * bold + 128 * blink);
+            local_write(round == 0 ? text + "some text after" : text);
+            EXPECT_EQ(text_attr(), want) << text.substr(1) << " round " << round;
+        }
+    }
+}
+
 TEST_F(local_screen, sequence_split_across_writes_is_understood) {
     console_init();
     local_write("A\x1b[1;3");
@@ -190,9 +247,11 @@ TEST_F(local_screen, without_a_console_the_cursor_moves_as_on_the_drawn_screen) 
         "\x1b[5;10Hplaced\x1b[2Aup",
         "a\bb\b\bc\x07",
         "\x1b[2J\x1b[1;31mred\x1b[0m",
+        "tab\there\x0c\x01glyphs below 14 that are no moves",
     };
     const std::string long_text = std::string(79, 'w') + "xy" + std::string(160, 'z') + "\r\n" +
-                                  std::string(30, '\n') + "bottom" + std::string(80, 'q');
+                                  std::string(30, '\n') + "bottom" + std::string(80, 'q') + "\r" + std::string(400, 'r') +
+                                  "\b\b" + std::string(77, 's');
     struct position { int x; int y; };
     auto run = [&](bool drawn) {
         std::vector<position> seen;

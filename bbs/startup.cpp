@@ -9,6 +9,7 @@
 #include "bbs/command_line.h"
 #include "bbs/door_settings.h"
 #include "bbs/door_state.h"
+#include "bbs/macro_values.h"
 #include "bbs/drop_file.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
@@ -173,6 +174,7 @@ void route_local_reports() {
 void install_reactions() {
     com_on_cancel(output_cancelled);
     com_on_cancel(command_line_cancelled);
+    set_macro_reactions({.caller_value = caller_macro_value});
     set_input_reactions({
         .caller_log = log_message,
         .time_check = check_time_exceeded,

@@ -53,14 +53,11 @@ void clear_answer(bool word_too) {
 
 // The caller's own page length; when the drop file gives none, the rows of
 // the window the caller's line told, less the row the prompt takes.
-int page_length() {
-    int stored = caller().page_length;
-    if (stored != 0) return stored;
+int page_length(const prompt_caller& paging) {
+    if (paging.page_length != 0) return paging.page_length;
     int rows = com_window_rows();
     return rows == 0 ? 0 : std::clamp(rows - 1, window_page_least, window_page_most);
 }
-bool caller_is_expert() { return caller().expert; }
-bool pauses_disabled() { return caller().pauses_disabled; }
 
 // Full-screen ANSI output that places the cursor keeps the count in step
 // with the real screen: the row the cursor is on is the lines used.
@@ -128,7 +125,9 @@ bool more_check() {
     time_check();
     if (call.dropped || output.line_count >= line_count_stopped) return true;
     follow_placed_cursor();
-    if (pauses_disabled() || page_length() <= 5 || output.line_count <= page_length()) return false;
+    const prompt_caller paging = caller();
+    const int length = page_length(paging);
+    if (paging.pauses_disabled || length <= 5 || output.line_count <= length) return false;
     return show_more_prompt();
 }
 
@@ -155,12 +154,13 @@ void press_enter() {
 
 void force_more() {
     console.cursor_placed = false;
-    output.line_count = static_cast<std::int16_t>(page_length() + 1);
+    output.line_count = static_cast<std::int16_t>(page_length(caller()) + 1);
 }
 
 void pause_unless_expert() {
-    if (!caller_is_expert() && output.line_count > 1 && output.line_count < line_count_stopped &&
-        !pauses_disabled())
+    const prompt_caller paging = caller();
+    if (!paging.expert && output.line_count > 1 && output.line_count < line_count_stopped &&
+        !paging.pauses_disabled)
         press_enter();
 }
 

@@ -9,6 +9,7 @@
 #include "bbs/command_line.h"
 #include "bbs/door_settings.h"
 #include "bbs/door_state.h"
+#include "bbs/macro_values.h"
 #include "bbs/drop_file.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
@@ -16,6 +17,8 @@
 #include "bbs/shutdown.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
+#include "bbs/user_record_fields.h"
+#include "bbs/xlat.h"
 #include "comm/caller_charset.h"
 #include "comm/serial_port.h"
 #include "comm/terminal_probe.h"
@@ -27,6 +30,8 @@
 #include "core/text_utils.h"
 #include "display/cancelled_output.h"
 #include "display/colour_codes.h"
+#include "display/more_prompt.h"
+#include "fatal/error_reports.h"
 #include "fatal/fatal_error.h"
 #include "fatal/file_reports.h"
 #include "fileareas/file_area_check.h"
@@ -173,6 +178,32 @@ void route_local_reports() {
 void install_reactions() {
     com_on_cancel(output_cancelled);
     com_on_cancel(command_line_cancelled);
+    set_macro_reactions({.caller_value = caller_macro_value});
+    set_prompt_reactions({
+        .read_answer = read_command_line,
+        .translate_answer = xlat,
+        .take_word = [] {
+            next_command_word();
+            return input.command_word;
+        },
+        .put_back_word = unget_command_word,
+        .save_answer = [] {
+            return prompt_answer{input.command_buffer, input.command_word, error_reports.input_error_count};
+        },
+        .restore_answer =
+            [](const prompt_answer& answer) {
+                error_reports.input_error_count = answer.input_errors;
+                input.command_buffer = answer.line;
+                input.command_word = answer.word;
+            },
+        .count_input_error = count_input_error,
+        .time_check = check_time_exceeded,
+        .show_time = [] { show_time(false); },
+        .caller = [] {
+            return prompt_caller{user_byte(user_field::page_length), user_byte(user_field::expert) == 'Y',
+                                 door.pause_disabled};
+        },
+    });
     set_input_reactions({
         .caller_log = log_message,
         .time_check = check_time_exceeded,

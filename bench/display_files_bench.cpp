@@ -10,6 +10,7 @@
 
 #include "bbs/door_state.h"
 #include "bbs/pcboard_sys.h"
+#include "bbs/startup.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
@@ -37,6 +38,7 @@ void display_file_stream(benchmark::State& state) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "DFBENCH.TXT";
     const std::string screen = make_screen(4u << 20);
     std::ofstream(path, std::ios::binary).write(screen.data(), static_cast<std::streamsize>(screen.size()));
+    install_reactions();                // the time check and the paging, as start-up has them
     set_local_connect(true);
     colour.ansi_enabled = true;
     caller_with_time();

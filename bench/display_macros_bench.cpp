@@ -8,6 +8,7 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys_fields.h"
+#include "bbs/startup.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
@@ -19,6 +20,7 @@ const std::string coloured_line =
     "@X0E  Halvoric @X0F| @X0AScore: @X0B$5W$ @X0F| @X0CPot: @X0D$6W$ @X07 $NAME$ @X1F>>@X07";
 
 void quiet_channel() {
+    install_reactions();                  // $NAME$ and the other caller values
     set_local_connect(true);              // nothing to the serial line
     set_pcbsys_char(pcbsys_field::display, ' ');   // local display off
     colour.ansi_enabled = true;

@@ -25,11 +25,6 @@ void show_display_file(std::string_view name);
 // The help file of that name; a topic typed after the request (left in
 // command_buffer) is looked up first.
 void show_help_file(std::string_view name);
-// Takes the caller's first word from command_buffer, translates it through
-// the table file (table name plus language, or the table name) and puts it
-// back in front of command_buffer. A translation "DISP-<file> rest" shows the
-// file and leaves "rest".
-void xlat(std::string_view table_name);
 // Shows the file when it exists and the file-area check allows it; otherwise
 // "Rejected DISP request: " and the name, shown and logged.
 void disp_request(std::string_view file_name);

@@ -48,3 +48,13 @@ inline constexpr std::string_view macro_name(macro m) {
 // stored (the macro then stays in the text as written). Not for the actions,
 // $DISP-, $IFMEMBER- and @X.
 std::optional<std::string> macro_value(macro m);
+
+// The values that come from the call and PCBoard's records (the caller's
+// name, the time left, the board's name and the rest) are looked up by the
+// level that reads those files: installed once at start-up
+// (set_macro_reactions). Not installed, those macros stay as written.
+struct macro_reactions_state {
+    std::optional<std::string> (*caller_value)(macro m) = nullptr;
+};
+inline macro_reactions_state macro_reactions;
+void set_macro_reactions(const macro_reactions_state& reactions);

@@ -4,17 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/time_limits.h"
-#include "bbs/user_record_fields.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/output.h"
-#include "fatal/error_reports.h"
-#include "input/line_input.h"
 #include "screen/local_screen.h"
 
 namespace {
@@ -24,15 +18,46 @@ constexpr int more_error_limit = 20;
 constexpr int window_page_least = 10;            // a page length taken from the window size
 constexpr int window_page_most = 200;
 
+void read_answer(int erase_mode) {
+    if (prompt_reactions.read_answer) prompt_reactions.read_answer(erase_mode);
+}
+void translate_answer(std::string_view table) {
+    if (prompt_reactions.translate_answer) prompt_reactions.translate_answer(table);
+}
+std::string take_word() { return prompt_reactions.take_word ? prompt_reactions.take_word() : std::string(); }
+void put_back_word() {
+    if (prompt_reactions.put_back_word) prompt_reactions.put_back_word();
+}
+prompt_answer save_answer() { return prompt_reactions.save_answer ? prompt_reactions.save_answer() : prompt_answer{}; }
+void restore_answer(const prompt_answer& answer) {
+    if (prompt_reactions.restore_answer) prompt_reactions.restore_answer(answer);
+}
+void count_input_error(int limit) {
+    if (prompt_reactions.count_input_error) prompt_reactions.count_input_error(limit);
+}
+void time_check() {
+    if (prompt_reactions.time_check) prompt_reactions.time_check();
+}
+void show_time() {
+    if (prompt_reactions.show_time) prompt_reactions.show_time();
+}
+prompt_caller caller() { return prompt_reactions.caller ? prompt_reactions.caller() : prompt_caller{}; }
+
+// The answer line emptied, and with `word_too` the word taken from it.
+void clear_answer(bool word_too) {
+    prompt_answer answer = save_answer();
+    answer.line.clear();
+    if (word_too) answer.word.clear();
+    restore_answer(answer);
+}
+
 // The caller's own page length; when the drop file gives none, the rows of
 // the window the caller's line told, less the row the prompt takes.
-int page_length() {
-    int stored = user_byte(user_field::page_length);
-    if (stored != 0) return stored;
+int page_length(const prompt_caller& paging) {
+    if (paging.page_length != 0) return paging.page_length;
     int rows = com_window_rows();
     return rows == 0 ? 0 : std::clamp(rows - 1, window_page_least, window_page_most);
 }
-bool caller_is_expert() { return user_byte(user_field::expert) == 'Y'; }
 
 // Full-screen ANSI output that places the cursor keeps the count in step
 // with the real screen: the row the cursor is on is the lines used.
@@ -52,15 +77,14 @@ struct more_answer { bool stop = false; bool again = false; };
 more_answer ask_more_once(std::string& saved_buffer) {
     count_input_error(more_error_limit);
     output.line_count = 1;
-    if (call.exit_reason != 'K') show_time(false);
+    if (call.exit_reason != 'K') show_time();
     pause_prompt("More:", "(Enter) or (Y)es, (N)o, (NS)non-stop? ");
     output.line_count = 1;
-    next_command_word();
-    std::string word = input.command_word;
+    std::string word = take_word();
     if (word.empty() || word[0] == 'Y') return {};
     if (!begins_with(word, 'N') && !begins_with(word, 'F') && !begins_with(word, '?')) {
         // A command typed here stops the listing and runs next.
-        unget_command_word();
+        put_back_word();
         word = "NO";
     }
     if (begins_with(word, 'N') || call.dropped) {
@@ -68,28 +92,25 @@ more_answer ask_more_once(std::string& saved_buffer) {
             output.line_count = line_count_non_stop;
             return {};
         }
-        if (!input.command_buffer.empty()) saved_buffer = input.command_buffer;
+        const std::string line = save_answer().line;
+        if (!line.empty()) saved_buffer = line;
         output.line_count = line_count_stopped;
         return {true, false};
     }
     if (word == "?") show_help_file("ORVMORE");
-    if (begins_with(word, 'F')) input.command_buffer.clear();
+    if (begins_with(word, 'F')) clear_answer(false);
     return {false, true};
 }
 
 bool show_more_prompt() {
-    std::string saved_buffer = input.command_buffer;
-    const std::string saved_word = input.command_word;
+    prompt_answer saved = save_answer();
     const std::string saved_colour = colour.current_colour;
-    const std::int16_t saved_errors = error_reports.input_error_count;
     count_input_error(0);
     more_answer answer;
     do {
-        answer = ask_more_once(saved_buffer);
+        answer = ask_more_once(saved.line);
     } while (answer.again);
-    error_reports.input_error_count = saved_errors;
-    input.command_buffer = saved_buffer;
-    input.command_word = saved_word;
+    restore_answer(saved);
     colour.current_colour = saved_colour;
     emit_text(colour.current_colour);
     console.cursor_placed = false;
@@ -101,10 +122,12 @@ std::string_view cut_prompt(std::string_view text) { return text.substr(0, promp
 }  // namespace
 
 bool more_check() {
-    check_time_exceeded();
+    time_check();
     if (call.dropped || output.line_count >= line_count_stopped) return true;
     follow_placed_cursor();
-    if (door.pause_disabled || page_length() <= 5 || output.line_count <= page_length()) return false;
+    const prompt_caller paging = caller();
+    const int length = page_length(paging);
+    if (paging.pauses_disabled || length <= 5 || output.line_count <= length) return false;
     return show_more_prompt();
 }
 
@@ -118,32 +141,34 @@ void show_prompt(std::string_view prompt, std::string_view options) {
 
 void pause_prompt(std::string_view prompt, std::string_view options) {
     show_prompt(prompt, options);
-    read_command_line(1);
-    xlat("ORVXMORE");
+    read_answer(1);
+    translate_answer("ORVXMORE");
     output.line_count = 1;
 }
 
 void press_enter() {
     new_line();
-    input.command_word.clear();
-    input.command_buffer.clear();
+    clear_answer(true);
     pause_prompt("Press (Enter) to continue:", "");
 }
 
 void force_more() {
     console.cursor_placed = false;
-    output.line_count = static_cast<std::int16_t>(page_length() + 1);
+    output.line_count = static_cast<std::int16_t>(page_length(caller()) + 1);
 }
 
 void pause_unless_expert() {
-    if (!caller_is_expert() && output.line_count > 1 && output.line_count < line_count_stopped &&
-        !door.pause_disabled)
+    const prompt_caller paging = caller();
+    if (!paging.expert && output.line_count > 1 && output.line_count < line_count_stopped &&
+        !paging.pauses_disabled)
         press_enter();
 }
 
 void ask_line(std::string_view prompt, std::string_view options) {
     show_prompt(prompt, options);
-    read_command_line(0);
+    read_answer(0);
 }
 
 void ask_optional(std::string_view prompt) { ask_line(prompt, "(Enter)=none? "); }
+
+void set_prompt_reactions(const prompt_reactions_state& reactions) { prompt_reactions = reactions; }

@@ -7,6 +7,7 @@
 #include "bbs/pcboard_records.h"
 #include "comm/serial_port.h"
 #include "display/colour_codes.h"
+#include "display/macro_values.h"
 #include "display/macros.h"
 #include "display/output.h"
 #include "tests/support/pcboard_fixture.h"
@@ -106,6 +107,13 @@ TEST_F(macros_test, pcboard_dat_values_stay_as_written_until_the_file_is_read) {
     pcbdat.node_text = "1";
     pcbdat.board_name = "THE TEST BOARD";
     EXPECT_EQ(expanded("$SYSOP$ $NODE$ @BOARDNAME@"), "THE SYSOP 1 THE TEST BOARD");
+}
+
+// The display alone (no value reaction installed) still expands its own
+// macros and leaves the caller's as written.
+TEST_F(macros_test, without_the_value_reaction_the_callers_values_stay_as_written) {
+    set_macro_reactions({});
+    EXPECT_EQ(expanded("$YES$ @USER@ $NO$ @TIMELEFT@"), "YES @USER@ NO @TIMELEFT@");
 }
 
 TEST_F(macros_test, every_occurrence_is_replaced_across_restarts) {

@@ -1,5 +1,5 @@
-// The prompt-answer translator: the caller's first word through a table file
-// of "level answer translation" lines.
+#include "bbs/xlat.h"
+
 #include <string>
 
 #include "bbs/door_state.h"

@@ -9,6 +9,7 @@
 #include "bbs/user_record.h"
 #include "core/call.h"
 #include "core/file_layer.h"
+#include "core/record_io.h"
 #include "core/text_utils.h"
 #include "display/colour_codes.h"
 #include "display/message_params.h"

@@ -55,6 +55,13 @@ void name_for_handle(std::int16_t handle) {
     file_failed(report);
 }
 
+[[noreturn]] void beyond_end(std::int16_t handle, std::uint16_t record, std::uint32_t whole,
+                             std::string_view text) {
+    failed(text, handle, record, as_count(whole));
+}
+
+}  // namespace
+
 std::int16_t open_checked(std::string_view name, std::uint8_t mode, std::uint16_t code) {
     std::int16_t handle = dos_open(name, mode);
     if (handle < 0) {
@@ -81,13 +88,6 @@ void write_checked(std::int16_t handle, const void* buffer, std::uint16_t count)
     if (!file_layer.dos_write_short && wrote == count) return;
     failed("WRITE FAILURE, FN=$4$ AX=$5W$ CX=$6W$", handle, shown_count(wrote), count);
 }
-
-[[noreturn]] void beyond_end(std::int16_t handle, std::uint16_t record, std::uint32_t whole,
-                             std::string_view text) {
-    failed(text, handle, record, as_count(whole));
-}
-
-}  // namespace
 
 void read_record(std::string_view name, std::uint16_t record, void* buffer, std::uint16_t size) {
     std::int16_t handle = open_checked(name, 0, read_open_code);

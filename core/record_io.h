@@ -6,6 +6,13 @@
 #include <span>
 #include <string_view>
 
+// dos_open(name, mode), or the failure "[code] Can't open: " with the name.
+std::int16_t open_checked(std::string_view name, std::uint8_t mode, std::uint16_t code);
+// Exactly count bytes at the position of the last seek, or "READ FAILURE".
+void read_checked(std::int16_t handle, void* buffer, std::uint16_t count);
+// Exactly count bytes, or "WRITE FAILURE".
+void write_checked(std::int16_t handle, const void* buffer, std::uint16_t count);
+
 // Opens for reading (9999 when it cannot), reads the record, closes. A
 // record past the last whole one is "ATTEMPTED READ BEYOND EOF"; the one just
 // past it is a "READ FAILURE" with N=0.

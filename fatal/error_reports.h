@@ -27,14 +27,6 @@ inline void error_reports_reset() { error_reports = {}; }
 // The same for a name the caller knows better (a file opened through the
 // buffered reader or the text driver).
 [[noreturn]] void open_failed(std::uint16_t code, std::string_view name);
-// dos_open(name, mode), or open_failed(code).
-std::int16_t open_checked(std::string_view name, std::uint8_t mode, std::uint16_t code);
-// Exactly count bytes at the position of the last seek, or "READ FAILURE".
-void read_checked(std::int16_t handle, void* buffer, std::uint16_t count);
-// Exactly count bytes, or "WRITE FAILURE".
-void write_checked(std::int16_t handle, const void* buffer, std::uint16_t count);
-// param4_text := the name the handle was opened under (else dos_name).
-void name_for_handle(std::int16_t handle);
 // limit <= 0 starts the count again. Otherwise one more unusable answer; at
 // the limit "Excessive Input Errors!" is shown and logged and the call ends.
 void count_input_error(int limit);

@@ -312,7 +312,7 @@ bool append_run(display_reader& reader) {
     if (end == start) return false;
     reader.line.append(reinterpret_cast<const char*>(data + start), end - start);
     reader.position = end;
-    check_piece(reader);
+    if (reader.line.size() > piece_limit) check_piece(reader);
     return true;
 }
 
@@ -328,7 +328,7 @@ bool append_code(display_reader& reader) {
         return false;
     append_converted(reader, std::string_view(reinterpret_cast<const char*>(data), 4));
     reader.position += 4;
-    check_piece(reader);
+    if (reader.line.size() > piece_limit) check_piece(reader);
     return true;
 }
 

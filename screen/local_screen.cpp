@@ -140,18 +140,33 @@ constexpr char escape = 0x1b;
 // here rather than by a call: at most 16 that need no wrap and no look of
 // their own. Returns how many.
 std::size_t short_glyph_run(std::string_view text, std::size_t from) {
-    int x = video.cursor_x;
-    const std::size_t limit = std::min(text.size(), from + 16);
+    const int x = video.cursor_x;
+    const std::size_t columns_left = x < screen_columns ? static_cast<std::size_t>(screen_columns - x) : 0;
+    const std::size_t limit = std::min({text.size(), from + 16, from + columns_left});
     std::size_t end = from;
-    while (end < limit && x < screen_columns) {
-        const auto byte = static_cast<std::uint8_t>(text[end]);
-        if (byte < 14 || byte == escape) break;
-        ++x;
-        ++end;
+    // A word at a time: its first control byte or ESC ends the run (the
+    // lowest byte a test marks is exact; the ones above it may not be).
+    while (end + 8 <= text.size() && end < limit) {
+        const std::uint64_t word = load_8(text.data() + end);
+        const std::uint64_t controls = (word - byte_ones * 14) & ~word & byte_highs;
+        const std::uint64_t not_escape = word ^ (byte_ones * escape);
+        const std::uint64_t escapes = (not_escape - byte_ones) & ~not_escape & byte_highs;
+        const std::uint64_t stops = controls | escapes;
+        const std::size_t glyphs = stops == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+        const std::size_t taken = std::min(glyphs, limit - end);
+        end += taken;
+        if (taken < 8) break;
+    }
+    if (end + 8 > text.size()) {
+        while (end < limit) {
+            const auto byte = static_cast<std::uint8_t>(text[end]);
+            if (byte < 14 || byte == escape) break;
+            ++end;
+        }
     }
     if (end != from) {
         video.cursor_y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
-        video.cursor_x = x;
+        video.cursor_x = x + static_cast<int>(end - from);
     }
     return end - from;
 }

@@ -46,6 +46,10 @@ if [ -n "$QUICK" ]; then
 else
   reps="--runs 12 --idle-runs 3 --tp-runs 5 --keys 600 --hangup-runs 5"
 fi
+# The coloured file is a few milliseconds a run, and on a shared machine one
+# run in two or three comes out at half the speed of the others: its median
+# is taken of seven runs even in a quick run.
+colour_reps="--tp-runs 7"
 
 for ch in $channels; do
   case "$ch" in
@@ -76,7 +80,7 @@ for ch in $channels; do
   "$python" "$doorbench" --door "$build/halvoric ${args}HALVORIC.CNF {dropdir} ?G" \
     --copy-dir "$out/template" \
     --prepare "$top/bench/prepare_run.sh $build/tools/pcboard_files {dropdir} {file}" \
-    --env "$env" --channel "$kind" $extra $reps --tests throughput --big-file "$out/colour.pcb" \
+    --env "$env" --channel "$kind" $extra $reps $colour_reps --tests throughput --big-file "$out/colour.pcb" \
     --ready 'Do You Need Instructions\?' --quit '' --before-file 'Y\r' \
     --json "$out/$ch-colour.json" >"$out/$ch-colour.txt" 2>&1 || {
       echo "doorbench failed on $ch with the coloured file (see $out/$ch-colour.txt)" >&2

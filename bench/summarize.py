@@ -36,9 +36,10 @@ def mib(value):
     return None if value is None else value / (1 << 20)
 
 
-def figure(name, door, cat, goal, ok):
-    """One row of one channel. ok: True, False, or None when there is no goal."""
-    return {"name": name, "door": door, "cat": cat, "goal": goal, "ok": ok}
+def figure(name, door, cat, goal, ok, value=None):
+    """One row of one channel. ok: True, False, or None when there is no goal.
+    value: the door's figure as a number, where another channel's goal reads it."""
+    return {"name": name, "door": door, "cat": cat, "goal": goal, "ok": ok, "value": value}
 
 
 def startup_figures(kind, run):
@@ -68,7 +69,8 @@ def throughput_figures(kind, run):
         goal, ok = "", None   # no host hands a caller's line over as a pipe
     else:
         goal, ok = ">= 150 MiB/s", None if door_bps is None else door_bps >= 150
-    return [figure("display file, plain (1 MiB)", fmt(door_bps, "MiB/s"), fmt(cat_bps, "MiB/s"), goal, ok),
+    return [figure("display file, plain (1 MiB)", fmt(door_bps, "MiB/s"), fmt(cat_bps, "MiB/s"), goal, ok,
+                   door_bps),
             figure("peak memory", fmt(peak and peak / 1024, "MiB"), "", "<= 2.5 MiB",
                    None if peak is None else peak <= 2560)]
 
@@ -79,7 +81,27 @@ def colour_figures(kind, run):
     socket = kind in ("tcp", "unix")
     return [figure("display file, coloured (1 MiB)", fmt(door_bps, "MiB/s"), fmt(cat_bps, "MiB/s"),
                    ">= 100 MiB/s" if socket else "",
-                   None if door_bps is None or not socket else door_bps >= 100)]
+                   None if door_bps is None or not socket else door_bps >= 100, door_bps)]
+
+
+# A UTF-8 caller's display files: within 2x of a CP437 caller on the same
+# kind of line, measured in the same run.
+UTF8_LINES = {"tcp-utf8": "tcp", "telnet-utf8": "telnet"}
+DISPLAY_FILES = ("display file, plain (1 MiB)", "display file, coloured (1 MiB)")
+
+
+def utf8_goals(results):
+    """The display-file goals of the UTF-8 channels, against their CP437 channel's figures."""
+    for channel, cp437 in UTF8_LINES.items():
+        if channel not in results:
+            continue
+        theirs = {r["name"]: r["value"] for r in results[cp437][1]} if cp437 in results else {}
+        for row in results[channel][1]:
+            if row["name"] not in DISPLAY_FILES:
+                continue
+            base = theirs.get(row["name"])
+            row["goal"] = "within 2x of %s" % cp437
+            row["ok"] = None if base is None or row["value"] is None else row["value"] >= base / 2
 
 
 def echo_figures(kind, run):
@@ -281,6 +303,7 @@ def main():
             rows += colour_figures(*colour)
         results[ch] = (data, rows)
         failures += failed
+    utf8_goals(results)
     micro = micro_rows(os.path.join(opts.results, "micro.json"))
     if not micro:
         failures.append("in-process: no figures in micro.json")

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -73,6 +74,16 @@ std::size_t charset_encode(std::string_view& text, std::span<char> out) {
     std::size_t used = 0;
     std::size_t taken = 0;
     for (; taken < text.size(); ++taken) {
+        // ASCII goes as it is: eight bytes at a time where all eight are.
+        while (taken + 8 <= text.size() && out.size() - used >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + taken, sizeof word);
+            if ((word & 0x8080808080808080ull) != 0) break;
+            std::memcpy(out.data() + used, &word, sizeof word);
+            used += 8;
+            taken += 8;
+        }
+        if (taken == text.size()) break;
         auto byte = static_cast<std::uint8_t>(text[taken]);
         if (byte < 0x80) {
             if (used == out.size()) break;

@@ -211,6 +211,16 @@ void com_send(std::string_view text) {
     else if (was_empty) service_watch();
 }
 
+bool com_send_only_queues(std::size_t size) {
+    if (!port_in_use()) return true;
+    const std::size_t queued = comm.transmit_queue.count;
+    if (comm.hung_up || queued + size >= comm.limits.burst || queue_size() - queued < size) return false;
+    if (comm.direct_path && queued > comm.limits.throttle_above) return false;
+    // A serial port looks at the caller's input at the first send after its
+    // queue ran empty.
+    return !(queued == 0 && comm.limits.kernel_flow);
+}
+
 bool com_char_ready() {
     if (!port_in_use()) return false;
     // A key taken in by the wait's service step is there: the line is read

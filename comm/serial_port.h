@@ -112,6 +112,10 @@ void com_open();
 // call.bios_serial. A second call does nothing.
 void com_close();
 void com_send(std::string_view text);
+// True when com_send of `size` bytes that the caller's character set leaves
+// as they are (CR, LF) would only queue them: no throttle, no burst written,
+// no look at the caller's input; or when there is no line to send to.
+bool com_send_only_queues(std::size_t size);
 bool com_char_ready();
 std::uint8_t com_get_char();        // waits for a byte; lost_key (227) once the carrier is gone
 bool carrier_present();

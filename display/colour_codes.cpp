@@ -19,20 +19,7 @@ constexpr std::string_view background_codes[16] = {
     "", ";44", ";42", ";46", ";41", ";45", ";43", ";47",
     ";5", ";5;44", ";5;42", ";5;46", ";5;41", ";5;45", ";5;43", ";5;47"};
 
-// "0".."9" give 0..9, "A".."F" 10..15; lower-case letters land above 15 and
-// anything below "0" wraps far above, so both count as invalid.
-unsigned nibble_value(char c) {
-    unsigned value = static_cast<unsigned char>(c) - 48u;
-    if (value > 9) value -= 7;
-    return value;
-}
-
-// The sequence of every attribute, background * 16 + foreground, made at build time:
-// a coloured screen has a code or two in every ten characters.
-struct sgr_sequence {
-    char bytes[16] = {};
-    std::uint8_t size = 0;
-};
+}  // namespace
 
 constexpr std::array<sgr_sequence, 256> sgr_sequences = [] {
     std::array<sgr_sequence, 256> table{};
@@ -48,8 +35,6 @@ constexpr std::array<sgr_sequence, 256> sgr_sequences = [] {
     }
     return table;
 }();
-
-}  // namespace
 
 std::string colour_sequence(std::string_view params) {
     std::string& current = colour.current_colour;
@@ -79,10 +64,10 @@ void default_colour() {
     emit_text(table_colour(0));
 }
 
-atx_code atx_lookup(std::string_view code) {
+atx_code atx_lookup_any(std::string_view code) {
     if (code.size() < 4) return {};
-    unsigned background = nibble_value(code[2]);
-    unsigned foreground = nibble_value(code[3]);
+    unsigned background = atx_nibble_value(code[2]);
+    unsigned foreground = atx_nibble_value(code[3]);
     if (background == 0 && foreground == 0) {
         save_attr();
         return {};

@@ -1,6 +1,7 @@
 // Colour as ANSI SGR sequences: @X codes, the colour table, clear screen.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,39 @@ struct atx_code {
     std::string_view sequence;
     bool sets_current = false;
 };
-atx_code atx_lookup(std::string_view code);
+atx_code atx_lookup_any(std::string_view code);
+
+// "0".."9" give 0..9, "A".."F" 10..15; lower-case letters land above 15 and
+// anything below "0" wraps far above, so both count as invalid.
+inline unsigned atx_nibble_value(char c) {
+    unsigned value = static_cast<unsigned char>(c) - 48u;
+    if (value > 9) value -= 7;
+    return value;
+}
+
+// The sequence of every attribute, background * 16 + foreground, made at
+// build time: a coloured screen has a code or two in every ten characters.
+struct sgr_sequence {
+    char bytes[16] = {};
+    std::uint8_t size = 0;
+};
+extern const std::array<sgr_sequence, 256> sgr_sequences;
+
+// An ordinary colour for an ANSI caller straight from the table, where a
+// display file meets one; @X00, @XFF, an invalid code and colour off take
+// the whole way.
+inline atx_code atx_lookup(std::string_view code) {
+    if (code.size() >= 4 && colour.ansi_enabled) {
+        const unsigned background = atx_nibble_value(code[2]);
+        const unsigned foreground = atx_nibble_value(code[3]);
+        if (background <= 15 && foreground <= 15 && (background | foreground) != 0 &&
+            (background & foreground) != 15) {
+            const sgr_sequence& sequence = sgr_sequences[background * 16 + foreground];
+            return {std::string_view(sequence.bytes, sequence.size), true};
+        }
+    }
+    return atx_lookup_any(code);
+}
 // ESC "[2J" to caller and console, whatever the caller's colour setting;
 // for an ANSI caller followed by ESC "[H".
 void clear_screen();

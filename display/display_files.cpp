@@ -286,13 +286,12 @@ bool needs_work_among(std::uint64_t word) {
 // How much plain text the line can take in one piece: none while an '@' is
 // among its last three characters (a colour code could still complete
 // there), else the room up to the piece limit.
-std::size_t plain_room(const std::string& line) {
+inline std::size_t plain_room(const std::string& line) {
     const std::size_t n = line.size();
     if (n > piece_limit) return 0;
-    const char* const end = line.data() + n;
-    if (n >= 3 ? end[-1] == '@' || end[-2] == '@' || end[-3] == '@'
-               : std::memchr(line.data(), '@', n) != nullptr)
-        return 0;
+    const char* const data = line.data();
+    for (std::size_t i = n > 3 ? n - 3 : 0; i < n; ++i)
+        if (data[i] == '@') return 0;
     return piece_limit + 1 - n;
 }
 
@@ -313,7 +312,7 @@ bool append_run(display_reader& reader) {
     if (end == start) return false;
     reader.line.append(reinterpret_cast<const char*>(data + start), end - start);
     reader.position = end;
-    check_piece(reader);
+    if (reader.line.size() > piece_limit) check_piece(reader);
     return true;
 }
 
@@ -329,7 +328,7 @@ bool append_code(display_reader& reader) {
         return false;
     append_converted(reader, std::string_view(reinterpret_cast<const char*>(data), 4));
     reader.position += 4;
-    check_piece(reader);
+    if (reader.line.size() > piece_limit) check_piece(reader);
     return true;
 }
 

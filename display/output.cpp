@@ -121,14 +121,22 @@ void emit_line_end() {
         emit_text("\n");
         return;
     }
-    if (!call.local_connect) com_send("\r");
+    // Where the CR's send only queues it, nothing is judged between the two
+    // (no burst, no throttle): both go in one send.
+    if (call.local_connect || com_send_only_queues(2)) {
+        if (!call.local_connect) com_send("\r\n");
+        output.current_line.assign(1, '\n');
+        if (local_display_on()) local_write("\r\n");
+        return;
+    }
+    com_send("\r");
     if (output.line_count > 8000) {
         output.current_line.clear();
         if (local_display_on()) local_write("\r");
         emit_text("\n");
         return;
     }
-    if (!call.local_connect) com_send("\n");
+    com_send("\n");
     output.current_line.assign(1, '\n');
     if (local_display_on()) local_write("\r\n");
 }

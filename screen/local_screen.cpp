@@ -140,18 +140,33 @@ constexpr char escape = 0x1b;
 // here rather than by a call: at most 16 that need no wrap and no look of
 // their own. Returns how many.
 std::size_t short_glyph_run(std::string_view text, std::size_t from) {
-    int x = video.cursor_x;
-    const std::size_t limit = std::min(text.size(), from + 16);
+    const int x = video.cursor_x;
+    const std::size_t columns_left = x < screen_columns ? static_cast<std::size_t>(screen_columns - x) : 0;
+    const std::size_t limit = std::min({text.size(), from + 16, from + columns_left});
     std::size_t end = from;
-    while (end < limit && x < screen_columns) {
-        const auto byte = static_cast<std::uint8_t>(text[end]);
-        if (byte < 14 || byte == escape) break;
-        ++x;
-        ++end;
+    // A word at a time: its first control byte or ESC ends the run (the
+    // lowest byte a test marks is exact; the ones above it may not be).
+    while (end + 8 <= text.size() && end < limit) {
+        const std::uint64_t word = load_8(text.data() + end);
+        const std::uint64_t controls = (word - byte_ones * 14) & ~word & byte_highs;
+        const std::uint64_t not_escape = word ^ (byte_ones * escape);
+        const std::uint64_t escapes = (not_escape - byte_ones) & ~not_escape & byte_highs;
+        const std::uint64_t stops = controls | escapes;
+        const std::size_t glyphs = stops == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+        const std::size_t taken = std::min(glyphs, limit - end);
+        end += taken;
+        if (taken < 8) break;
+    }
+    if (end + 8 > text.size()) {
+        while (end < limit) {
+            const auto byte = static_cast<std::uint8_t>(text[end]);
+            if (byte < 14 || byte == escape) break;
+            ++end;
+        }
     }
     if (end != from) {
         video.cursor_y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
-        video.cursor_x = x;
+        video.cursor_x = x + static_cast<int>(end - from);
     }
     return end - from;
 }
@@ -200,17 +215,20 @@ const console_state::colour_memo* shorter_remembered(std::string_view text, std:
 std::size_t remembered_colours(std::string_view text, std::size_t from) {
     // Only sequences that begin with the reset are remembered.
     if (console.monochrome || from >= text.size() || text[from] != '0') return 0;
-    const console_state::colour_memo* memo = nullptr;
-    if (const std::size_t available = text.size() - from; available >= 8) {
+    // The short ones (most of a coloured screen's: "0;1;34m") are looked
+    // for first, by the word that holds them whole.
+    const console_state::colour_memo* memo = shorter_remembered(text, from);
+    if (memo == nullptr) {
+        const std::size_t available = text.size() - from;
+        if (available < 8) return 0;
         // Eight bytes or more: its first eight find it, two words compare it.
         const char* const at = text.data() + from;
         const console_state::colour_memo& found = console.colour_memos[memo_slot_of_head(load_8(at))];
-        if (found.size >= 8 && found.size <= available && load_8(at) == load_8(found.bytes.data()) &&
-            load_8(at + found.size - 8) == load_8(found.bytes.data() + found.size - 8))
-            memo = &found;
+        if (found.size < 8 || found.size > available || load_8(at) != load_8(found.bytes.data()) ||
+            load_8(at + found.size - 8) != load_8(found.bytes.data() + found.size - 8))
+            return 0;
+        memo = &found;
     }
-    if (memo == nullptr) memo = shorter_remembered(text, from);
-    if (memo == nullptr) return 0;
     console.foreground = memo->foreground;
     console.background = memo->background;
     video.text_attr = memo->attr;
@@ -226,10 +244,12 @@ const console_state::colour_memo* shorter_remembered(std::string_view text, std:
         const std::uint64_t word = load_8(text.data() + from);
         const std::uint64_t not_m = word ^ (byte_ones * 'm');
         const std::uint64_t marks = (not_m - byte_ones) & ~not_m & byte_highs;   // the first mark is exact
-        if (marks == 0) return nullptr;   // eight bytes or more: looked for by its head already
+        if (marks == 0) return nullptr;   // eight bytes or more: looked for by its head
         const std::size_t size = static_cast<std::size_t>(std::countr_zero(marks)) / 8 + 1;
-        const console_state::colour_memo& memo = memo_for(text.substr(from, size));
         const std::uint64_t kept = size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+        // The head memo_for would build, from the word in hand: a copy of
+        // its bytes through memory would be read back before it is stored.
+        const console_state::colour_memo& memo = console.colour_memos[memo_slot_of_head(word & kept)];
         if (memo.size != size || (word & kept) != (load_8(memo.bytes.data()) & kept)) return nullptr;
         return &memo;
     }
@@ -238,7 +258,7 @@ const console_state::colour_memo* shorter_remembered(std::string_view text, std:
     while (end < limit && text[end] != 'm') ++end;
     if (end >= limit) return 0;
     const std::string_view sequence = text.substr(from, end + 1 - from);
-    if (sequence.size() >= 8) return nullptr;   // looked for by its head already
+    if (sequence.size() >= 8) return nullptr;   // looked for by its head
     const console_state::colour_memo& memo = memo_for(sequence);
     if (memo.size != sequence.size()) return nullptr;
     // Under eight bytes: byte by byte, cheaper here than a call to compare them.

@@ -1,5 +1,6 @@
 #include "platform/linux/telnet_line.h"
 #include <libtelnet.h>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -158,24 +159,46 @@ std::size_t telnet_line_decode(std::span<const std::uint8_t> raw, std::uint8_t* 
     return telnet_line.data_count;
 }
 
-void telnet_line_encode(std::span<const std::uint8_t> data) {
-    if (!telnet_line.session || data.empty()) return;
-    const char* bytes = reinterpret_cast<const char*>(data.data());
-    if (telnet_line.binary_out) {
-        telnet_send(telnet_line.session, bytes, data.size());
-        return;
+// The first byte at or after `from` that the encoding changes: IAC, and on
+// an NVT a CR; data.size() when there is none. Eight bytes at a time.
+std::size_t next_to_encode(std::span<const std::uint8_t> data, std::size_t from, bool nvt) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    auto has = [](std::uint64_t word, std::uint8_t value) {
+        const std::uint64_t x = word ^ (ones * value);
+        return ((x - ones) & ~x & highs) != 0;
+    };
+    std::size_t i = from;
+    for (; i + 8 <= data.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data.data() + i, sizeof word);
+        if (has(word, TELNET_IAC) || (nvt && has(word, '\r'))) break;
     }
-    // On an NVT a CR that is not part of CR LF is sent as CR NUL, one that
+    for (; i < data.size(); ++i)
+        if (data[i] == TELNET_IAC || (nvt && data[i] == '\r')) return i;
+    return i;
+}
+
+void telnet_line_encode(std::span<const std::uint8_t> data) {
+    if (!telnet_line.session || data.empty() || !telnet_line.out) return;
+    // What libtelnet's telnet_send makes of the data (nothing here starts
+    // its compression): every IAC doubled. Done in the same pass as the CR:
+    // on an NVT a CR that is not part of CR LF is sent as CR NUL, one that
     // ends the write too: the write is on its way and cannot wait for an LF.
+    std::vector<std::uint8_t>& out = *telnet_line.out;
+    const bool nvt = !telnet_line.binary_out;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (data[i] != '\r' || (i + 1 < data.size() && data[i + 1] == '\n')) continue;
-        telnet_send(telnet_line.session, bytes + start, i + 1 - start);
-        static const char nul = 0;
-        telnet_send(telnet_line.session, &nul, 1);
+    for (std::size_t i = next_to_encode(data, 0, nvt); i < data.size(); i = next_to_encode(data, i + 1, nvt)) {
+        std::uint8_t added;
+        if (data[i] == TELNET_IAC) added = TELNET_IAC;
+        else if (i + 1 < data.size() && data[i + 1] == '\n') continue;   // CR LF
+        else added = 0;
+        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(start),
+                   data.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        out.push_back(added);
         start = i + 1;
     }
-    telnet_send(telnet_line.session, bytes + start, data.size() - start);
+    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(start), data.end());
 }
 
 bool telnet_line_failed() { return telnet_line.failed; }

@@ -75,6 +75,34 @@ TEST_F(caller_charset_test, encode_takes_whole_characters_only) {
     EXPECT_EQ(text, "Z");
 }
 
+// Long ASCII runs with box characters among them, into every room from
+// none to all: the room is filled with whole characters only, and what is
+// taken is exactly what was written.
+TEST_F(caller_charset_test, encode_fills_any_room_with_whole_characters) {
+    ASSERT_TRUE(charset_choose(caller_charset::utf8));
+    const std::string ascii = "\x1b[0;1;34mHello, caller";
+    const std::size_t a = ascii.size();
+    const std::string cp437 = ascii + "\xC4\xB3" + ascii + ascii + "\x82";
+    const std::string utf8 = ascii + "\xE2\x94\x80\xE2\x94\x82" + ascii + ascii + "\xC3\xA9";
+    for (std::size_t room = 0; room <= utf8.size() + 1; ++room) {
+        std::string_view text = cp437;
+        std::string out(room, '?');
+        const std::size_t used = charset_encode(text, out);
+        // The longest whole-character prefix of the UTF-8 form that fits,
+        // and the CP437 bytes it comes from.
+        std::size_t want = std::min(room, utf8.size());
+        std::size_t want_taken = want;
+        if (want > a && want < a + 3) want = want_taken = a;
+        else if (want >= a + 3 && want < a + 6) want = a + 3, want_taken = a + 1;
+        else if (want >= a + 6 && want < 3 * a + 6) want_taken = want - 4;
+        else if (want >= 3 * a + 6 && want < utf8.size()) want = 3 * a + 6, want_taken = 3 * a + 2;
+        else if (want == utf8.size()) want_taken = cp437.size();
+        EXPECT_EQ(used, want) << room;
+        EXPECT_EQ(out.substr(0, used), utf8.substr(0, used)) << room;
+        EXPECT_EQ(cp437.size() - text.size(), want_taken) << room;
+    }
+}
+
 TEST_F(caller_charset_test, utf8_keys_arrive_as_cp437_or_not_at_all) {
     ASSERT_TRUE(charset_choose(caller_charset::utf8));
     struct { std::string typed; std::string keys; } cases[] = {

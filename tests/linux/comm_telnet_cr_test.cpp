@@ -39,4 +39,27 @@ TEST(telnet_line, a_cr_without_lf_goes_out_as_cr_nul) {
     telnet_line_stop();
 }
 
+// A data byte 255 is IAC on the wire: it goes out twice, on an NVT beside
+// the CR NUL rule and with BINARY taken alone, wherever it falls in a write.
+TEST(telnet_line, a_byte_255_goes_out_doubled) {
+    const std::string run(13, 'x');
+    struct { std::string door, nvt, binary; } cases[] = {
+        {"\xff", "\xff\xff", "\xff\xff"},
+        {"a\xff\rb", "a\xff\xff\r\0b"s, "a\xff\xff\rb"},
+        {"\xff\xff\r\n", "\xff\xff\xff\xff\r\n", "\xff\xff\xff\xff\r\n"},
+        {"\r\xff", "\r\0\xff\xff"s, "\r\xff\xff"},
+        {run + "\xff" + run + "\r" + run, run + "\xff\xff" + run + "\r\0"s + run,
+         run + "\xff\xff" + run + "\r" + run},
+        {run + run + "\xfe", run + run + "\xfe", run + run + "\xfe"},
+    };
+    std::vector<std::uint8_t> out;
+    telnet_line_start(&out);
+    for (const auto& c : cases) EXPECT_EQ(encoded(out, c.door), c.nvt) << c.door.size();
+    const std::vector<std::uint8_t> do_binary = {255, 253, 0};
+    std::uint8_t data[3];
+    telnet_line_decode(do_binary, data);
+    for (const auto& c : cases) EXPECT_EQ(encoded(out, c.door), c.binary) << c.door.size();
+    telnet_line_stop();
+}
+
 }  // namespace

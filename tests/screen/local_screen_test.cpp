@@ -268,6 +268,15 @@ TEST_F(local_screen, without_a_console_the_cursor_moves_as_on_the_drawn_screen) 
         seen.push_back({where_x(), where_y()});
         local_write("\x1b[3;1H" + std::string(80, 'e'));   // ends exactly at the row's end
         seen.push_back({where_x(), where_y()});
+        // A coloured screen's short runs of box glyphs between codes, up to
+        // and over the row's end, and ones cut by a control byte.
+        const std::string boxes = "\x1b[0;1;34m\xc4\xc4\xda\xbf\x1b[0m\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4";
+        for (int lead : {60, 70, 74, 77, 79}) {
+            local_write("\r" + std::string(static_cast<std::size_t>(lead), 'b') + boxes + "\x1b[0;1mend\b\xb3\xb3\n");
+            seen.push_back({where_x(), where_y()});
+            local_write("\x1b[0;34m\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\t\xc4\xc4\x1b[0mxy");
+            seen.push_back({where_x(), where_y()});
+        }
         return seen;
     };
     const auto drawn = run(true);

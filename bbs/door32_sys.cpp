@@ -9,9 +9,6 @@ namespace {
 
 constexpr std::size_t door32_lines = 11;
 
-// Line n from 1.
-const std::string& line_at(const std::vector<std::string>& lines, std::size_t n) { return lines[n - 1]; }
-
 }  // namespace
 
 drop_read read_door32_sys(std::string_view text) {
@@ -23,12 +20,8 @@ drop_read read_door32_sys(std::string_view text) {
         result.mistake = "DOOR32.SYS has " + std::to_string(lines.size()) + " lines, not 11";
         return result;
     }
-    auto number = [&](std::size_t n, std::string_view what) -> std::optional<std::int32_t> {
-        auto value = whole_number(line_at(lines, n));
-        if (!value && result.mistake.empty())
-            result.mistake = "DOOR32.SYS line " + std::to_string(n) + " (" + std::string(what) + ") is not a number: " +
-                             cut_text(line_at(lines, n), 20);
-        return value;
+    auto number = [&](std::size_t n, std::string_view what) {
+        return drop_number(lines, n, "DOOR32.SYS", what, result.mistake);
     };
     auto comm_type = number(1, "comm type");
     auto handle = number(2, "handle");
@@ -45,10 +38,10 @@ drop_read read_door32_sys(std::string_view text) {
     call.comm_type = *comm_type;
     call.local = *comm_type == 0;
     call.handle = *handle;
-    call.baud = line_at(lines, 3);
+    call.baud = drop_line(lines, 3);
     call.user_number = *record;
-    call.real_name = line_at(lines, 6);
-    call.alias = line_at(lines, 7);
+    call.real_name = drop_line(lines, 6);
+    call.alias = drop_line(lines, 7);
     call.security = *security;
     call.minutes_left = *minutes;
     // 2 (Avatar), 3 (RIP) and 4 (Max Graphics) callers get ANSI.

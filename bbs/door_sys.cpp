@@ -13,11 +13,6 @@ constexpr std::size_t expert_line = 22;
 constexpr std::size_t record_line = 26;
 constexpr std::size_t alias_line = 36;
 
-std::string line_text(const std::vector<std::string>& lines, std::size_t n) {
-    if (n > lines.size()) return {};
-    return lines[n - 1];
-}
-
 // "COM1:" gives 1, "COM0:" 0; anything else nullopt.
 std::optional<int> port_of(std::string text) {
     upper_in_place(text);
@@ -37,19 +32,15 @@ drop_read read_door_sys(std::string_view text) {
     call.kind = hand_over::door_sys;
     auto lines = drop_file_lines(text);
     if (lines.size() < door_sys_needed_lines) {
-        result.mistake = "DOOR.SYS has " + std::to_string(lines.size()) + " lines, not 52";
+        result.mistake = "DOOR.SYS has " + std::to_string(lines.size()) + " lines, not the 21 or more it needs";
         return result;
     }
-    auto number = [&](std::size_t n, std::string_view what) -> std::optional<std::int32_t> {
-        auto value = whole_number(line_text(lines, n));
-        if (!value && result.mistake.empty())
-            result.mistake = "DOOR.SYS line " + std::to_string(n) + " (" + std::string(what) + ") is not a number: " +
-                             cut_text(line_text(lines, n), 20);
-        return value;
+    auto number = [&](std::size_t n, std::string_view what) {
+        return drop_number(lines, n, "DOOR.SYS", what, result.mistake);
     };
-    auto port = port_of(line_text(lines, 1));
+    auto port = port_of(drop_line(lines, 1));
     if (!port) {
-        result.mistake = "DOOR.SYS line 1 is not a COM port: " + cut_text(line_text(lines, 1), 20);
+        result.mistake = "DOOR.SYS line 1 is not a COM port: " + cut_text(drop_line(lines, 1), 20);
         return result;
     }
     auto node = number(4, "node");
@@ -60,20 +51,20 @@ drop_read read_door_sys(std::string_view text) {
     if (!result.mistake.empty()) return result;
     call.com_port = *port;
     call.local = *port == 0;
-    call.baud = line_text(lines, 2);
+    call.baud = drop_line(lines, 2);
     call.node = *node;
-    call.real_name = line_text(lines, 10);
-    call.city = line_text(lines, 11);
+    call.real_name = drop_line(lines, 10);
+    call.city = drop_line(lines, 11);
     call.security = *security;
     // Minutes, unless only the seconds line is sound (a writer that leaves
     // the minutes line at 0).
     call.minutes_left = *minutes;
     if (*minutes <= 0 && *seconds >= 60) call.minutes_left = *seconds / 60;
-    std::string graphics = upper_copy(line_text(lines, 20));
+    std::string graphics = upper_copy(drop_line(lines, 20));
     call.graphics = graphics == "GR" ? 'Y' : graphics == "7E" ? '7' : 'N';
     call.page_length = *page_length;
-    call.expert = upper_copy(line_text(lines, expert_line)).starts_with("Y");
-    if (auto record = whole_number(line_text(lines, record_line)); record && *record > 0) call.user_number = *record;
-    call.alias = line_text(lines, alias_line);
+    call.expert = upper_copy(drop_line(lines, expert_line)).starts_with("Y");
+    if (auto record = whole_number(drop_line(lines, record_line)); record && *record > 0) call.user_number = *record;
+    call.alias = drop_line(lines, alias_line);
     return result;
 }

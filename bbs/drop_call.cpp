@@ -24,6 +24,21 @@ std::vector<std::string> drop_file_lines(std::string_view text) {
     return lines;
 }
 
+std::string drop_line(const std::vector<std::string>& lines, std::size_t n) {
+    if (n == 0 || n > lines.size()) return {};
+    return lines[n - 1];
+}
+
+std::optional<std::int32_t> drop_number(const std::vector<std::string>& lines, std::size_t n, std::string_view file,
+                                        std::string_view what, std::string& mistake) {
+    std::string line = drop_line(lines, n);
+    auto value = whole_number(line);
+    if (!value && mistake.empty())
+        mistake = std::string(file) + " line " + std::to_string(n) + " (" + std::string(what) +
+                  ") is not a number: " + cut_text(line, 20);
+    return value;
+}
+
 std::string drop_call_name(const drop_call& call) {
     return call.real_name.empty() ? call.alias : call.real_name;
 }

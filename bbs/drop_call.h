@@ -2,6 +2,7 @@
 // door's records: who, from where, with how much time, on which line.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +39,12 @@ struct drop_read {
 // anything after it dropped, each line cut at 255 characters and its
 // blanks at both ends taken off.
 std::vector<std::string> drop_file_lines(std::string_view text);
+// Line n (from 1); empty past the end.
+std::string drop_line(const std::vector<std::string>& lines, std::size_t n);
+// Line n as a whole number. When it is not one, and no mistake is kept yet,
+// the mistake names the file, the line and what it holds.
+std::optional<std::int32_t> drop_number(const std::vector<std::string>& lines, std::size_t n, std::string_view file,
+                                        std::string_view what, std::string& mistake);
 
 // The name used for the caller: the real name, or the alias when the host
 // gives one and no real name.

@@ -409,7 +409,7 @@ def test_bad_hand_overs_are_reported_and_touch_nothing(door_dir, tmp_path):
         ('door32.sys', 'a directory', [], "Can't read the drop file %s/door32.sys: a directory"),
         ('door32.sys', door32(2, 99, 'Ann Smith'), [],
          "Can't open the caller's line DOOR32.SYS handle 99: descriptor not open"),
-        ('DOOR.SYS', b'COM1:\r\n38400\r\n8\r\n', [], 'DOOR.SYS has 3 lines, not 52'),
+        ('DOOR.SYS', b'COM1:\r\n38400\r\n8\r\n', [], 'DOOR.SYS has 3 lines, not the 21 or more it needs'),
         ('door32.sys', door32(2, 0, 'Ann Smith', node=0), ['--stdio'], 'node 0 is not 1 to 999'),
         ('door32.sys', door32(2, 0, 'Ann Smith', node=1000), ['--stdio'], 'node 1000 is not 1 to 999'),
         ('door32.sys', door32(2, 0, 'Ann Smith', minutes=-5), ['--stdio'], '-5 minutes left is not 1 to 1440'),

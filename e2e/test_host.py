@@ -12,13 +12,13 @@ from doorlib import (BIN, SOURCE, TOOL, caller_log_lines, faketime_env, play, re
                      telnet_caller, users_record)
 
 
-@pytest.fixture
-def host(board, tmp_path):
+def start_host(board, tmp_path, *options):
+    """The stand-in host on a free port, its options added; its log in host.log."""
     ready = str(tmp_path / 'port')
     env = dict(os.environ, **faketime_env(rate=10))
     proc = subprocess.Popen([sys.executable, os.path.join(SOURCE, 'scripts', 'bbs_host.py'),
                              '--port', '0', '--board', board, '--door', BIN, '--tool', TOOL,
-                             '--ready-file', ready], env=env,
+                             '--ready-file', ready, *options], env=env,
                             stderr=open(str(tmp_path / 'host.log'), 'wb'))
     for _ in range(200):
         if os.path.exists(ready) or proc.poll() is not None:
@@ -26,6 +26,12 @@ def host(board, tmp_path):
         time.sleep(0.05)
     assert os.path.exists(ready), read_file(str(tmp_path / 'host.log'))
     proc.port = int(read_file(ready))
+    return proc
+
+
+@pytest.fixture
+def host(board, tmp_path):
+    proc = start_host(board, tmp_path)
     yield proc
     proc.terminate()
     proc.wait(timeout=30)

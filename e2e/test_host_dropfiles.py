@@ -3,28 +3,13 @@ import os
 import socket
 import subprocess
 import sys
-import time
 
 import pytest
 
-from doorlib import BIN, ROLL, SOURCE, TOOL, faketime_env, read_file
-from test_host import call, host_log
+from doorlib import BIN, ROLL, SOURCE, TOOL, read_file
+from test_host import call, host_log, start_host
 
 
-def start_host(board, tmp_path, *options):
-    ready = str(tmp_path / 'port')
-    env = dict(os.environ, **faketime_env(rate=10))
-    proc = subprocess.Popen([sys.executable, os.path.join(SOURCE, 'scripts', 'bbs_host.py'),
-                             '--port', '0', '--board', board, '--door', BIN, '--tool', TOOL,
-                             '--ready-file', ready, *options], env=env,
-                            stderr=open(str(tmp_path / 'host.log'), 'wb'))
-    for _ in range(200):
-        if os.path.exists(ready) or proc.poll() is not None:
-            break
-        time.sleep(0.05)
-    assert os.path.exists(ready), read_file(str(tmp_path / 'host.log'))
-    proc.port = int(read_file(ready))
-    return proc
 
 
 @pytest.mark.parametrize('dropfile,io', [('door32', 'socket'), ('door32', 'stdio'),

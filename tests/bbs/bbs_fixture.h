@@ -14,6 +14,7 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
+#include "bbs/startup.h"
 #include "display/macros.h"
 #include "platform/clock.h"
 #include "screen/video_memory.h"
@@ -57,6 +58,15 @@ struct bbs_test : ::testing::Test {
     pcbsys_fixture sys;
     pcbdat_fixture dat;
     std::vector<users_fixture> users{users_fixture{}, users_fixture{}, users_fixture{}};
+
+    // The door started as a host starts it: the program's name, then args.
+    void start(std::vector<std::string> args) {
+        args.insert(args.begin(), "halvoric");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        door_units_init(static_cast<int>(argv.size()), argv.data());
+        door_startup();
+    }
 
     void SetUp() override {
         reset_all();

@@ -74,13 +74,6 @@ struct drop_file_test : bbs_test {
         write_file_bytes(dir / "HALVORIC.CNF", bytes_of(config));
         set_wall(10, 30);
     }
-    void start(std::vector<std::string> args) {
-        args.insert(args.begin(), "halvoric");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        door_units_init(static_cast<int>(argv.size()), argv.data());
-        door_startup();
-    }
     void settings(const std::string& lines) {
         std::string config = "INTERRUPT\r\n\r\nTHE TEST BOARD\r\n\r\n\r\nNONE\r\nNONE\r\nNONE\r\n" + lines;
         write_file_bytes(dir / "HALVORIC.CNF", bytes_of(config));
@@ -258,7 +251,7 @@ TEST_F(drop_file_test, a_bad_hand_over_is_reported_and_touches_nothing) {
         const char* want;
     } cases[] = {
         {"door32.sys", "", {}, false, "Can't read the drop file "},
-        {"DOOR.SYS", "COM1:\r\n38400\r\n8\r\n", {}, false, "DOOR.SYS has 3 lines, not 52"},
+        {"DOOR.SYS", "COM1:\r\n38400\r\n8\r\n", {}, false, "DOOR.SYS has 3 lines, not the 21 or more it needs"},
         {"door32.sys", door32("45", "0"), {}, false, "node 0 is not 1 to 999"},
         {"door32.sys", door32("45", "1000"), {}, false, "node 1000 is not 1 to 999"},
         {"door32.sys", door32("-5", "1"), {}, false, "-5 minutes left is not 1 to 1440"},

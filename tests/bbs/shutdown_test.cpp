@@ -22,12 +22,9 @@ struct shutdown_test : bbs_test {
         std::string cnf = "BIOS\r\n";
         write_file_bytes(dir / "HALVORIC.CNF", {cnf.begin(), cnf.end()});
         sys_before = file_bytes(dir / "PCBOARD.SYS");
-        std::vector<std::string> args = {"halvoric", (dir / "HALVORIC.CNF").string(), dir.string()};
+        std::vector<std::string> args = {(dir / "HALVORIC.CNF").string(), dir.string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        door_units_init(static_cast<int>(argv.size()), argv.data());
-        door_startup();
+        start(args);
     }
     int end_door() { return exit_code_of([] { door_exit(); }); }
     std::string caller_log() { return file_text(dir / "CALLER"); }

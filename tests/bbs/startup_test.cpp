@@ -15,13 +15,6 @@
 namespace {
 
 struct startup_test : bbs_test {
-    void start(std::vector<std::string> args) {
-        args.insert(args.begin(), "halvoric");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        door_units_init(static_cast<int>(argv.size()), argv.data());
-        door_startup();
-    }
     void write_config(const std::string& first_line) {
         std::string text = first_line + "\r\nMORE\r\n";
         write_file_bytes(dir / "HALVORIC.CNF", {text.begin(), text.end()});
@@ -224,14 +217,9 @@ TEST_F(line_failure_test, a_line_that_will_not_open_ends_the_start_with_its_reas
         fake_serial_fail_open("descriptor not open: Bad file descriptor");
         auto before = file_bytes(dir / "PCBOARD.SYS");
         auto users_before = file_bytes(dir / "USERS");
-        std::vector<std::string> args = {"halvoric", "HALVORIC.CNF", dir.string()};
+        std::vector<std::string> args = {"HALVORIC.CNF", dir.string()};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        std::string report = fatal_report([&] {
-            door_units_init(static_cast<int>(argv.size()), argv.data());
-            door_startup();
-        });
+        std::string report = fatal_report([&] { start(args); });
         EXPECT_NE(report.find(c.want), std::string::npos) << report;
         EXPECT_EQ(file_text(dir / "CALLER").find("Carrier Lost"), std::string::npos);
         EXPECT_EQ(file_bytes(dir / "PCBOARD.SYS"), before);

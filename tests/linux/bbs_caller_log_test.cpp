@@ -1,8 +1,5 @@
 // The caller log shared by several nodes: lines appended by many processes
 // at once stay whole, each 62 characters and CR LF, none lost or torn.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,6 +12,7 @@
 #include "bbs/pcboard_dat.h"
 #include "platform/files.h"
 #include "tests/support/reset.h"
+#include "tests/support/run_together.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -44,28 +42,11 @@ TEST(bbs_caller_log, lines_from_many_processes_at_once_stay_whole_and_all_arrive
     pcbdat.caller_log_path = dir + "/CALLER";
     std::ofstream(pcbdat.caller_log_path, std::ios::binary) << std::string(62, 'P') << "\r\n";   // PCBoard's line
 
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int node = 1; node <= node_count; ++node) {
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(go[1]);
-            char byte = 0;
-            (void)!read(go[0], &byte, 1);   // all start together, at the parent's close
-            for (int line = 0; line < lines_per_node; ++line) log_line(node_text(node, line));
-            _exit(0);   // not exit(): the parent's temp directory belongs to the parent
-        }
-        children.push_back(child);
-    }
-    close(go[0]);
-    close(go[1]);
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    auto codes = run_together(node_count, [](int i) {
+        for (int line = 0; line < lines_per_node; ++line) log_line(node_text(i + 1, line));
+        return 0;
+    });
+    EXPECT_EQ(codes, std::vector<int>(node_count, 0));
 
     std::ifstream in(pcbdat.caller_log_path, std::ios::binary);
     std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -97,33 +78,16 @@ TEST(bbs_caller_log, cutting_an_end_mark_never_takes_another_nodes_line) {
     std::string path = dir + "/CALLER";
     constexpr int writers = 8;
     constexpr int records = 300;
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int node = 0; node < writers; ++node) {
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(go[1]);
-            char byte = 0;
-            (void)!read(go[0], &byte, 1);
-            for (int n = 0; n < records; ++n) {
-                char text[64];
-                int size = std::snprintf(text, sizeof text, "NODE %d RECORD %03d\r\n%s", node, n,
-                                         node % 2 == 0 ? "\x1a" : "");
-                if (files_append(path, text, static_cast<std::uint32_t>(size)) != size) _exit(1);
-            }
-            _exit(0);
+    auto codes = run_together(writers, [&](int node) {
+        for (int n = 0; n < records; ++n) {
+            char text[64];
+            int size = std::snprintf(text, sizeof text, "NODE %d RECORD %03d\r\n%s", node, n,
+                                     node % 2 == 0 ? "\x1a" : "");
+            if (files_append(path, text, static_cast<std::uint32_t>(size)) != size) return 1;
         }
-        children.push_back(child);
-    }
-    close(go[0]);
-    close(go[1]);
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        return 0;
+    });
+    EXPECT_EQ(codes, std::vector<int>(writers, 0));
     std::ifstream in(path, std::ios::binary);
     std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!log.empty() && log.back() == '\x1a') log.pop_back();   // the last writer's mark

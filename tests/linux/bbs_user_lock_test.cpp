@@ -1,7 +1,6 @@
 // USERS records shared between nodes, on real fcntl locks: a record another
 // process holds locked, and several processes writing one record at once.
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +22,7 @@
 #include "tests/support/pcboard_fixture.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/reset.h"
+#include "tests/support/run_together.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -137,42 +137,26 @@ TEST(bbs_user_lock, nodes_writing_one_record_at_once_leave_one_whole_record) {
 
         constexpr int writers = 8;
         constexpr int writes_each = 300;
-        int go[2];
-        ASSERT_EQ(pipe(go), 0);
-        std::vector<pid_t> children;
-        for (int w = 0; w <= writers; ++w) {
-            pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                close(go[1]);
-                char byte = 0;
-                (void)!read(go[0], &byte, 1);
-                user_record_bytes buffer{};
-                if (w == writers) {   // the reader: counts the reads that were not one record
-                    int torn = 0;
-                    for (int i = 0; i < writers * writes_each; ++i) {
-                        read_user(buffer, shared_record);
-                        if (std::any_of(buffer.begin(), buffer.end(), [&](std::uint8_t b) { return b != buffer[0]; }))
-                            ++torn;
-                    }
-                    _exit(std::min(torn, 250));
+        // Writers 0 to 7 fill the record with their own letter; the last
+        // child reads it and counts the reads that were not one record.
+        auto codes = run_together(writers + 1, [&](int w) {
+            user_record_bytes buffer{};
+            if (w == writers) {
+                int torn = 0;
+                for (int i = 0; i < writers * writes_each; ++i) {
+                    read_user(buffer, shared_record);
+                    if (std::any_of(buffer.begin(), buffer.end(), [&](std::uint8_t b) { return b != buffer[0]; }))
+                        ++torn;
                 }
-                buffer.fill(static_cast<std::uint8_t>('B' + w));
-                for (int i = 0; i < writes_each; ++i) write_user(buffer, shared_record);
-                _exit(0);
+                return std::min(torn, 250);
             }
-            children.push_back(child);
-        }
-        close(go[0]);
-        close(go[1]);
-        int torn_reads = 0;
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            int status = 0;
-            ASSERT_EQ(waitpid(children[i], &status, 0), children[i]);
-            ASSERT_TRUE(WIFEXITED(status));
-            if (i == writers) torn_reads = WEXITSTATUS(status);
-            else EXPECT_EQ(WEXITSTATUS(status), 0);
-        }
+            buffer.fill(static_cast<std::uint8_t>('B' + w));
+            for (int i = 0; i < writes_each; ++i) write_user(buffer, shared_record);
+            return 0;
+        });
+        int torn_reads = codes.back();
+        codes.pop_back();
+        EXPECT_EQ(codes, std::vector<int>(writers, 0));
         // Unlocked, a read can catch another node's write half done (the
         // kernel orders writes against writes, not reads against writes): the
         // locks are what keeps reads whole.

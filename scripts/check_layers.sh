@@ -13,12 +13,16 @@
 #   6 door          the game's one door into the toolkit
 #   7 game          the game
 #
-# Usage: scripts/check_layers.sh [--strict] (with --strict an upward include
-# fails the run; without, it is reported).
+# Usage: scripts/check_layers.sh [--strict] [BUILD_DIR]
+# With --strict an upward include fails the run; without, it is reported.
+# Given a build directory, the levels' libraries there are checked too: no
+# library may need a symbol that only a higher level's library defines (a
+# call upward that no include shows, through a declaration of its own).
 set -eu
 cd "$(dirname "$0")/.."
 strict=0
-[ "${1:-}" = "--strict" ] && strict=1
+[ "${1:-}" = "--strict" ] && { strict=1; shift; }
+build=${1:-}
 
 level_of() {
     case "$1" in
@@ -55,10 +59,40 @@ for file in $files; do
     done
 done
 
+# The libraries, lowest level first.
+if [ -n "$build" ]; then
+    export LC_ALL=C
+    libraries="kit_core kit_line kit_display kit_input kit_bbs door halvoric_game"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    for library in $libraries; do
+        archive="$build/lib$library.a"
+        [ -f "$archive" ] || { echo "layers: $archive is missing"; exit 1; }
+        nm -g --defined-only "$archive" 2>/dev/null | awk 'NF == 3 { print $3 }' | sort -u >"$work/$library.defined"
+        nm -u "$archive" 2>/dev/null | awk 'NF == 2 && $1 == "U" { print $2 }' | sort -u >"$work/$library.needed"
+    done
+    : >"$work/below"
+    for library in $libraries; do
+        # What this library needs that neither it nor a level below defines...
+        sort -u "$work/below" "$work/$library.defined" -o "$work/below"
+        comm -23 "$work/$library.needed" "$work/below" >"$work/missing"
+        # ...and a level above does.
+        above=0
+        for other in $libraries; do
+            [ "$other" = "$library" ] && { above=1; continue; }
+            [ "$above" -eq 1 ] || continue
+            for symbol in $(comm -12 "$work/missing" "$work/$other.defined"); do
+                echo "upward call: lib$library.a needs $(echo "$symbol" | c++filt) from lib$other.a"
+                upward=$((upward + 1))
+            done
+        done
+    done
+fi
+
 if [ "$upward" -eq 0 ]; then
-    echo "layers: no upward include"
+    echo "layers: nothing out of place"
     exit 0
 fi
-echo "layers: $upward includes out of place"
+echo "layers: $upward includes or calls out of place"
 [ "$strict" -eq 1 ] && exit 1
 exit 0

@@ -11,6 +11,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # Tests and benchmarks on, even where scripts/play.sh configured build/ without them.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOOR_TESTS=ON -DDOOR_BENCH=ON
 cmake --build build -j "$jobs"
+# The levels' libraries as built: no call reaches a higher level.
+scripts/check_layers.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # A release build too: the optimiser finds warnings the others do not.

@@ -20,6 +20,7 @@
 #include "input/line_input.h"
 #include "platform/process.h"
 #include "sysop/status_line.h"
+#include "input/modem_hangup.h"
 
 namespace {
 

@@ -44,6 +44,7 @@
 #include "sysop/node_status.h"
 #include "sysop/status_line.h"
 #include "sysop/sysop_keys.h"
+#include "input/command_words.h"
 
 namespace {
 

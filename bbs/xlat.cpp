@@ -12,6 +12,7 @@
 #include "display/output.h"
 #include "fatal/trace_file.h"
 #include "input/line_input.h"
+#include "input/command_words.h"
 
 namespace {
 

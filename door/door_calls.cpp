@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/fault_writer.h"
 #include "screen/local_screen.h"
+#include "input/command_words.h"
 
 namespace {
 

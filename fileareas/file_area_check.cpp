@@ -15,6 +15,7 @@
 #include "display/output.h"
 #include "fatal/error_reports.h"
 #include "input/line_input.h"
+#include "input/line_editor.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "bbs/xlat.h"
 #include "display/display_files.h"
 #include "fuzz/fuzz_support.h"
+#include "input/command_words.h"
 #include "input/line_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,4 +1,5 @@
-// Taking a command line apart word by word.
+#include "input/command_words.h"
+
 #include <algorithm>
 #include <string>
 

@@ -84,10 +84,3 @@ bool notice_hangup();
 // Stores the status-line activity code; redraws the status line when it changed.
 void set_activity(char code);
 
-// Hangs up: output drained, a pause (longer when the modem runs the line at
-// another speed than the connection), DTR lowered (and left low).
-void drop_line(bool line_speed_differs);
-// Takes the modem off-hook with `off_hook_command`, at most six tries.
-void modem_off_hook(std::string_view off_hook_command);
-// One reply line from the modem into input.command_buffer ("?" after 5 s).
-void read_modem_reply();

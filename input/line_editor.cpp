@@ -1,5 +1,5 @@
-// The line editor: one line from caller or sysop, echoed through the output
-// channel so both screens show the same thing.
+#include "input/line_editor.h"
+
 #include <algorithm>
 #include <string>
 

@@ -3,6 +3,7 @@
 
 #include "core/text_utils.h"
 #include "display/output.h"
+#include "input/line_editor.h"
 #include "input/line_input.h"
 
 void input_line(std::string& buffer, int max_length) {

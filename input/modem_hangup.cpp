@@ -1,4 +1,5 @@
-// The end of a call on the modem: hanging up and taking the modem off-hook.
+#include "input/modem_hangup.h"
+
 #include <string>
 #include <string_view>
 

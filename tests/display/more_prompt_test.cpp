@@ -5,6 +5,7 @@
 #include "input/key_input.h"
 #include "screen/local_screen.h"
 #include "tests/display/files_fixture.h"
+#include "input/command_words.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "input/line_input.h"
 
 #include "tests/input/input_fixture.h"
+#include "input/command_words.h"
 
 namespace {
 

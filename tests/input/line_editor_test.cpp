@@ -5,6 +5,7 @@
 #include "input/key_input.h"
 #include "screen/local_keyboard.h"
 #include "tests/input/input_fixture.h"
+#include "input/line_editor.h"
 
 namespace {
 

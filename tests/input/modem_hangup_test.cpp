@@ -3,6 +3,7 @@
 #include "bbs/pcboard_sys.h"
 #include "core/call.h"
 #include "tests/input/input_fixture.h"
+#include "input/modem_hangup.h"
 
 namespace {
 

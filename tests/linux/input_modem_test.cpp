@@ -23,6 +23,7 @@
 #include "core/call.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
+#include "input/modem_hangup.h"
 #include "screen/video_memory.h"
 #include "tests/support/reset.h"
 

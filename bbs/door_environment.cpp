@@ -34,8 +34,8 @@ void clear_records() {
     shutdown_reset();
     door_settings_reset();
     input.command_buffer.clear();
-    message_params.param3_text.clear();
-    message_params.param4_text.clear();
+    set_message_text(3, "");
+    set_message_text(4, "");
     output.line_count = 0;
     key_input.shutdown_done = false;
     // A caller who is not yet known is shown on the console, at 19200, locally.

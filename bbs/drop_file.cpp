@@ -262,7 +262,7 @@ void load_drop_file() {
     door.user_name = cut_text(call.kind == hand_over::pcboard_sys ? pcbsys_text(pcbsys_field::full_name) : name, 30);
     door.security_level = static_cast<std::int16_t>(call.security);
     door.current_conference = 0;
-    colour.ansi_enabled = call.graphics == 'Y';
+    set_ansi_enabled(call.graphics == 'Y');
     pcbdat.node_text = std::to_string(call.node);
     pcbdat.strip_high_bit = call.graphics == '7';
     pcbdat.comm_port = ::call.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1);

@@ -60,13 +60,13 @@ void load_pcboard_sys() {
         bool pcboard = door.hand_over_kind == hand_over::pcboard;
         if (pcboard && (call.exit_reason == '-' || call.exit_reason == 'N' || call.exit_reason == 'R'))
             dos_delete(door.door_bat_path);
-        message_params.param6_word = pcbsys_word(pcbsys_field::user_number);
+        set_message_word(6, pcbsys_word(pcbsys_field::user_number));
         report_error("Not Logged In or Invalid User Number in PCBOARD.SYS! U=$6W$");
     }
     set_local_connect(pcbsys_char(pcbsys_field::connect_speed) == 'L');
     door.connect_text = cut_text(pcbsys_text(pcbsys_field::connect_speed), 8);
     pcb.graphics_mode = pcbsys_char(pcbsys_field::graphics);
-    colour.ansi_enabled = pcb.graphics_mode == 'Y';
+    set_ansi_enabled(pcb.graphics_mode == 'Y');
     door.first_name = cut_text(pcbsys_text(pcbsys_field::first_name), 20);
     door.language_ext = cut_text(pcbsys_text(pcbsys_field::language), 4);
 }

@@ -89,7 +89,7 @@ void log_off() {
 
 void log_minutes_used(std::int16_t used) {
     new_line();
-    message_params.param5_word = static_cast<std::uint16_t>(used);
+    set_message_word(5, static_cast<std::uint16_t>(used));
     log_message("Minutes Used: $5W$", true);
     new_line();
     default_colour();

@@ -287,11 +287,11 @@ void local_setup() {
     set_pcbsys_int(pcbsys_field::time_adjustment, 0);
     set_pcbsys_int(pcbsys_field::credit_minutes, 0);
     set_pcbsys_graphics('N');
-    colour.ansi_enabled = false;
+    set_ansi_enabled(false);
     read_pcboard_dat();
     load_user();
     if (pcbdat.local_graphics) {
-        colour.ansi_enabled = true;
+        set_ansi_enabled(true);
         set_pcbsys_graphics('Y');
     }
 }

@@ -80,7 +80,7 @@ bool check_time_limits(bool first) {
     if (!pcbdat.event_active) return false;
     if (!pcbdat.event_no_cut && minutes_left() > minutes_until_event()) {
         if (time_limits.announce_reduction) {
-            message_params.param5_word = static_cast<std::uint16_t>(minutes_until_event());
+            set_message_word(5, static_cast<std::uint16_t>(minutes_until_event()));
             display_line("$WHITE$Time limit reduced from ($TIME$) because an event is scheduled in $5W$ minutes.");
             time_limits.announce_reduction = false;
         }
@@ -139,7 +139,7 @@ void check_disconnect_warning() {
     time_limits.last_warned_minutes = minutes;
     if (minutes >= 5) return;
     erase_line(0);
-    message_params.param5_word = static_cast<std::uint16_t>(minutes < 0 ? 0 : minutes);
+    set_message_word(5, static_cast<std::uint16_t>(minutes < 0 ? 0 : minutes));
     display_text("$RED$Warning: Automatic disconnect in ($5W$) minute");
     plain_line(minutes == 1 ? "! " : "s! ");
     beep();

@@ -18,6 +18,8 @@ struct colour_state {
 
 inline colour_state colour;
 inline void colour_reset() { colour = {}; }
+// The caller takes ANSI colour from now on, or plain text.
+inline void set_ansi_enabled(bool on) { colour.ansi_enabled = on; }
 
 // ESC "[" params "m" into current_colour when ansi_enabled, else empty;
 // returns current_colour.

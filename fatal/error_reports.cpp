@@ -15,8 +15,8 @@ void open_failed(std::uint16_t code) {
 }
 
 void open_failed(std::uint16_t code, std::string_view name) {
-    message_params.param3_text = cut_text(name, param_text_capacity);
-    message_params.param5_word = code;
+    set_message_text(3, name);
+    set_message_word(5, code);
     report_error("[$5W$] Can't open: $3$");
 }
 

@@ -10,11 +10,11 @@
 namespace {
 
 void take_values(const file_report& report) {
-    if (report.name) message_params.param3_text = cut_text(*report.name, param_text_capacity);
-    if (report.file) message_params.param4_text = cut_text(*report.file, param_text_capacity);
-    if (report.word5) message_params.param5_word = *report.word5;
-    if (report.word6) message_params.param6_word = *report.word6;
-    if (report.long7) message_params.param7_long = *report.long7;
+    if (report.name) set_message_text(3, *report.name);
+    if (report.file) set_message_text(4, *report.file);
+    if (report.word5) set_message_word(5, *report.word5);
+    if (report.word6) set_message_word(6, *report.word6);
+    if (report.long7) set_message_long(*report.long7);
 }
 
 void fatal_file_report(const file_report& report) {

@@ -93,14 +93,14 @@ bool file_area_check(std::string_view path, std::string_view security_file) {
 bool area_password_check(std::string_view shown_name, std::int16_t level, std::string_view password,
                          std::string_view refusal) {
     if (door.security_level < level) {
-        message_params.param3_text = cut_text(shown_name, param_text_capacity);
+        set_message_text(3, shown_name);
         log_message(std::string(refusal) + " ($3$)", true);
         pause_unless_expert();
         return false;
     }
     if (password.empty()) return true;
 
-    message_params.param3_text = cut_text(shown_name, param_text_capacity);
+    set_message_text(3, shown_name);
     display_text("$YELLOW$Enter password for ($3$) access: ");
     std::string answer;
     edit_line(answer, password_length, false, false);
@@ -113,7 +113,7 @@ bool area_password_check(std::string_view shown_name, std::int16_t level, std::s
     bool passed = answer == password;
     forget(answer);
     if (passed) return true;
-    message_params.param4_text = cut_text(shown_name, param_text_capacity);
+    set_message_text(4, shown_name);
     log_message("Incorrect password given for ($4$)", true);
     pause_unless_expert();
     return false;

@@ -50,10 +50,10 @@ const char* status_text(std::uint8_t letter) {
 }
 
 void list_node(const node_record& record) {
-    message_params.param2_text = field(record, 2, 2);
+    set_message_text(2, field(record, 2, 2));
     display_text("$RED$ $2$    ");
     display_text("$GREEN$" + pad_right(status_text(record[0]), 21));
-    message_params.param3_text = trimmed(record, 4, 25);
+    set_message_text(3, trimmed(record, 4, 25));
     display_text("   $CYAN$$3$");
     std::string city = trimmed(record, 29, 24);
     if (!city.empty() && city[0] != ' ') plain_text(" - " + city);
@@ -72,9 +72,9 @@ bool poll_due() {
 }
 
 void show_chat_request(const block_file& file, const node_record& record) {
-    message_params.param3_text = trimmed(record, 4, 25);
+    set_message_text(3, trimmed(record, 4, 25));
     erase_line(0);
-    message_params.param5_word = block_position(file);   // the paging node
+    set_message_word(5, block_position(file));   // the paging node
     display_text("$RED$($3$) on node ($5W$) wants to CHAT with you!");
     beep();
     new_line();

@@ -54,7 +54,7 @@ void switch_printer_echo() {
     output.printer_echo = !output.printer_echo;
     if (output.printer_echo) {
         // The printer gets plain text, and so does the caller from now on.
-        colour.ansi_enabled = false;
+        set_ansi_enabled(false);
         pcb.graphics_mode = 'N';
     }
 }

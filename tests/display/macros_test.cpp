@@ -9,6 +9,7 @@
 #include "display/colour_codes.h"
 #include "display/macro_values.h"
 #include "display/macros.h"
+#include "display/message_params.h"
 #include "display/output.h"
 #include "tests/support/pcboard_fixture.h"
 #include "tests/fakes/fake_clock.h"
@@ -132,6 +133,18 @@ TEST_F(macros_test, parameter_values_are_put_in_last_and_shown_as_they_are) {
     message_params.param2_text = "x$2$";
     message_params.param4_text = "$3$";
     EXPECT_EQ(expanded("$2$|$4$"), "x$2$|$3$");
+}
+
+TEST_F(macros_test, message_texts_land_in_their_own_parameter_cut_to_128) {
+    set_message_text(2, "two");
+    set_message_text(3, std::string(127, 'c') + "DE");
+    set_message_text(4, "four");
+    set_message_text(5, "none");          // $5$ is a word: no text lands anywhere
+    set_message_word(5, 515);
+    set_message_word(6, 616);
+    set_message_word(2, 222);             // $2$ is a text: no word lands anywhere
+    EXPECT_EQ(expanded("$2$|$4$|$5W$|$6W$"), "two|four|515|616");
+    EXPECT_EQ(message_params.param3_text, std::string(127, 'c') + "D");
 }
 
 TEST_F(macros_test, values_that_name_themselves_end_within_the_limits) {

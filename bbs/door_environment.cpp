@@ -33,7 +33,7 @@ void clear_records() {
     time_limits_reset();
     shutdown_reset();
     door_settings_reset();
-    input.command_buffer.clear();
+    forget_command_line();
     set_message_text(3, "");
     set_message_text(4, "");
     output.line_count = 0;

@@ -155,10 +155,8 @@ void set_serial_settings() {
         door.line_name = door.command.line;
         door.line_source = door.command.line_option;
     }
-    comm.line_name = door.line_name;
-    comm.comm_port = call.local_connect ? 0 : static_cast<std::uint8_t>(pcbdat.comm_port);
-    comm.ignore_cts = pcbdat.ignore_cts;
-    comm.strip_high_bit = pcbdat.strip_high_bit;
+    set_line_settings(door.line_name, call.local_connect ? 0 : static_cast<std::uint8_t>(pcbdat.comm_port),
+                      pcbdat.ignore_cts, pcbdat.strip_high_bit);
 }
 
 void start_trace() {
@@ -194,8 +192,7 @@ void install_reactions() {
         .restore_answer =
             [](const prompt_answer& answer) {
                 error_reports.input_error_count = answer.input_errors;
-                input.command_buffer = answer.line;
-                input.command_word = answer.word;
+                set_command_line(answer.line, answer.word);
             },
         .count_input_error = count_input_error,
         .time_check = check_time_exceeded,
@@ -238,7 +235,7 @@ void door_units_init(int argc, char** argv, const door_program& program) {
     door_environment_init(argc, argv, program.config_file);
     // The display files keep no header between calls: nothing to clear.
     comm_reset();                   // trace off, serial queues empty
-    comm.drain_guard = output_wait_must_end;
+    set_drain_guard(output_wait_must_end);
     install_reactions();
 }
 
@@ -267,7 +264,7 @@ void door_startup() {
     start_trace();
     file_areas_init();              // DISP requests checked against the download security file
     fault_report_prepare();         // a crash report from here on names the caller
-    input.command_buffer.clear();
+    forget_command_line();
     readbas.scratch_line.clear();
     check_time_limits(true);
 }

@@ -71,7 +71,7 @@ void xlat(std::string_view table_name) {
                     disp_request(file_name);
                     if (output.line_count >= line_count_stopped) press_enter();
                 }
-                input.command_word = translation;
+                set_command_word(translation);
             }
         }
     }

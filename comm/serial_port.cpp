@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 #include "comm/caller_charset.h"
 #include "comm/port_select.h"
 #include "comm/serial_queues.h"
@@ -314,4 +315,11 @@ void com_on_cancel(cancel_reaction_fn reaction) {
 
 std::uint16_t com_window_rows() {
     return port_in_use() ? serial_line_window_size().rows : 0;
+}
+
+void set_line_settings(std::string line_name, std::uint8_t comm_port, bool ignore_cts, bool strip_high_bit) {
+    comm.line_name = std::move(line_name);
+    comm.comm_port = comm_port;
+    comm.ignore_cts = ignore_cts;
+    comm.strip_high_bit = strip_high_bit;
 }

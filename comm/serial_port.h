@@ -94,6 +94,12 @@ struct comm_state {
 
 inline comm_state comm;
 void comm_reset();                  // forgets the state; does not touch the line
+// Start-up's choice of the line, before com_open reads it: the line named
+// (empty: COMDEV), the port (0: none), and how the line is driven.
+void set_line_settings(std::string line_name, std::uint8_t comm_port, bool ignore_cts, bool strip_high_bit);
+// The guard of every wait for output to leave (start-up's; the fatal road's
+// from its start on).
+inline void set_drain_guard(drain_guard_fn guard) { comm.drain_guard = guard; }
 
 // Set from a signal handler when the host says the caller is gone (SIGHUP,
 // SIGTERM): the next serial operation sees no carrier, and no wait for

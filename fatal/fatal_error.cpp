@@ -77,7 +77,7 @@ bool road_drain_guard(std::uint32_t, std::uint32_t still_ms) { return still_ms >
 void fatal_error(std::string_view text) {
     if (fatal.step != none) end_road_again();
     fatal.step = reporting;
-    comm.drain_guard = road_drain_guard;
+    set_drain_guard(road_drain_guard);
 
     std::string message = cut_text(text, message_capacity);
     expand_macros(message);

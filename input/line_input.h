@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct input_state {
     std::string command_buffer;     // at most 255: the line last read, upper-cased
@@ -14,6 +15,17 @@ inline void input_reset() { input = {}; }
 
 inline constexpr int command_buffer_capacity = 255;
 inline constexpr int command_word_capacity = 128;
+
+// The line last read is gone: the next word taken from it is none.
+inline void forget_command_line() { input.command_buffer.clear(); }
+// The line and the word taken from it, as they were saved (a prompt that
+// asked something in between puts them back) or as a modem replied.
+inline void set_command_line(std::string line, std::string word) {
+    input.command_buffer = std::move(line);
+    input.command_word = std::move(word);
+}
+// The word taken last, replaced (the answer tables translate it).
+inline void set_command_word(std::string word) { input.command_word = std::move(word); }
 
 // edit_line into an emptied buffer, with echo and without auto-enter.
 void input_line(std::string& buffer, int max_length);

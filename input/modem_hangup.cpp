@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "comm/serial_port.h"
 #include "core/call.h"
@@ -83,24 +84,22 @@ void modem_off_hook(std::string_view off_hook_command) {
 
 void read_modem_reply() {
     com_flush();
-    input.command_buffer.clear();
-    input.command_word.clear();   // the line is gathered here
+    set_command_line("", "");
+    std::string reply;
     const std::uint32_t start_ms = clock_ms();
     for (;;) {
         if (com_char_ready()) {
             std::uint8_t byte = com_get_char();
             if (byte >= 32 && byte <= 126) {
-                if (input.command_word.size() < command_buffer_capacity)
-                    input.command_word += static_cast<char>(byte);
-            } else if (byte == '\n' && input.command_word.size() >= 2) {
-                input.command_buffer = input.command_word;
-                input.command_word.clear();
+                if (reply.size() < command_buffer_capacity) reply += static_cast<char>(byte);
+            } else if (byte == '\n' && reply.size() >= 2) {
+                set_command_line(std::move(reply), "");
                 return;
             }
             continue;
         }
         if (clock_ms() - start_ms >= reply_wait_ms) {
-            input.command_buffer.assign(1, '?');   // the time-out mark
+            set_command_line("?", std::move(reply));   // the time-out mark; the word keeps what came
             return;
         }
         wait_for_input(start_ms + reply_wait_ms);

@@ -144,5 +144,5 @@ void input_file_prompt() {
         assign_file(key_input.input_file, name);
         key_input.input_from_file = text_try_reset(key_input.input_file) == 0;
     }
-    input.command_buffer.clear();
+    forget_command_line();
 }

@@ -170,8 +170,7 @@ void start_trace() {
 }  // namespace
 
 void route_local_reports() {
-    file_layer.standard_output = local_report;
-    file_layer.keep_after_close = local_keep_after_close;
+    set_local_reports(local_report, local_keep_after_close);
 }
 
 void install_reactions() {
@@ -191,7 +190,7 @@ void install_reactions() {
         },
         .restore_answer =
             [](const prompt_answer& answer) {
-                error_reports.input_error_count = answer.input_errors;
+                set_input_error_count(answer.input_errors);
                 set_command_line(answer.line, answer.word);
             },
         .count_input_error = count_input_error,
@@ -265,7 +264,7 @@ void door_startup() {
     file_areas_init();              // DISP requests checked against the download security file
     fault_report_prepare();         // a crash report from here on names the caller
     forget_command_line();
-    readbas.scratch_line.clear();
+    forget_scratch_line();
     check_time_limits(true);
 }
 

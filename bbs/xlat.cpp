@@ -28,7 +28,7 @@ table_match find_translation(const std::string& path, const std::string& word) {
     assign_file(table, path);
     if (text_try_reset(table) != 0) return match;   // a table that cannot be read changes nothing
     // The line reader's comment character stays ";" for the rest of the run.
-    readbas.comment_char = ';';
+    set_comment_char(';');
     std::string line;
     while (!text_eof(table)) {
         text_read_line(table, line, table_line_capacity);

@@ -33,8 +33,6 @@ void name_handle(std::int16_t handle) {
     if (it != file_layer.handle_names.end()) file_layer.dos_name = it->second;
 }
 
-void record_handle(int handle) { file_layer.handle_names[handle] = file_layer.dos_name; }
-
 std::string error_name(std::uint16_t code) {
     switch (code) {
     case 2: return "FILE NOT FOUND";
@@ -115,6 +113,24 @@ std::string dos_name_cut(std::string_view name) {
 }
 
 void file_layer_reset() { file_layer = {}; }
+
+void set_local_reports(text_sink standard_output, text_sink keep_after_close) {
+    file_layer.standard_output = standard_output;
+    file_layer.keep_after_close = keep_after_close;
+}
+
+void trace_to(text_sink sink) {
+    file_layer.trace_enabled = true;
+    file_layer.trace_output = sink;
+}
+
+void trace_off() { file_layer.trace_enabled = false; }
+
+void trace_output_to_screen() { file_layer.trace_output = file_layer.standard_output; }
+
+void set_dos_name(std::string_view name) { file_layer.dos_name = name; }
+
+void record_handle(int handle) { file_layer.handle_names[handle] = file_layer.dos_name; }
 
 void file_layer_init() {
     file_layer.trace_output = file_layer.standard_output;

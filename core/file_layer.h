@@ -67,6 +67,20 @@ struct file_layer_state {
 inline file_layer_state file_layer;
 void file_layer_reset();
 
+// Where reports go while the local screen shows the call, and where a last
+// one goes once the screen is given back.
+void set_local_reports(text_sink standard_output, text_sink keep_after_close);
+// The trace lines (ORVDEBUG) go to `sink` from now on.
+void trace_to(text_sink sink);
+// No more trace lines; trace_output is left where it is.
+void trace_off();
+// Trace output back on the local screen (standard_output).
+void trace_output_to_screen();
+// The name a report gives the call under way (dos_name), as given.
+void set_dos_name(std::string_view name);
+// The handle is named in reports by the current dos_name.
+void record_handle(int handle);
+
 // Start-up: trace_output := standard output; trace_enabled := ORVDEBUG is
 // exactly "ON"; retry_count := RETRY_COUNT, or 5 when it is absent, not a
 // number or 0.

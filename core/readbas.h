@@ -24,6 +24,10 @@ struct readbas_state {
 };
 inline readbas_state readbas;
 void readbas_reset();
+// The answer tables' comment character (';'), kept for the rest of the run.
+inline void set_comment_char(char c) { readbas.comment_char = c; }
+// The line skipline left behind is gone.
+inline void forget_scratch_line() { readbas.scratch_line.clear(); }
 
 void openfile(std::string_view name);   // sets readbas.ok
 void closefile();

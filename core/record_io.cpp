@@ -39,7 +39,7 @@ std::uint16_t shown_count(int count) {
 // A report names the file the handle was opened under, else the call's.
 void name_for_handle(std::int16_t handle) {
     std::string known = handle_name(handle);
-    if (!known.empty()) file_layer.dos_name = known;
+    if (!known.empty()) set_dos_name(known);
 }
 
 [[noreturn]] void failed(std::string_view text, std::int16_t handle, std::uint16_t word5, std::uint16_t word6,

@@ -79,7 +79,7 @@ void assign_file(text_file& file, std::string_view name) {
     file.lent_buffer = nullptr;
     file.buffer_size = text_buffer_size;
     file.name = dos_name_cut(name);
-    file_layer.dos_name = file.name;
+    set_dos_name(file.name);
 }
 
 int text_try_reset(text_file& file) {
@@ -226,12 +226,12 @@ void text_rewrite_replacing(text_file& file, std::string_view final_name) {
     std::string target = files_replace_target(name);
     std::string temp_name;
     int fd = files_create_beside(target, temp_name);
-    file_layer.dos_name = cut_text(name, dos_name_capacity);
+    set_dos_name(cut_text(name, dos_name_capacity));
     if (fd < 0) {
         dos_error_report("CREAT", static_cast<std::uint16_t>(-fd));
         file_runtime_error(io_reported_failure);
     }
-    file_layer.handle_names[fd] = file_layer.dos_name;   // reports name the file being replaced
+    record_handle(fd);   // reports name the file being replaced
     file.name = temp_name;
     file.replace_target = target;
     open_result(file, fd, text_mode::output);

@@ -21,6 +21,8 @@ struct error_reports_state {
 };
 inline error_reports_state error_reports;
 inline void error_reports_reset() { error_reports = {}; }
+// The count of unusable answers in a row, as a prompt saved it.
+inline void set_input_error_count(std::int16_t count) { error_reports.input_error_count = count; }
 
 // "[code] Can't open: " + the file layer's current name (dos_name).
 [[noreturn]] void open_failed(std::uint16_t code);

@@ -66,8 +66,8 @@ bool road_drain_guard(std::uint32_t, std::uint32_t still_ms) { return still_ms >
     if (fatal.step < trace_closing) {
         fatal.step = trace_closing;
         trace_file_reset();
-        file_layer.trace_enabled = false;
-        file_layer.trace_output = file_layer.standard_output;
+        trace_off();
+        trace_output_to_screen();
     }
     process_exit(fatal_exit_code);
 }

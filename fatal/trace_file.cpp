@@ -11,8 +11,8 @@ namespace {
 // report does not land in the file that just failed.
 void trace_forget() {
     trace.trace_on = false;
-    file_layer.trace_enabled = false;
-    if (file_layer.trace_output == trace_write) file_layer.trace_output = file_layer.standard_output;
+    trace_off();
+    if (file_layer.trace_output == trace_write) trace_output_to_screen();
 }
 
 }  // namespace
@@ -35,8 +35,8 @@ void trace_file_open() {
         trace.trace_file.mode = text_mode::output;
     }
     trace.trace_on = fd >= 0;
-    file_layer.trace_enabled = trace.trace_on;
-    if (trace.trace_on) file_layer.trace_output = trace_write;
+    if (trace.trace_on) trace_to(trace_write);
+    else trace_off();
 }
 
 void trace_file_close() {

@@ -29,7 +29,7 @@ constexpr std::size_t path_capacity = 50;
 void clear_records() {
     door_state_reset();
     pcboard_records_reset();
-    pcbdat_reset();
+    pcbdat_reset();                 // no caller log before PCBOARD.DAT is read
     time_limits_reset();
     shutdown_reset();
     door_settings_reset();
@@ -83,7 +83,6 @@ void door_environment_init(int argc, char** argv, std::string_view default_confi
     clear_records();
     door.kit_version = "3.40 of 04-01-91";
     take_command_line(argc, argv, default_config);
-    pcbdat.caller_log_path.clear();     // no caller log before PCBOARD.DAT is read
     door.door_bat_path = path_join(door.pcb_dir, "$DOOR.BAT");
     door.pcbsys_path = path_join(door.pcb_dir, "PCBOARD.SYS");
     door.comspec = cut_text(env_get("COMSPEC").value_or(""), path_capacity);

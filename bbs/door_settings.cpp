@@ -4,7 +4,6 @@
 #include "bbs/pcboard_dat.h"
 #include "core/text_file.h"
 #include "core/text_utils.h"
-#include "display/colour_codes.h"
 
 namespace {
 
@@ -79,20 +78,11 @@ void read_door_settings() {
 }
 
 void apply_board_settings() {
-    pcbdat.caller_log_path = door_settings.caller_log.value_or("");
-    pcbdat.node_status_path = door_settings.node_status.value_or("");
-    pcbdat.keyboard_timeout_minutes = door_settings.idle_minutes.value_or(default_idle_minutes);
-    pcbdat.multi_node = door_settings.multi_node.value_or(false);
-    pcbdat.node_check_interval = default_node_check_seconds;
-    pcbdat.event_active = false;
-    // The colours PCBoard starts a board with.
-    // (Built, not assigned from literals: GCC 12's -O3 -Wrestrict misreads that.)
-    pcbdat.colour_number = std::string(board_colour_number);
-    pcbdat.colour_intensity = std::string(board_colour_intensity);
-    set_default_colour(pcbdat.colour_intensity, pcbdat.colour_number);
-    pcbdat.default_colour = cut_text(colour.colour_table[0], 12);
-    pcbdat.area_count = 0;
-    // The network form: node 3 writes to the caller log's name with 3 appended.
-    if (pcbdat.multi_node && !pcbdat.caller_log_path.empty()) pcbdat.caller_log_path += pcbdat.node_text;
-    pcbdat.loaded = true;
+    take_board_settings({
+        .caller_log_path = door_settings.caller_log.value_or(""),
+        .node_status_path = door_settings.node_status.value_or(""),
+        .keyboard_timeout_minutes = door_settings.idle_minutes.value_or(default_idle_minutes),
+        .multi_node = door_settings.multi_node.value_or(false),
+        .node_check_interval = default_node_check_seconds,
+    });
 }

@@ -190,7 +190,7 @@ void fill_pcbsys_image(const drop_call& call, const std::string& name) {
 // The USERS image: what the door shows and keeps of the caller (the top
 // scores take the name from here), never written to any file.
 void fill_user_image(const drop_call& call, const std::string& name) {
-    pcb.user_record.fill(0);
+    clear_user_image();
     set_user_text(user_field::name, name);
     set_user_text(user_field::city, call.city);
     set_user_byte(user_field::expert, call.expert ? 'Y' : 'N');
@@ -263,8 +263,7 @@ void load_drop_file() {
     door.security_level = static_cast<std::int16_t>(call.security);
     door.current_conference = 0;
     set_ansi_enabled(call.graphics == 'Y');
-    pcbdat.node_text = std::to_string(call.node);
-    pcbdat.strip_high_bit = call.graphics == '7';
-    pcbdat.comm_port = ::call.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1);
+    set_node_line(std::to_string(call.node), ::call.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1),
+                  call.graphics == '7');
     start_own_clock(static_cast<std::int16_t>(call.minutes_left));
 }

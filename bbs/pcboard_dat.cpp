@@ -159,3 +159,21 @@ void read_pcboard_dat() {
     pcbdat.strip_high_bit = pcbsys_char(pcbsys_field::graphics) == '7';
     pcbdat.loaded = true;
 }
+
+void take_board_settings(const board_settings& settings) {
+    pcbdat.caller_log_path = settings.caller_log_path;
+    pcbdat.node_status_path = settings.node_status_path;
+    pcbdat.keyboard_timeout_minutes = settings.keyboard_timeout_minutes;
+    pcbdat.multi_node = settings.multi_node;
+    pcbdat.node_check_interval = settings.node_check_interval;
+    pcbdat.event_active = false;
+    // (Built, not assigned from literals: GCC 12's -O3 -Wrestrict misreads that.)
+    pcbdat.colour_number = std::string(board_colour_number);
+    pcbdat.colour_intensity = std::string(board_colour_intensity);
+    set_default_colour(pcbdat.colour_intensity, pcbdat.colour_number);
+    pcbdat.default_colour = cut_text(colour.colour_table[0], 12);
+    pcbdat.area_count = 0;
+    // The network form: node 3 writes to the caller log's name with 3 appended.
+    if (pcbdat.multi_node && !pcbdat.caller_log_path.empty()) pcbdat.caller_log_path += pcbdat.node_text;
+    pcbdat.loaded = true;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct pcbdat_state {
     std::string sysop_name;              // line 2, $SYSOP$
@@ -52,6 +53,28 @@ inline constexpr std::string_view board_colour_intensity = "0";
 
 inline pcbdat_state pcbdat;
 inline void pcbdat_reset() { pcbdat = {}; }
+
+// A start without PCBOARD.DAT: the settings the door's settings lines give
+// (or their defaults), the board's starting colours, no event and no
+// conferences; on a network the caller log is named for this node.
+struct board_settings {
+    std::string caller_log_path;
+    std::string node_status_path;
+    std::int16_t keyboard_timeout_minutes = 0;
+    bool multi_node = false;
+    std::int16_t node_check_interval = 0;
+};
+void take_board_settings(const board_settings& settings);
+// The node and its line as a drop file gives them: $NODE$, the port
+// (0 none) and seven-bit reading (graphics mode '7').
+inline void set_node_line(std::string node_text, int comm_port, bool strip_high_bit) {
+    pcbdat.node_text = std::move(node_text);
+    pcbdat.comm_port = comm_port;
+    pcbdat.strip_high_bit = strip_high_bit;
+}
+// A start that names the line on its command line has a port whatever
+// PCBOARD.DAT said.
+inline void set_comm_port(int comm_port) { pcbdat.comm_port = comm_port; }
 
 // Reads door.pcb_dir/PCBOARD.DAT into pcbdat; a missing file ends the
 // program with code 108. Writes the version warning and the default colour

@@ -2,9 +2,12 @@
 // read and written by offset (bbs/pcboard_sys.h, bbs/user_record.h); the
 // images keep every byte, known or not.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 inline constexpr std::size_t pcbsys_min_size = 128;
@@ -24,3 +27,26 @@ struct pcboard_records {
 
 inline pcboard_records pcb;
 inline void pcboard_records_reset() { pcb = {}; }
+
+// PCBOARD.SYS as read: its first bytes (`length` of them were in the file)
+// and nothing yet beyond them.
+inline void set_pcbsys_read(std::vector<std::uint8_t> record, std::uint16_t length) {
+    pcb.pcbsys_record = std::move(record);
+    pcb.pcbsys_length = length;
+    pcb.pcbsys_tail.clear();
+}
+// More of what the file holds beyond its first 144 bytes.
+inline void add_pcbsys_tail(std::span<const std::uint8_t> bytes) {
+    pcb.pcbsys_tail.insert(pcb.pcbsys_tail.end(), bytes.begin(), bytes.end());
+}
+// Bytes from..to-1 of the PCBOARD.SYS image become blanks.
+inline void blank_pcbsys_bytes(std::size_t from, std::size_t to) {
+    std::fill(pcb.pcbsys_record.begin() + static_cast<std::ptrdiff_t>(from),
+              pcb.pcbsys_record.begin() + static_cast<std::ptrdiff_t>(to), static_cast<std::uint8_t>(' '));
+}
+// The caller's graphics for the rest of the call ('Y', 'N' or '7'), whatever
+// PCBOARD.SYS says (set_pcbsys_graphics changes both).
+inline void set_graphics_mode(char mode) { pcb.graphics_mode = mode; }
+// The caller's USERS record as read, or all zeros before a drop file fills it.
+inline void set_user_image(const std::array<std::uint8_t, user_record_size>& bytes) { pcb.user_record = bytes; }
+inline void clear_user_image() { pcb.user_record.fill(0); }

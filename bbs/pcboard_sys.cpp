@@ -1,6 +1,8 @@
 #include "bbs/pcboard_sys.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "bbs/door_state.h"
@@ -35,10 +37,9 @@ bool logged_in() {
 
 void read_pcboard_sys() {
     std::int16_t handle = open_checked(door.pcbsys_path, 0, 9990);
-    std::fill(pcb.pcbsys_record.begin(), pcb.pcbsys_record.end(), 0);
-    int got = dos_read(handle, pcb.pcbsys_record.data(), pcbsys_record_size);
-    pcb.pcbsys_length = static_cast<std::uint16_t>(std::max(got, 0));
-    pcb.pcbsys_tail.clear();
+    std::vector<std::uint8_t> record(pcbsys_record_size, 0);
+    int got = dos_read(handle, record.data(), pcbsys_record_size);
+    set_pcbsys_read(std::move(record), static_cast<std::uint16_t>(std::max(got, 0)));
     // Everything beyond the first 144 bytes goes back as it came.
     std::vector<std::uint8_t> block(4096);
     bool more = got == static_cast<int>(pcbsys_record_size);
@@ -48,7 +49,7 @@ void read_pcboard_sys() {
         if (room == 0) break;
         got = dos_read(handle, block.data(), room);
         more = got > 0;
-        if (more) pcb.pcbsys_tail.insert(pcb.pcbsys_tail.end(), block.begin(), block.begin() + got);
+        if (more) add_pcbsys_tail(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(got)));
     }
     dos_close(handle);
 }
@@ -65,7 +66,7 @@ void load_pcboard_sys() {
     }
     set_local_connect(pcbsys_char(pcbsys_field::connect_speed) == 'L');
     door.connect_text = cut_text(pcbsys_text(pcbsys_field::connect_speed), 8);
-    pcb.graphics_mode = pcbsys_char(pcbsys_field::graphics);
+    set_graphics_mode(pcbsys_char(pcbsys_field::graphics));
     set_ansi_enabled(pcb.graphics_mode == 'Y');
     door.first_name = cut_text(pcbsys_text(pcbsys_field::first_name), 20);
     door.language_ext = cut_text(pcbsys_text(pcbsys_field::language), 4);
@@ -82,7 +83,7 @@ void write_pcboard_sys() {
 }
 
 void blank_pcboard_sys() {
-    std::fill(pcb.pcbsys_record.begin() + 9, pcb.pcbsys_record.begin() + 128, static_cast<std::uint8_t>(' '));
+    blank_pcbsys_bytes(9, 128);
     write_pcboard_sys();
 }
 

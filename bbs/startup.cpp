@@ -150,7 +150,7 @@ void load_remote_caller() {
 void set_serial_settings() {
     // A start that names the line on its command line (-H, --stdio) has one
     // whatever port PCBOARD.DAT names.
-    if (!call.local_connect && pcbdat.comm_port == 0 && !door.command.line.empty()) pcbdat.comm_port = 1;
+    if (!call.local_connect && pcbdat.comm_port == 0 && !door.command.line.empty()) set_comm_port(1);
     if (door.line_name.empty() && !door.command.line.empty()) {
         door.line_name = door.command.line;
         door.line_source = door.command.line_option;

@@ -31,7 +31,9 @@ void write_user(const user_record_bytes& buffer, std::uint16_t n) {
 }
 
 void load_user() {
-    read_user(pcb.user_record, caller_record_number());
+    user_record_bytes bytes = pcb.user_record;   // a short read leaves the rest as it was
+    read_user(bytes, caller_record_number());
+    set_user_image(bytes);
     door.security_level = user_byte(user_field::security);
     if (subscription_expired()) door.security_level = user_byte(user_field::expired_security);
     std::int16_t conference = user_byte(user_field::last_conference);

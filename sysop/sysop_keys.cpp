@@ -55,7 +55,7 @@ void switch_printer_echo() {
     if (output.printer_echo) {
         // The printer gets plain text, and so does the caller from now on.
         set_ansi_enabled(false);
-        pcb.graphics_mode = 'N';
+        set_graphics_mode('N');
     }
 }
 

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr std::size_t path_capacity = 50;
-
 void clear_records() {
     door_state_reset();
     pcboard_records_reset();
@@ -53,39 +51,19 @@ std::string program_name(int argc, char** argv) {
 void take_command_line(int argc, char** argv, std::string_view default_config) {
     std::vector<std::string> all;
     for (int i = 1; i < argc; ++i) all.emplace_back(argv[i]);
-    door.program_name = program_name(argc, argv);
-    door.config_default = std::string(default_config);
-    door.command = parse_command_line(all);
-    door.args = door.command.words;
-    door.charset_option = door.command.charset;
-    if (!door.command.drop_file.empty()) {
-        // A host starts the door in its own directory and may name no
-        // configuration file: the door's own is used.
-        door.config_file_name = cut_text(door.args.empty() ? default_config : door.args[0], path_capacity);
-        return;
-    }
-    if (door.args.size() >= 1) door.config_file_name = cut_text(door.args[0], path_capacity);
-    if (door.args.size() >= 2) {
-        door.pcb_dir = cut_text(door.args[1], path_capacity);
-        // C:\ becomes C: so that joined names get a single backslash.
-        if (door.pcb_dir.size() == 3) door.pcb_dir.resize(2);
-    }
-    if (door.args.size() >= 3) {
-        const std::string& mode = door.args[2];
-        if (!mode.empty()) set_exit_reason(mode[0]);
-        door.pause_disabled = mode.size() == 2 && mode[1] == 'G';
-    }
+    set_door_command(program_name(argc, argv), default_config, parse_command_line(all));
+    if (door.command.drop_file.empty() && door.args.size() >= 3 && !door.args[2].empty())
+        set_exit_reason(door.args[2][0]);
 }
 
 }  // namespace
 
 void door_environment_init(int argc, char** argv, std::string_view default_config) {
     clear_records();
-    door.kit_version = "3.40 of 04-01-91";
+    set_kit_version("3.40 of 04-01-91");
     take_command_line(argc, argv, default_config);
-    door.door_bat_path = path_join(door.pcb_dir, "$DOOR.BAT");
-    door.pcbsys_path = path_join(door.pcb_dir, "PCBOARD.SYS");
-    door.comspec = cut_text(env_get("COMSPEC").value_or(""), path_capacity);
+    set_host_files(path_join(door.pcb_dir, "$DOOR.BAT"), path_join(door.pcb_dir, "PCBOARD.SYS"));
+    set_comspec(env_get("COMSPEC").value_or(""));
 }
 
 std::optional<charset_setting> parse_charset_setting(std::string_view word) {
@@ -98,10 +76,8 @@ std::optional<charset_setting> parse_charset_setting(std::string_view word) {
 
 void set_door_files() {
     std::string number = std::to_string(user_byte(user_field::capture_number));
-    door.scratch_file_name = upper_copy(number + pcbdat.name_extension);
-    door.mail_file_name = door.scratch_file_name;
-    door.door_res_path = path_join("", "$DOOR.RES");
-    door.trace_file_name = cut_text(env_get("CAPFILE").value_or(""), path_capacity);
-    if (door.trace_file_name.empty())
-        door.trace_file_name = (pcbdat.multi_node ? pcbdat.node_text : std::string("DEBUG")) + ".OUT";
+    std::string trace_file_name = cut_text(env_get("CAPFILE").value_or(""), door_path_capacity);
+    if (trace_file_name.empty())
+        trace_file_name = (pcbdat.multi_node ? pcbdat.node_text : std::string("DEBUG")) + ".OUT";
+    set_work_files(upper_copy(number + pcbdat.name_extension), path_join("", "$DOOR.RES"), trace_file_name);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bbs/command_line.h"
@@ -56,4 +57,38 @@ struct door_state {
 
 inline door_state door;
 inline void door_state_reset() { door = {}; }
+
+// The door's record is written through these; the caller's texts are cut
+// to the capacity their fields give above.
+inline constexpr std::size_t door_path_capacity = 50;
+
+// The command line, taken apart: the words, the options, the
+// configuration file (default_config when a drop-file start names none),
+// PCBOARD_DIR and the "?G" of the third word.
+void set_door_command(std::string program_name, std::string_view default_config, command_line command);
+// The door's version, written into every error-file entry.
+void set_kit_version(std::string version);
+// The host's files: $DOOR.BAT (empty: nothing of the host's is deleted) and PCBOARD.SYS.
+void set_host_files(std::string door_bat_path, std::string pcbsys_path);
+void set_comspec(std::string_view comspec);
+// $SCRATCH$ and $MAIL$ (one name), $R$, and the trace file.
+void set_work_files(std::string scratch_file_name, std::string door_res_path, std::string trace_file_name);
+// How the host handed the caller over.
+void set_hand_over(hand_over kind);
+// The caller's line ("fd:5", "telnet:5", ...) and how it was named, for a report.
+void set_caller_line(std::string line_name, std::string line_source);
+void set_charset(charset_setting charset);
+void set_local_mode(bool local);
+void set_start_dir(std::string dir);
+void set_door_dir(std::string dir);
+// The game's own name for the door.
+inline constexpr std::size_t door_name_capacity = 20;
+void store_door_name(std::string_view name);
+// The caller as the hand-over names them.
+void set_connect_text(std::string_view text);
+void set_user_name(std::string_view name);
+void set_first_name(std::string_view name);
+void set_language_ext(std::string_view ext);
+void set_security_level(std::int16_t level);
+void set_current_conference(std::int16_t conference);
 

@@ -131,8 +131,7 @@ void read_users_sys_beside(drop_call& call) {
 }
 
 drop_call pcboard_sys_call(const std::vector<std::uint8_t>& bytes) {
-    door.pcbsys_path = door.command.drop_file;
-    door.door_bat_path.clear();        // not PCBoard's: nothing of the host's is deleted
+    set_host_files("", door.command.drop_file);   // not PCBoard's: nothing of the host's is deleted
     load_pcboard_sys();
     drop_call call;
     call.kind = hand_over::pcboard_sys;
@@ -183,8 +182,8 @@ void fill_pcbsys_image(const drop_call& call, const std::string& name) {
     set_pcbsys_int(pcbsys_field::download_limit, 0);
     set_pcbsys_graphics(call.graphics);
     set_local_connect(call.local);
-    door.connect_text = cut_text(speed, 8);
-    door.first_name = cut_text(first_word(name), 20);
+    set_connect_text(speed);
+    set_first_name(first_word(name));
 }
 
 // The USERS image: what the door shows and keeps of the caller (the top
@@ -204,16 +203,14 @@ void fill_user_image(const drop_call& call, const std::string& name) {
 // COMDEV (or COMn's device).
 void choose_line(const drop_call& call) {
     if (!door.command.line.empty()) {
-        door.line_name = door.command.line;
-        door.line_source = door.command.line_option;
+        set_caller_line(door.command.line, door.command.line_option);
         set_local_connect(false);
         return;
     }
     if (call.local) return;
     if (call.kind == hand_over::door32_sys) {
         std::string prefix = door.command.telnet ? "telnet:" : "fd:";
-        door.line_name = prefix + std::to_string(call.handle);
-        door.line_source = "DOOR32.SYS handle " + std::to_string(call.handle);
+        set_caller_line(prefix + std::to_string(call.handle), "DOOR32.SYS handle " + std::to_string(call.handle));
         process_name_callers_line(door.line_name);
     }
 }
@@ -244,7 +241,7 @@ void load_drop_file() {
     if (!bytes) start_failure("Can't read the drop file " + file + ": " + reason);
     auto kind = drop_file_kind(file, *bytes);
     if (!kind) start_failure(file + " is not a DOOR32.SYS, DOOR.SYS or PCBOARD.SYS");
-    door.hand_over_kind = *kind;
+    set_hand_over(*kind);
     drop_call call;
     if (*kind == hand_over::pcboard_sys) {
         call = pcboard_sys_call(*bytes);
@@ -259,9 +256,9 @@ void load_drop_file() {
     std::string name = cut_text(drop_call_name(call), name_width);
     if (*kind != hand_over::pcboard_sys) fill_pcbsys_image(call, name);
     fill_user_image(call, name);
-    door.user_name = cut_text(call.kind == hand_over::pcboard_sys ? pcbsys_text(pcbsys_field::full_name) : name, 30);
-    door.security_level = static_cast<std::int16_t>(call.security);
-    door.current_conference = 0;
+    set_user_name(call.kind == hand_over::pcboard_sys ? pcbsys_text(pcbsys_field::full_name) : name);
+    set_security_level(static_cast<std::int16_t>(call.security));
+    set_current_conference(0);
     set_ansi_enabled(call.graphics == 'Y');
     set_node_line(std::to_string(call.node), ::call.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1),
                   call.graphics == '7');

@@ -65,11 +65,11 @@ void load_pcboard_sys() {
         report_error("Not Logged In or Invalid User Number in PCBOARD.SYS! U=$6W$");
     }
     set_local_connect(pcbsys_char(pcbsys_field::connect_speed) == 'L');
-    door.connect_text = cut_text(pcbsys_text(pcbsys_field::connect_speed), 8);
+    set_connect_text(pcbsys_text(pcbsys_field::connect_speed));
     set_graphics_mode(pcbsys_char(pcbsys_field::graphics));
     set_ansi_enabled(pcb.graphics_mode == 'Y');
-    door.first_name = cut_text(pcbsys_text(pcbsys_field::first_name), 20);
-    door.language_ext = cut_text(pcbsys_text(pcbsys_field::language), 4);
+    set_first_name(pcbsys_text(pcbsys_field::first_name));
+    set_language_ext(pcbsys_text(pcbsys_field::language));
 }
 
 void write_pcboard_sys() {

@@ -112,13 +112,13 @@ void take_charset_setting() {
     if (door.charset_option) {
         std::optional<charset_setting> chosen = parse_charset_setting(*door.charset_option);
         if (!chosen) report_error(" Invalid --charset: " + *door.charset_option + " (cp437, utf8 or auto)");
-        door.charset = *chosen;
+        set_charset(*chosen);
     } else if (door_settings.charset) {
         std::optional<charset_setting> chosen = parse_charset_setting(*door_settings.charset);
         if (!chosen)
             report_error(" Invalid CHARSET=" + *door_settings.charset + " in " + door.config_file_name +
                          " (cp437, utf8 or auto)");
-        door.charset = *chosen;
+        set_charset(*chosen);
     }
 }
 
@@ -152,8 +152,7 @@ void set_serial_settings() {
     // whatever port PCBOARD.DAT names.
     if (!call.local_connect && pcbdat.comm_port == 0 && !door.command.line.empty()) set_comm_port(1);
     if (door.line_name.empty() && !door.command.line.empty()) {
-        door.line_name = door.command.line;
-        door.line_source = door.command.line_option;
+        set_caller_line(door.command.line, door.command.line_option);
     }
     set_line_settings(door.line_name, call.local_connect ? 0 : static_cast<std::uint8_t>(pcbdat.comm_port),
                       pcbdat.ignore_cts, pcbdat.strip_high_bit);
@@ -239,11 +238,11 @@ void door_units_init(int argc, char** argv, const door_program& program) {
 }
 
 void door_startup() {
-    door.door_name = "Orvane";
+    store_door_name("Orvane");
     install_handlers();
     if (!door.command.mistake.empty()) usage(door.command.mistake);
     bool drop_file = !door.command.drop_file.empty();
-    door.local_mode = !drop_file && door.args.back() == "LOCAL";
+    set_local_mode(!drop_file && door.args.back() == "LOCAL");
     if (drop_file) drop_file_setup();
     else if (door.local_mode) local_setup();
     else load_remote_caller();
@@ -258,7 +257,7 @@ void door_startup() {
     check_carrier();
     if (!call.dropped) choose_caller_charset();
     status_init();
-    door.door_dir = door.start_dir;
+    set_door_dir(door.start_dir);
     set_door_files();
     start_trace();
     file_areas_init();              // DISP requests checked against the download security file
@@ -270,10 +269,10 @@ void door_startup() {
 
 void local_setup() {
     set_exit_reason('K');
-    door.start_dir = current_dir();
-    door.connect_text = "Local";
-    door.user_name = "SYSOP";
-    door.first_name = "SYSOP";
+    set_start_dir(current_dir());
+    set_connect_text("Local");
+    set_user_name("SYSOP");
+    set_first_name("SYSOP");
     set_pcbsys_text(pcbsys_field::logon_time, time_text());
     set_pcbsys_text(pcbsys_field::caller_alarm, "-1");
     set_pcbsys_int(pcbsys_field::user_number, 1);
@@ -305,7 +304,7 @@ void start_failure(std::string_view report) {
 }
 
 void choose_comm_driver() {
-    door.start_dir = current_dir();
+    set_start_dir(current_dir());
     set_bios_serial(true);
     if (door.config_file_name == "NONE") return;
     text_file config;

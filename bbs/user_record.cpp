@@ -34,16 +34,16 @@ void load_user() {
     user_record_bytes bytes = pcb.user_record;   // a short read leaves the rest as it was
     read_user(bytes, caller_record_number());
     set_user_image(bytes);
-    door.security_level = user_byte(user_field::security);
-    if (subscription_expired()) door.security_level = user_byte(user_field::expired_security);
+    set_security_level(subscription_expired() ? user_byte(user_field::expired_security)
+                                              : user_byte(user_field::security));
     std::int16_t conference = user_byte(user_field::last_conference);
     if (conference == 255) conference = user_int(user_field::conference_word);
     if (conference < 0 || conference > pcbdat.area_count) conference = 0;
-    door.current_conference = conference;
-    if (!door.local_mode) door.user_name = pcbsys_text(pcbsys_field::full_name).substr(0, 30);
+    set_current_conference(conference);
+    if (!door.local_mode) set_user_name(pcbsys_text(pcbsys_field::full_name));
 }
 
 void save_user() {
-    door.current_conference = 0;
+    set_current_conference(0);
     write_user(pcb.user_record, caller_record_number());
 }

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr std::size_t door_name_capacity = 20;
 // The text driver's code for a line that should hold a number and does not.
 constexpr int io_invalid_number = 106;
 // A replaced file is held whole until the close, so a full disk fails there,
@@ -46,7 +45,7 @@ void start_call() { door_startup(); }
 void leave_door() { door_exit(); }
 
 void set_door_name(std::string_view name) {
-    door.door_name = std::string(name.substr(0, door_name_capacity));
+    store_door_name(name);
     fault_report_prepare();
 }
 

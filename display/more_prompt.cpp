@@ -113,7 +113,7 @@ bool show_more_prompt() {
     restore_answer(saved);
     colour.current_colour = saved_colour;
     emit_text(colour.current_colour);
-    console.cursor_placed = false;
+    forget_placed_cursor();
     return answer.stop;
 }
 
@@ -153,7 +153,7 @@ void press_enter() {
 }
 
 void force_more() {
-    console.cursor_placed = false;
+    forget_placed_cursor();
     output.line_count = static_cast<std::int16_t>(page_length(caller()) + 1);
 }
 

@@ -118,7 +118,7 @@ void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) 
     edit_field field{buffer, static_cast<std::size_t>(max_length), echo, auto_enter};
 
     const std::string prompt = output.current_line;
-    console.cursor_placed = false;
+    forget_placed_cursor();
     if (output.line_count > 3000) redraw_prompt(prompt);
     output.line_count = 1;
     default_colour();
@@ -142,5 +142,5 @@ void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) 
         if (edit_key(field, key) || call.dropped) break;
     }
     output.current_line = (prompt + buffer).substr(0, text_capacity);
-    console.cursor_placed = false;
+    forget_placed_cursor();
 }

@@ -20,14 +20,12 @@ namespace {
 // ANSI colour number -> PC colour number.
 constexpr std::uint8_t ansi_to_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void cursor_moved() { console.cursor_parked = false; }
-
 // console_file: plain text onto the screen. In the BIOS way the text is also
 // streamed, but only what lands in the caller window: the status rows have
 // no place in a stream.
 void console_file_write(std::string_view text) {
     if (text.empty()) return;
-    cursor_moved();
+    unpark_cursor();
     if (console.enabled && !console.direct_video && video.cursor_y <= console.status_row)
         terminal_stream(text);
     if (console.keep_cells) video_write(text);
@@ -59,7 +57,7 @@ void set_colours() {
     if (console.monochrome && console.background != 0) attr &= 0xF0;
     if (bold) attr += 8;
     if (blink) attr += 128;
-    video.text_attr = static_cast<std::uint8_t>(attr);
+    video_set_attr(static_cast<std::uint8_t>(attr));
 }
 
 void run_command(char letter) {
@@ -165,8 +163,8 @@ std::size_t short_glyph_run(std::string_view text, std::size_t from) {
         }
     }
     if (end != from) {
-        video.cursor_y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
-        video.cursor_x = x + static_cast<int>(end - from);
+        const int y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
+        video_put_cursor(x + static_cast<int>(end - from), y);
     }
     return end - from;
 }
@@ -231,7 +229,7 @@ std::size_t remembered_colours(std::string_view text, std::size_t from) {
     }
     console.foreground = memo->foreground;
     console.background = memo->background;
-    video.text_attr = memo->attr;
+    video_set_attr(memo->attr);
     return from + memo->size;
 }
 
@@ -285,8 +283,7 @@ void follow_terminal_size() {
     bool too_small = rows < 25 || terminal_columns() < screen_columns;
     if (too_small != console.too_small) {
         console.too_small = too_small;
-        video.dirty[0] = true;
-        video.any_dirty = true;
+        video_touch_row(1);
     }
     int status_row = status_row_for(rows);
     if (status_row == console.status_row) return;
@@ -350,7 +347,7 @@ void ansi_filter(std::string_view text) {
         if (headless) {
             esc = i + short_glyph_run(text, i);
             if (esc < text.size() && text[esc] != escape) esc += video_advance_to_escape(text.substr(esc));
-            if (esc != i) cursor_moved();
+            if (esc != i) unpark_cursor();
             if (esc == text.size()) return;
         } else {
             esc = text.find('\x1b', i);
@@ -398,8 +395,7 @@ void console_flush() {
     if (console.direct_video) follow_terminal_size();
     if (console.direct_video && video.any_dirty) {
         for (int y = 1; y <= video.rows; ++y) {
-            if (!video.dirty[static_cast<std::size_t>(y - 1)]) continue;
-            video.dirty[static_cast<std::size_t>(y - 1)] = false;
+            if (!video_take_dirty_row(y)) continue;
             if (y == 1 && console.too_small) {
                 terminal_paint_row(1, small_screen_notice(terminal_columns(), terminal_rows()));
                 continue;
@@ -408,7 +404,7 @@ void console_flush() {
                                       video.cells.data() + static_cast<std::size_t>((y - 1) * screen_columns),
                                       screen_columns));
         }
-        video.any_dirty = false;
+        video_all_painted();
     }
     if (console.cursor_parked) terminal_show(1, console.status_row + 3);
     else terminal_show(video.cursor_x, video.cursor_y);
@@ -445,12 +441,8 @@ void local_clear() {
     video_clear_window();
     // The caller window was the window: the cursor stays at its top left.
     if (top == 1 && bottom == console.status_row) return;
-    video.window_top = top;
-    video.window_bottom = bottom;
-    if (y > console.status_row) {
-        video.cursor_x = x;
-        video.cursor_y = y;
-    }
+    video_keep_window(top, bottom);
+    if (y > console.status_row) video_put_cursor(x, y);
 }
 
 void clear_window() { video_clear_window(); }
@@ -459,13 +451,13 @@ void local_clear_eol() {
     if (console.keep_cells) video_clear_eol();
 }
 
-void colour_normal() { video.text_attr = 0x0F; }
-void colour_reverse() { video.text_attr = 0x70; }
-void colour_blink() { video.text_attr = 0xF0; }
+void colour_normal() { video_set_attr(0x0F); }
+void colour_reverse() { video_set_attr(0x70); }
+void colour_blink() { video_set_attr(0xF0); }
 void save_attr() { console.saved_attr = video.text_attr; }
-void restore_attr() { video.text_attr = console.saved_attr; }
+void restore_attr() { video_set_attr(console.saved_attr); }
 std::uint8_t text_attr() { return video.text_attr; }
-void set_text_attr(std::uint8_t attr) { video.text_attr = attr; }
+void set_text_attr(std::uint8_t attr) { video_set_attr(attr); }
 
 void park_cursor() {
     console.cursor_parked = true;

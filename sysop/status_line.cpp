@@ -19,7 +19,7 @@ namespace {
 // Status texts are cut at the screen edge: a long city or comment never
 // wraps onto the next row, and the last row never scrolls the screen.
 void put(std::string_view text) {
-    console.cursor_parked = false;
+    unpark_cursor();
     video_write_clipped(text);
 }
 

@@ -35,7 +35,7 @@ void clear_records() {
     set_message_text(3, "");
     set_message_text(4, "");
     output.line_count = 0;
-    key_input.shutdown_done = false;
+    set_shutdown_done(false);
     // A caller who is not yet known is shown on the console, at 19200, locally.
     set_pcbsys_text(pcbsys_field::display, "-1");
     set_pcbsys_text(pcbsys_field::port_speed, "19200");

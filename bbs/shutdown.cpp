@@ -84,7 +84,7 @@ void log_off() {
     const char sysop_flag = pcbsys_char(pcbsys_field::sysop_flag);
     if (sysop_flag == 'X' && door.hand_over_kind == hand_over::pcboard) request_pcboard_end();
     if (pcbdat.exit_after_logoff && sysop_flag == ' ') set_pcbsys_char(pcbsys_field::sysop_flag, 'X');
-    key_input.shutdown_done = true;
+    set_shutdown_done(true);
 }
 
 void log_minutes_used(std::int16_t used) {

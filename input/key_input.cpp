@@ -258,3 +258,18 @@ void set_activity(char code) {
 void set_input_settings(const input_settings_state& settings) { input_settings = settings; }
 
 void set_input_reactions(const input_reactions_state& reactions) { input_reactions = reactions; }
+
+void set_shutdown_done(bool done) { key_input.shutdown_done = done; }
+
+void set_chat_active(bool active) { key_input.chat_active = active; }
+
+bool open_input_file(std::string_view name) {
+    assign_file(key_input.input_file, name);
+    key_input.input_from_file = text_try_reset(key_input.input_file) == 0;
+    return key_input.input_from_file;
+}
+
+void close_input_file() {
+    text_close(key_input.input_file);
+    key_input.input_from_file = false;
+}

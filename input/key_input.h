@@ -84,3 +84,13 @@ bool notice_hangup();
 // Stores the status-line activity code; redraws the status line when it changed.
 void set_activity(char code);
 
+// Shutdown has closed the call (true), or a new call starts (false): carrier
+// loss after the close goes unreported.
+void set_shutdown_done(bool done);
+// Sysop chat runs, or ended.
+void set_chat_active(bool active);
+// Keys come from the named file from now on, when it opens (Alt-I); false
+// when it does not, and keys come as before.
+bool open_input_file(std::string_view name);
+// Keys no longer come from the input file; it is closed.
+void close_input_file();

@@ -40,7 +40,7 @@ void chat_key(std::uint8_t key, std::uint8_t previous) {
 
 void sysop_chat() {
     if (key_input.chat_active) return;
-    key_input.chat_active = true;
+    set_chat_active(true);
     set_pcbsys_flag(pcbsys_field::display, true);   // chat is always shown locally
     new_line();
     new_line();
@@ -62,5 +62,5 @@ void sysop_chat() {
     new_line();
     log_message("Sysop CHAT ended at @SYSTIME@", true);
     new_line();
-    key_input.chat_active = false;
+    set_chat_active(false);
 }

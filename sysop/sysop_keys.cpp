@@ -131,8 +131,7 @@ void memory_report() {
 
 void input_file_prompt() {
     if (key_input.input_from_file) {
-        text_close(key_input.input_file);
-        key_input.input_from_file = false;
+        close_input_file();
         return;
     }
     new_line();
@@ -140,9 +139,6 @@ void input_file_prompt() {
     std::string name = input.command_buffer;
     trim_right(name);
     trim_left(name);
-    if (!name.empty() && dos_exists(name)) {
-        assign_file(key_input.input_file, name);
-        key_input.input_from_file = text_try_reset(key_input.input_file) == 0;
-    }
+    if (!name.empty() && dos_exists(name)) open_input_file(name);
     forget_command_line();
 }

@@ -28,5 +28,5 @@ void set_pcbsys_text(record_field field, std::string_view text) {
 }
 void set_pcbsys_graphics(char mode) {
     set_pcbsys_char(pcbsys_field::graphics, mode);
-    pcb.graphics_mode = mode;
+    set_graphics_mode(mode);
 }

@@ -37,32 +37,30 @@ void halvoric_visit() {
 void read_game_config() {
     const std::vector<std::string> lines = read_text_lines(game_config_file(), config_line_capacity, 8);
     for (std::size_t number = 1; number <= lines.size(); ++number) {
-        if (number == 3) game.bbs_name = lines[number - 1];
-        if (number >= 6) game.bulletin_paths[number - 6] = lines[number - 1];
+        if (number == 3) set_bbs_name(lines[number - 1]);
+        if (number >= 6) set_bulletin_path(number - 6, lines[number - 1]);
     }
 }
 
 void play_game() {
-    game.human_score = 0;
-    game.computer_score = 0;
-    game.round = 1;
+    start_game_scores();
     bool done = false;
     do {
         if (call_ended()) done = true;
         else human_half(game.round);
         if (call_ended()) done = true;
         else computer_half(game.round);
-        ++game.round;
+        next_round();
         if (game.round == rounds_per_game + 1) done = true;
     } while (!done);
     if (call_ended()) return_to_bbs();
 
     if (game.computer_score < game.human_score) {
         show_win();
-        game.won = true;
+        set_game_won(true);
     } else {
         show_loss();
-        game.won = false;
+        set_game_won(false);
     }
     if (game.won) {
         // Scores are held at 0..32767, so the margin always fits.

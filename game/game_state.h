@@ -42,3 +42,21 @@ struct game_state {
 
 inline game_state game;
 inline void game_reset() { game = {}; }
+
+// The game's record is written through these.
+// The game configuration file: line 3, and lines 6..8 (index 0 plain, 1 ANSI,
+// 2 @X codes; another index changes nothing).
+void set_bbs_name(std::string name);
+void set_bulletin_path(std::size_t index, std::string path);
+// A new game: no points on either side, round 1.
+void start_game_scores();
+void next_round();
+void set_game_won(bool won);
+void set_human_score(std::int16_t score);
+void set_computer_score(std::int16_t score);
+void set_seed(std::uint32_t seed);
+// The top-score table: emptied, one more entry after the last, or one
+// slot (1..score_slots; another slot changes nothing) replaced.
+void clear_scores();
+void add_score(score_entry entry);
+void put_score(std::size_t slot, score_entry entry);

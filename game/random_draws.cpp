@@ -9,11 +9,11 @@ void randomize() {
     const day_time now = day_time_now();
     const std::uint32_t low = std::uint32_t{now.hour} * 256u + now.minute;
     const std::uint32_t high = std::uint32_t{now.second} * 256u + now.hundredths;
-    game.seed = (high << 16) | low;
+    set_seed((high << 16) | low);
 }
 
 std::uint16_t random_below(std::uint16_t n) {
-    game.seed = game.seed * 134775813u + 1u;
+    set_seed(game.seed * 134775813u + 1u);
     if (n == 0) return 0;
     return static_cast<std::uint16_t>((game.seed >> 16) % n);
 }

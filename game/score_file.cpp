@@ -16,7 +16,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 void put_filler(std::size_t from) {
     for (std::size_t slot = from; slot <= score_slots; ++slot)
-        game.score_table[slot] = score_entry{std::string(empty_filler_name), 0};
+        put_score(slot, score_entry{std::string(empty_filler_name), 0});
 }
 
 enum class number_read { ok, end_of_file };
@@ -70,7 +70,7 @@ number_read read_score(score_reader& reader, std::int32_t& score) {
 }
 
 void load_scores(std::string_view file_name) {
-    game.score_count = 0;
+    clear_scores();
     if (file_exists(file_name)) {
         score_reader reader;
         reader.file_name = file_name;
@@ -88,8 +88,7 @@ void load_scores(std::string_view file_name) {
                 if (name.find_first_not_of(" \t") == std::string::npos) break;
                 damaged(reader, reader.line_number + 1);
             }
-            ++game.score_count;
-            game.score_table[static_cast<std::size_t>(game.score_count)] = score_entry{name, score};
+            add_score(score_entry{name, score});
         }
     }
     put_filler(static_cast<std::size_t>(game.score_count) + 1);
@@ -133,10 +132,9 @@ void record_score(std::string_view file_name, std::int16_t margin) {
     load_scores(file_name);
     if (game.score_count == static_cast<std::int16_t>(score_slots)) {
         sort_scores(static_cast<int>(score_slots));
-        if (margin > game.score_table[1].score) game.score_table[1] = score_entry{caller_name(), margin};
+        if (margin > game.score_table[1].score) put_score(1, score_entry{caller_name(), margin});
     } else {
-        ++game.score_count;
-        game.score_table[static_cast<std::size_t>(game.score_count)] = score_entry{caller_name(), margin};
+        add_score(score_entry{caller_name(), margin});
         put_filler(static_cast<std::size_t>(game.score_count) + 1);
     }
     sort_scores(game.score_count);
@@ -148,14 +146,11 @@ void sort_scores(int n) {
 }
 
 void swap_entries(int a, int b) {
-    score_entry& first = game.score_table[static_cast<std::size_t>(a)];
-    score_entry& second = game.score_table[static_cast<std::size_t>(b)];
-    if (first.score == second.score) return;
+    const auto first = static_cast<std::size_t>(a);
+    const auto second = static_cast<std::size_t>(b);
+    if (game.score_table[first].score == game.score_table[second].score) return;
     // The score passes through a 16-bit temporary, the name through a full string.
-    const std::int16_t score = static_cast<std::int16_t>(first.score);
-    std::string name = first.name;
-    first.score = second.score;
-    first.name = second.name;
-    second.score = score;
-    second.name = std::move(name);
+    score_entry was_first{game.score_table[first].name, static_cast<std::int16_t>(game.score_table[first].score)};
+    put_score(first, game.score_table[second]);
+    put_score(second, std::move(was_first));
 }

@@ -110,7 +110,7 @@ void human_half(std::int16_t round) {
         } else {
             switch (read_answer()) {
             case 'N':
-                game.human_score = add_capped(game.human_score, pot);
+                set_human_score(add_capped(game.human_score, pot));
                 done = true;
                 next_line();
                 next_line();
@@ -172,7 +172,7 @@ void computer_half(std::int16_t round) {
             pause_ms(1000);
         } else {
             show_line("N");
-            game.computer_score = add_capped(game.computer_score, pot);
+            set_computer_score(add_capped(game.computer_score, pot));
             next_line();
             next_line();
             show_line(" @X0E" + center_text("The Computer's New Score Is @X0F" + number_text(game.computer_score) +

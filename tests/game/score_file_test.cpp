@@ -226,3 +226,14 @@ TEST(record_score, full_disk_part_way_leaves_no_half_made_file) {
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), old);
     EXPECT_FALSE(std::filesystem::exists("HALVORIC.SCO.$$$"));
 }
+
+TEST(score_table, a_slot_outside_the_table_changes_nothing) {
+    reset_all();
+    set_table({{"A", 3}, {"B", 7}});
+    put_score(0, {"ZERO", 1});                 // slot 0 is unused
+    put_score(score_slots + 1, {"PAST", 2});   // past the twentieth
+    put_score(2, {"C", 9});
+    EXPECT_EQ(names(1, 2), "AC");
+    EXPECT_EQ(game.score_table[0].name, "");
+    EXPECT_EQ(slots(2, 2).front().second, 9);
+}

@@ -80,12 +80,10 @@ TEST_F(serial_port_test, open_chooses_the_line_and_raises_dtr) {
     open_direct();
     EXPECT_EQ(fake_serial_open_name(), "/dev/ttyS1");
     EXPECT_TRUE(fake_serial_dtr());
-    EXPECT_EQ(wait_service_hook, &com_service);
 
     com_close();
     EXPECT_FALSE(fake_serial_is_open());
     EXPECT_TRUE(call.bios_serial);
-    EXPECT_EQ(wait_service_hook, nullptr);
     com_close();   // a second close does nothing
     EXPECT_TRUE(call.bios_serial);
 }

@@ -28,6 +28,7 @@
 #include "core/readbas.h"
 #include "core/text_file.h"
 #include "core/text_utils.h"
+#include "core/waits.h"
 #include "display/cancelled_output.h"
 #include "display/colour_codes.h"
 #include "display/more_prompt.h"
@@ -173,6 +174,11 @@ void route_local_reports() {
 }
 
 void install_reactions() {
+    // The wait loop's services: the serial line's step after every wake-up;
+    // before every block the sysop's screen catches up on what was written
+    // (while output streams it is painted only now and then).
+    wait_add_service({.after_wake = com_wait_service});
+    wait_add_service({.before_block = console_flush});
     com_on_cancel(output_cancelled);
     com_on_cancel(command_line_cancelled);
     set_macro_reactions({.caller_value = caller_macro_value});

@@ -9,7 +9,7 @@
 #include "comm/serial_service.h"
 #include "comm/terminal_probe.h"
 #include "core/call.h"
-#include "core/waits.h"   // wait_service_hook
+#include "core/waits.h"
 #include "platform/clock.h"
 #include "platform/serial_line.h"
 
@@ -167,7 +167,6 @@ void com_open() {
     comm.read_fd = serial_line_read_fd();
     comm.write_fd = serial_line_write_fd();
     com_dtr_on();
-    wait_service_hook = com_service;
     service_watch();
     comm.open_tried = true;
 }
@@ -176,9 +175,8 @@ void com_close() {
     if (comm.is_open) {
         com_flush();
         service_unwatch();
-        if (wait_service_hook == com_service) wait_service_hook = nullptr;
         if (comm.limits.kernel_flow) serial_line_hold_output(false);   // never leave the port stopped
-        waits.line_step_ms = 0;
+        wait_service_due_within(0);
         serial_line_close();
         comm.is_open = false;
         comm.read_fd = comm.write_fd = -1;

@@ -2,8 +2,9 @@
 // queued "direct" path and the byte-at-a-time BIOS path. What an interrupt
 // handler did on a PC is the service step, com_service(): it reads what has
 // arrived, judges each byte (XOFF, Ctrl-K, 227) and writes what the line
-// will take, without blocking. It runs at every serial operation and, through
-// wait_service_hook, inside every wait.
+// will take, without blocking. It runs at every serial operation and, as a
+// service of the wait loop (core/waits.h), after every wait step. A line
+// found gone (EOF, a reset, DCD low) ends the call through the call record.
 #pragma once
 #include <array>
 #include <csignal>
@@ -85,7 +86,6 @@ struct comm_state {
     bool send_blocked = false;      // the last service step found output held or CTS low
     std::uint32_t line_activity = 0;    // reads and writes that moved bytes, to tell a wake-up's cause
     bool kernel_full = false;       // the last service step found the kernel holding its share (in_flight)
-    std::uint8_t idle_wakes = 0;    // wake-ups in a row that the line did not cause
     int read_fd = -1;               // descriptors registered with the wait
     int write_fd = -1;
     short read_events = 0;          // what the wait watches on them now
@@ -140,6 +140,9 @@ void cancel_output();
 // line). Installed once at start-up; the same reaction twice runs once.
 void com_on_cancel(cancel_reaction_fn reaction);
 void com_service();                 // the service step; never blocks
+// The service step as the wait loop runs it after each wake-up: true when
+// it moved bytes or found the line gone (the wake-up was the line's).
+bool com_wait_service();
 // The rows of the caller's window as its line last told them (telnet NAWS);
 // 0 when it has not.
 std::uint16_t com_window_rows();

@@ -8,6 +8,7 @@
 #include "comm/serial_port.h"
 #include "comm/serial_queues.h"
 #include "comm/terminal_probe.h"
+#include "core/call.h"
 #include "core/waits.h"
 #include "platform/clock.h"
 #include "platform/serial_line.h"
@@ -21,7 +22,6 @@ constexpr int max_reads_per_step = 8;
 // long enough that an idle wait costs nothing; the line's events end it early.
 constexpr std::uint32_t cts_step_ms = 55;
 constexpr std::uint32_t line_step_ms = 500;
-constexpr std::uint32_t pause_step_ms = 55;
 // A serial port kept to about 50 ms of output at a time raises no event
 // when its kernel queue runs low: the waits come back after half of it.
 constexpr std::uint32_t paced_step_ms = 25;
@@ -120,7 +120,10 @@ bool service_output_waiting() {
 
 bool service_line_carrier() {
     if (comm_signal.host_hangup != 0 && !comm.hung_up) service_hang_up();
-    return comm.is_open && !comm.hung_up && serial_line_dcd();
+    if (!comm.is_open) return false;
+    if (!comm.hung_up && serial_line_dcd()) return true;
+    call_carrier_lost();   // DCD low: the call ends, even if the carrier comes back
+    return false;
 }
 
 void service_hold_output(bool held) {
@@ -131,6 +134,7 @@ void service_hold_output(bool held) {
 
 void service_hang_up() {
     comm.hung_up = true;
+    call_carrier_lost();
     comm.output_held = false;
     queue_clear(comm.transmit_queue);   // nobody is left to read it
     service_unwatch();
@@ -138,7 +142,7 @@ void service_hang_up() {
 
 void service_watch() {
     const bool paced = comm.kernel_full && !comm.output_held && comm.transmit_queue.count > 0;
-    waits.line_step_ms = paced && comm.is_open && !comm.hung_up ? paced_step_ms : 0;
+    wait_service_due_within(paced && comm.is_open && !comm.hung_up ? paced_step_ms : 0);
     if (!comm.is_open || comm.hung_up) {
         service_unwatch();
         return;
@@ -162,22 +166,8 @@ void service_unwatch() {
 }
 
 void service_wait() {
-    if (comm.idle_wakes >= 2) {
-        // Something else is ready and nobody here reads it (a local key):
-        // pause one step rather than spin.
-        platform_sleep(clock_ms() + pause_step_ms);
-        comm.idle_wakes = 0;
-        com_service();
-        return;
-    }
-    bool cts_low = comm.send_blocked && !comm.output_held && service_output_waiting();
-    std::uint32_t step = cts_low ? cts_step_ms : line_step_ms;
-    if (waits.line_step_ms != 0) step = std::min(step, waits.line_step_ms);
-    std::uint32_t before = comm.line_activity;
-    int ready = platform_wait(clock_ms() + step);
-    com_service();
-    bool caused_by_line = comm.line_activity != before || comm.hung_up;
-    comm.idle_wakes = ready > 0 && !caused_by_line ? static_cast<std::uint8_t>(comm.idle_wakes + 1) : 0;
+    const bool cts_low = comm.send_blocked && !comm.output_held && service_output_waiting();
+    wait_step(clock_ms() + (cts_low ? cts_step_ms : line_step_ms));
 }
 
 void service_judge_input() {
@@ -195,6 +185,13 @@ void service_send_only() {
     if (!comm.hung_up) service_transmit();
     service_watch();
     comm.in_service = false;
+}
+
+bool com_wait_service() {
+    const std::uint32_t activity = comm.line_activity;
+    const bool was_hung_up = comm.hung_up;
+    com_service();
+    return comm.line_activity != activity || comm.hung_up != was_hung_up;
 }
 
 void com_service() {

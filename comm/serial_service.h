@@ -4,8 +4,10 @@
 #pragma once
 
 bool service_output_waiting();      // bytes queued here or held by the line layer
-bool service_line_carrier();        // carrier as last seen, without touching the line
-void service_hang_up();             // the other side is gone: no carrier, no output
+// Carrier as the line shows it, without a service step. A line found gone
+// (hung up, DCD low) is recorded in the call record: the call ends.
+bool service_line_carrier();
+void service_hang_up();             // the other side is gone: no carrier, no output, the call ends
 void service_watch();               // tells the wait what the line needs now
 void service_unwatch();
 // The receive half of the service step alone: judges what has arrived (XOFF,
@@ -17,8 +19,8 @@ void service_send_only();
 // The caller's Ctrl-S holds output and any next byte releases it; on a
 // serial port the kernel stops (and restarts) sending what it holds too.
 void service_hold_output(bool held);
-// One wait for the line, then a service step: until the line can take output
-// or has input, at most one step. Used by the driver's own waits (flush,
-// throttle, room in the queue, a byte), which a key waiting on the local
-// keyboard must not make spin.
+// One step of the wait loop for the driver's own waits (flush, throttle,
+// room in the queue, a byte): until the line can take output or has input,
+// at most half a second (55 ms while CTS holds output back, as its return
+// raises no event). The wait loop runs the service step after it.
 void service_wait();

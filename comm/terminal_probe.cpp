@@ -4,6 +4,7 @@
 
 #include "comm/serial_port.h"
 #include "comm/serial_service.h"
+#include "core/waits.h"
 #include "platform/clock.h"
 #include "platform/serial_line.h"
 
@@ -13,7 +14,6 @@ constexpr std::uint8_t esc = 27;
 // A slow line may answer after the door has given up and gone on as CP437:
 // that answer is still taken out of the keys for this long.
 constexpr std::uint32_t late_answer_ms = 5000;
-constexpr std::uint32_t idle_pause_ms = 55;
 
 // CR to column 1, the UTF-8 bytes of U+256C (CP437 206), and "where is the
 // cursor?". The box character is one whose bytes hold no C1 control a
@@ -49,18 +49,14 @@ bool in_family(std::string_view name, std::string_view prefix) {
     return next == '-' || next == '.' || next == '_' || (next >= '0' && next <= '9');
 }
 
-// Serves the line until `done` or the deadline. A wake-up the line did not
-// cause (a local key nobody reads here) pauses a step rather than spin.
+// Serves the line until `done` or the deadline, in steps of the wait loop
+// (which runs the service step after each and keeps a local key nobody
+// reads here from making it spin).
 void serve_line_until(std::uint32_t deadline_ms, bool (*done)()) {
     com_service();
     while (!done() && service_line_carrier()) {
-        std::int32_t left = static_cast<std::int32_t>(deadline_ms - clock_ms());
-        if (left <= 0) return;
-        std::uint32_t before = comm.line_activity;
-        int ready = platform_wait(deadline_ms);
-        com_service();
-        if (ready > 0 && comm.line_activity == before && !done())
-            platform_sleep(std::min(deadline_ms, clock_ms() + idle_pause_ms));
+        if (static_cast<std::int32_t>(deadline_ms - clock_ms()) <= 0) return;
+        wait_step(deadline_ms);
     }
 }
 

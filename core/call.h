@@ -3,12 +3,23 @@
 // through the functions below.
 #pragma once
 #include <csignal>
+#include <cstdint>
+
+// The caller's carrier as the call record keeps it. The serial level records
+// a loss when it sees the line gone (call_carrier_lost); the key input reports
+// it once ("Carrier Lost ...") at its next wait and settles it.
+enum class carrier_state : std::uint8_t {
+    present,    // the caller is there (or there is no line to lose)
+    lost,       // the line is gone and the call has ended: the loss is still to be reported
+    settled,    // reported, or lost after the call had ended: nothing more to say
+};
 
 struct call_state {
     bool dropped = false;           // set, never cleared, when the call must end
     char exit_reason = '-';         // '-', 'N', 'R', 'G' (game logged a loser off), 'K' (local run)
     bool local_connect = true;      // caller at the console: nothing goes to the serial port
     bool bios_serial = true;        // BIOS path; false selects the direct driver
+    carrier_state carrier = carrier_state::present;
 };
 
 inline call_state call;
@@ -24,6 +35,12 @@ inline volatile std::sig_atomic_t call_hangup_signal = 0;
 void end_call();
 // The same, with the reason the door leaves ('G': the game logged the caller off).
 void end_call(char reason);
+// The line is gone (hang-up, EOF, a reset, DCD low): the call ends at once,
+// even if a modem's carrier comes back. The loss is left to be reported
+// unless the call had already ended. Later calls do nothing.
+void call_carrier_lost();
+// The loss has been dealt with (reported, or found not worth a report).
+void settle_carrier_loss();
 // The door's mode from the command line ('-', 'N', 'R'), or 'K' for a local run.
 void set_exit_reason(char reason);
 void set_local_connect(bool local);

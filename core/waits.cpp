@@ -1,30 +1,14 @@
 #include "core/waits.h"
 
-#include <algorithm>
-
 #include "platform/clock.h"
 
 namespace {
 
 constexpr std::uint32_t clock_step_ms = 55;   // the DOS clock's tick
 
-// One step of every wait: blocks until a watched descriptor is ready or the
-// deadline, then runs the serial service. A descriptor that stays ready
-// because nobody reads it (a key the door is not asking for yet) would make
-// the waits spin, so after two ready wake-ups in a row the next step sleeps
-// one clock step watching nothing.
-void wait_step(std::uint32_t deadline_ms) {
-    if (waits.ready_streak >= 2) {
-        std::uint32_t step_end = clock_ms() + clock_step_ms;
-        if (static_cast<std::int32_t>(deadline_ms - step_end) < 0) step_end = deadline_ms;
-        platform_sleep(step_end);
-        waits.ready_streak = 0;
-    } else {
-        int ready = platform_wait(step_deadline(deadline_ms));
-        waits.ready_streak = ready > 0 ? static_cast<std::uint8_t>(waits.ready_streak + 1) : 0;
-    }
-    if (wait_service_hook != nullptr) wait_service_hook();
-}
+bool before(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) < 0; }
+
+std::uint32_t earlier(std::uint32_t a, std::uint32_t b) { return before(a, b) ? a : b; }
 
 // Waits until `milliseconds` have passed since start on the monotonic clock.
 void wait_until_elapsed(std::uint32_t milliseconds) {
@@ -37,16 +21,42 @@ void wait_until_elapsed(std::uint32_t milliseconds) {
 
 }  // namespace
 
-std::uint32_t step_deadline(std::uint32_t deadline_ms) {
-    if (waits.line_step_ms == 0) return deadline_ms;
-    const std::uint32_t step_end = clock_ms() + waits.line_step_ms;
-    return static_cast<std::int32_t>(deadline_ms - step_end) < 0 ? deadline_ms : step_end;
+void wait_add_service(wait_service service) {
+    for (wait_service& slot : wait_services.list) {
+        if (slot.before_block == service.before_block && slot.after_wake == service.after_wake) return;
+        if (!slot.before_block && !slot.after_wake) {
+            slot = service;
+            return;
+        }
+    }
 }
 
-void waits_reset() {
-    waits = {};
-    wait_service_hook = nullptr;
+void wait_services_reset() { wait_services = {}; }
+
+void wait_step(std::uint32_t deadline_ms) {
+    const std::uint32_t now = clock_ms();
+    int ready = 0;
+    if (waits.idle_streak >= 2) {
+        platform_sleep(earlier(deadline_ms, now + clock_step_ms));
+        waits.idle_streak = 0;
+    } else if (before(now, deadline_ms)) {
+        for (const wait_service& service : wait_services.list)
+            if (service.before_block) service.before_block();
+        std::uint32_t step_end = deadline_ms;
+        if (waits.service_due_ms != 0) step_end = earlier(step_end, now + waits.service_due_ms);
+        ready = platform_wait(step_end);
+    }
+    bool moved = false;
+    for (const wait_service& service : wait_services.list)
+        if (service.after_wake && service.after_wake()) moved = true;
+    waits.idle_streak = ready > 0 && !moved ? static_cast<std::uint8_t>(waits.idle_streak + 1) : 0;
 }
+
+void wait_input_taken() { waits.idle_streak = 0; }
+
+void wait_service_due_within(std::uint32_t ms) { waits.service_due_ms = ms; }
+
+void waits_reset() { waits = {}; }
 
 // The wait runs on the monotonic clock, not the time of day, so it neither
 // ends early at midnight nor stretches when the system clock is set.

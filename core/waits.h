@@ -1,27 +1,60 @@
-// Waiting: every wait blocks in platform_wait and keeps the serial line serviced.
+// Waiting: the door's one wait loop. Every wait, whatever it waits for (a
+// key, output to leave, a pause, the terminal's answer), is a run of wait
+// steps: each blocks in the platform until a watched descriptor is ready or
+// the nearest deadline, then runs the services the levels above installed,
+// in order (the serial service step first). No other code blocks.
 #pragma once
+#include <array>
 #include <cstdint>
 
-// Set by the serial driver: the service step that drains queued output and
-// takes received bytes. Every wait calls it after each platform_wait.
-inline void (*wait_service_hook)() = nullptr;
+// A service of the wait loop. `before_block` runs before each step blocks:
+// what must be up to date while the door sleeps (the sysop's screen).
+// `after_wake` runs after each step, in the order the services were added:
+// what the wake-up may have brought (the serial line's bytes); it says
+// whether it moved anything, which tells a useful wake-up from a descriptor
+// that stays ready because nobody reads it.
+struct wait_service {
+    void (*before_block)() = nullptr;
+    bool (*after_wake)() = nullptr;
+};
+
+// Installed once at start-up by the levels that own them; waits_reset
+// leaves them.
+struct wait_services_state {
+    std::array<wait_service, 4> list{};
+};
+inline wait_services_state wait_services;
+// Adds a service after those already there; the same service twice runs once.
+void wait_add_service(wait_service service);
+// Forgets every service (a fresh start before they are installed again).
+void wait_services_reset();
 
 // multitasker_kind: 0 DESQview, 1 DoubleDOS, 2 none, 3 not yet probed. On
 // Linux there is none to find.
 struct waits_state {
     std::uint8_t multitasker_kind = 3;
-    std::uint8_t ready_streak = 0;   // waits in a row that a ready descriptor ended
-    // Set by the serial driver while its line must be looked at before the
-    // line itself says so (a serial port given a little output at a time):
-    // no wait step blocks longer. 0: the line's events are enough.
-    std::uint32_t line_step_ms = 0;
+    std::uint8_t idle_streak = 0;    // ready wake-ups in a row that nothing was taken from
+    // A service that must run again before its descriptors say so (a serial
+    // port given a little output at a time): no step blocks longer. 0: the
+    // descriptors' events are enough.
+    std::uint32_t service_due_ms = 0;
 };
 inline waits_state waits;
 void waits_reset();
 
-// The deadline of one step of a wait that ends at deadline_ms: earlier when
-// the serial driver asked to look at its line sooner (line_step_ms).
-std::uint32_t step_deadline(std::uint32_t deadline_ms);
+// One step of a wait that ends at deadline_ms: blocks until a watched
+// descriptor is ready or the nearest deadline (a deadline already passed does
+// not block), then runs the services. After two ready wake-ups in a row from
+// which no service and no waiter took anything, the next step sleeps one DOS
+// clock step (55 ms) watching nothing, so a descriptor nobody reads (a key
+// the door is not asking for yet) cannot make a wait spin.
+void wait_step(std::uint32_t deadline_ms);
+// The waiter took what woke it (a key from the local keyboard): the next
+// ready wake-up is news, not a descriptor left unread.
+void wait_input_taken();
+// A service asks to run again within `ms` (0: when its descriptors say so).
+void wait_service_due_within(std::uint32_t ms);
+
 // Waits at least `milliseconds`, servicing the line all the while.
 void delay_ms(std::uint32_t milliseconds);
 // One release of the processor: blocks until a watched descriptor is ready or

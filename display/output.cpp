@@ -145,7 +145,7 @@ void emit_line_end() {
 
 void new_line() {
     com_throttle();
-    check_carrier();
+    if (!call.dropped) carrier_present();   // a line found gone ends the call: the rest of a display stops
     emit_line_end();
     count_line();
 }

@@ -18,6 +18,7 @@
 #include "display/more_prompt.h"
 #include "display/output.h"
 #include "fatal/fatal_error.h"
+#include "input/key_input.h"
 #include "input/line_input.h"
 #include "platform/clock.h"
 #include "platform/fault_writer.h"
@@ -55,7 +56,9 @@ std::string caller_name() { return user_raw(user_field::name); }
 
 bool caller_uses_ansi() { return pcb.graphics_mode == 'Y'; }
 
-bool call_ended() { return call.dropped; }
+// A carrier lost during the game's output is reported here, before the game
+// goes on to anything else.
+bool call_ended() { return notice_hangup(); }
 
 void log_off_caller() {
     end_call('G');

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "bbs/door_state.h"
+#include "bbs/startup.h"
 #include "bbs/pcboard_records.h"
 #include "comm/serial_port.h"
 #include "tests/fakes/fake_clock.h"
@@ -90,6 +91,7 @@ void fuzz_reset() {
         reset_input_modules();
         reset_fileareas_modules();
         reset_game_modules();
+        install_reactions();   // as reset_all: the wait loop's services among them
         empty_dir();
     }
     fake_serial_reset();

@@ -31,12 +31,30 @@ void redraw_moved_status() {
     if (input_reactions.status_line_moved) input_reactions.status_line_moved();
 }
 
+constexpr std::uint16_t carrier_second_look_ms = 1000;
+
+// "Carrier Lost ...", once for a loss the serial level recorded while the
+// call was on. Settled first: the report's own line and the second look's
+// wait may look at the carrier again.
+void report_carrier_loss() {
+    if (call.carrier != carrier_state::lost) return;
+    settle_carrier_loss();
+    if (key_input.shutdown_done) return;   // shutdown has closed the call: nobody to tell
+    // A second look only decides whether the loss is reported: a carrier
+    // that went away and came back still ends the call. A line whose
+    // hang-up is final has no carrier that could come back.
+    if (!com_hangup_is_final()) delay_ms(carrier_second_look_ms);
+    if (!carrier_present() && (call.exit_reason == '-' || call.exit_reason == 'N')) {
+        new_line();
+        log_line("Carrier Lost ...");
+    }
+}
+
 // Idle seconds of each minute at which the status line is redrawn (and, near
 // the limit, the caller is warned with a beep).
 constexpr std::array<std::int32_t, 4> status_seconds = {2, 30, 55, 58};
 constexpr std::int32_t idle_restart_above_seconds = 9999;
 constexpr std::int32_t warn_below_seconds = 90;
-constexpr std::uint16_t carrier_second_look_ms = 1000;
 
 bool is_status_second(std::int32_t second) {
     for (std::int32_t s : status_seconds)
@@ -107,7 +125,10 @@ std::uint8_t wait_for_key() {
         check_time();
         notice_hangup();
         if (call.dropped) return key_lost;
-        if (local_key_pressed()) return local_key();
+        if (local_key_pressed()) {
+            wait_input_taken();
+            return local_key();
+        }
         if (output.line_count >= line_count_aborted) return key_abort;
         if (!call.local_connect) {
             key_input.key_from_remote = true;
@@ -195,6 +216,11 @@ bool output_wait_must_end(std::uint32_t, std::uint32_t still_ms) {
     // A report made below may need room in a full queue: that inner wait
     // gives up at once rather than wait on the wait it is part of.
     if (key_input.output_wait_checking) return true;
+    if (call.carrier == carrier_state::lost) {
+        key_input.output_wait_checking = true;
+        report_carrier_loss();
+        key_input.output_wait_checking = false;
+    }
     if (call.dropped) {
         if (key_input.output_given_up) return true;
         key_input.output_given_up = still_ms >= stalled_output_ms;
@@ -219,34 +245,23 @@ void keyboard_timeout() {
 }
 
 void check_carrier() {
-    // new_line calls back in here, and the message below sends new_line.
-    if (key_input.carrier_check_running) return;
-    if (call.local_connect || carrier_present()) return;
+    if (call.local_connect) return;
     // A failure at start-up before the line is open (PCBOARD.DAT missing, say)
     // has no caller to lose: its report must not begin with "Carrier Lost".
     if (!comm.open_tried) return;
-    key_input.carrier_check_running = true;
-    if (!call.dropped && !key_input.shutdown_done) {
-        // A second look only decides whether the loss is reported: a carrier
-        // that went away and came back still ends the call. A line whose
-        // hang-up is final has no carrier that could come back.
-        if (!com_hangup_is_final()) delay_ms(carrier_second_look_ms);
-        if (!carrier_present() && (call.exit_reason == '-' || call.exit_reason == 'N')) {
-            new_line();
-            log_line("Carrier Lost ...");
-        }
-    }
-    end_call();
-    key_input.carrier_check_running = false;
+    // The serial level records a line it finds gone; a line that could not
+    // be opened has no carrier either.
+    if (!carrier_present()) call_carrier_lost();
+    report_carrier_loss();
 }
 
 bool notice_hangup() {
-    if (call_hangup_signal == 0) return call.dropped;
     // The host hung up (SIGHUP, SIGTERM): the line already reads as gone, so
     // the carrier check reports it as any lost carrier is reported.
-    if (!call.dropped) check_carrier();
-    end_call();
-    return true;
+    if (call_hangup_signal != 0 && !call.dropped) check_carrier();
+    report_carrier_loss();
+    if (call_hangup_signal != 0) end_call();
+    return call.dropped;
 }
 
 void set_activity(char code) {

@@ -19,7 +19,6 @@ struct key_input_state {
     char activity_code = '0';       // shown on the status line
     bool chat_active = false;       // sysop chat is running
     bool shutdown_done = false;     // shutdown has closed the call: carrier loss goes unreported
-    bool carrier_check_running = false;   // check_carrier's re-entry guard
     bool output_wait_checking = false;    // output_wait_must_end's re-entry guard
     bool output_given_up = false;         // after the call ended, output stood still too long
 };
@@ -76,10 +75,14 @@ bool output_wait_must_end(std::uint32_t waited_ms, std::uint32_t still_ms);
 
 // Ends the call for idleness: "Keyboard Time Expired!" shown and logged.
 void keyboard_timeout();
-// Ends the call when the carrier is gone. Safe to call from inside itself.
+// Looks at the carrier: a line gone (or never opened) ends the call, and a
+// loss the call record holds unreported is reported, "Carrier Lost ..." in
+// the caller log, after a second look of a second on a line whose carrier
+// can come back. Reported once, and not after shutdown or a game's exit.
 void check_carrier();
-// When the host has hung up (call_hangup_signal), ends the call as a lost
-// carrier does. Cheap: waits and output call it every time. Returns call.dropped.
+// Reports a loss the serial level recorded (as check_carrier does) and, when
+// the host has hung up (call_hangup_signal), ends the call as a lost carrier
+// does. Cheap: waits and output call it every time. Returns call.dropped.
 bool notice_hangup();
 // Stores the status-line activity code; redraws the status line when it changed.
 void set_activity(char code);

@@ -3,10 +3,7 @@
 #include "core/waits.h"
 #include "platform/clock.h"
 
-void wait_for_input(std::uint32_t deadline_ms) {
-    if (static_cast<std::int32_t>(deadline_ms - clock_ms()) > 0) platform_wait(step_deadline(deadline_ms));
-    if (wait_service_hook) wait_service_hook();
-}
+void wait_for_input(std::uint32_t deadline_ms) { wait_step(deadline_ms); }
 
 std::uint32_t ms_to_next_minute() {
     wall_time now = clock_now();

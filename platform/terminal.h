@@ -65,6 +65,3 @@ void terminal_resume();
 // Returns the program's exit status, or -1 when it could not be started.
 int terminal_run_program(std::string_view program, std::string_view banner);
 
-// Set by the console: paints what is still pending. The waits of the platform
-// call it before they block, so the screen is current while the door waits.
-inline void (*terminal_idle_hook)() = nullptr;

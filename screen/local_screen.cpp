@@ -322,7 +322,6 @@ void console_init(bool caller_on_stdio) {
     full_window();
     if (console.enabled) {
         if (terminal_fd() >= 0) wait_watch(terminal_fd(), POLLIN);
-        terminal_idle_hook = console_flush;
         console_flush();
     }
 }
@@ -331,7 +330,6 @@ void console_close() {
     if (!console.enabled) return;
     console_flush();
     if (terminal_fd() >= 0) wait_watch(terminal_fd(), 0);
-    terminal_idle_hook = nullptr;
     terminal_close();
     console.enabled = false;
 }

@@ -1,6 +1,5 @@
 // Time and waiting on Linux: CLOCK_MONOTONIC, localtime, poll().
 #include "platform/clock.h"
-#include "platform/terminal.h"
 
 #include <poll.h>
 #include <sys/time.h>
@@ -100,9 +99,6 @@ void wait_watch(int fd, short events) {
 }
 
 int platform_wait(std::uint32_t deadline_ms) {
-    // The sysop's screen catches up on what was written before the door
-    // sleeps; while output streams it is painted only now and then.
-    if (terminal_idle_hook != nullptr) terminal_idle_hook();
     for (;;) {
         int timeout = ms_until(deadline_ms);
         int ready = poll(watches.fds.data(), watches.fds.size(), timeout);

@@ -80,12 +80,10 @@ TEST_F(serial_port_test, open_chooses_the_line_and_raises_dtr) {
     open_direct();
     EXPECT_EQ(fake_serial_open_name(), "/dev/ttyS1");
     EXPECT_TRUE(fake_serial_dtr());
-    EXPECT_EQ(wait_service_hook, &com_service);
 
     com_close();
     EXPECT_FALSE(fake_serial_is_open());
     EXPECT_TRUE(call.bios_serial);
-    EXPECT_EQ(wait_service_hook, nullptr);
     com_close();   // a second close does nothing
     EXPECT_TRUE(call.bios_serial);
 }
@@ -304,6 +302,49 @@ TEST_F(serial_port_test, lost_carrier_ends_every_wait) {
         com_close();
         EXPECT_FALSE(fake_serial_is_open());
     }
+}
+
+// The driver records a line it finds gone in the call record: the call ends
+// at once, with the loss left for the key input to report; a line that goes
+// after the call ended leaves nothing to report.
+TEST_F(serial_port_test, a_line_found_gone_ends_the_call_through_the_call_record) {
+    enum class loss { service_step_reads_eof, dcd_low, host_signal };
+    for (bool ended_before : {false, true}) {
+        for (loss how : {loss::service_step_reads_eof, loss::dcd_low, loss::host_signal}) {
+            SetUp();
+            open_direct();
+            com_service();
+            ASSERT_FALSE(call.dropped);
+            if (ended_before) end_call();
+            switch (how) {
+            case loss::service_step_reads_eof:
+                fake_serial_hang_up();
+                com_service();
+                break;
+            case loss::dcd_low:
+                fake_serial_drop_carrier_until(300);
+                EXPECT_FALSE(carrier_present());
+                break;
+            case loss::host_signal:
+                com_host_hangup();
+                com_service();
+                break;
+            }
+            const int at = static_cast<int>(how);
+            EXPECT_TRUE(call.dropped) << at;
+            EXPECT_EQ(call.carrier, ended_before ? carrier_state::settled : carrier_state::lost) << at;
+            delay_ms(400);   // a modem's carrier back: the call stays ended
+            EXPECT_TRUE(call.dropped) << at;
+            com_close();
+        }
+    }
+    // A line the door closed is not a lost one.
+    SetUp();
+    open_direct();
+    com_close();
+    EXPECT_FALSE(carrier_present());
+    EXPECT_EQ(call.carrier, carrier_state::present);
+    EXPECT_FALSE(call.dropped);
 }
 
 TEST_F(serial_port_test, get_char_waits_for_a_byte_then_227_when_the_carrier_goes) {

@@ -361,6 +361,44 @@ TEST_F(key_input_test, carrier_loss_is_not_reported_after_shutdown_or_for_a_game
     }
 }
 
+// Output finds the line gone at a line's end: the call ends there, so the
+// rest of a display stops, and the key wait that follows reports the loss,
+// once, after the second look where the carrier could come back.
+TEST_F(key_input_test, a_loss_output_notices_is_reported_once_by_the_wait_after_it) {
+    struct {
+        serial_line_kind kind;
+        std::uint32_t look_ms;
+    } cases[] = {{serial_line_kind::socket, 0}, {serial_line_kind::serial_port, 1000}};
+    for (const auto& c : cases) {
+        SetUp();
+        fake_serial_set_kind(c.kind);
+        fake_serial_hang_up();
+        display_line("first");
+        EXPECT_TRUE(call.dropped);
+        display_line("second");
+        EXPECT_EQ(count_of(screen(), "Carrier Lost"), 0u);   // output reports nothing itself
+        EXPECT_EQ(wait_key(), key_lost);
+        EXPECT_EQ(clock_ms(), c.look_ms);
+        EXPECT_TRUE(notice_hangup());
+        check_carrier();
+        EXPECT_EQ(wait_key(), key_lost);
+        EXPECT_EQ(count_of(screen(), "Carrier Lost ..."), 1u) << screen();
+        EXPECT_EQ(clock_ms(), c.look_ms);   // one second look, not one per look
+    }
+}
+
+// A line that goes after the call has ended (the caller was logged off, the
+// door hung up) is no news: no report, no second look.
+TEST_F(key_input_test, a_line_gone_after_the_call_ended_is_not_reported) {
+    end_call();
+    fake_serial_hang_up();
+    EXPECT_EQ(wait_key(), key_lost);
+    display_line("bye");
+    EXPECT_TRUE(notice_hangup());
+    EXPECT_EQ(clock_ms(), 0u);
+    EXPECT_EQ(count_of(screen(), "Carrier Lost"), 0u);
+}
+
 TEST_F(key_input_test, a_local_caller_has_no_carrier_to_lose) {
     set_local_connect(true);
     fake_serial_set_carrier(false);

@@ -1,5 +1,6 @@
 #include "tests/screen/console_fixture.h"
 
+#include "core/waits.h"
 #include "tests/fakes/fake_env.h"
 
 namespace {
@@ -217,8 +218,7 @@ TEST_F(local_screen, streaming_output_is_painted_at_most_once_per_interval) {
     EXPECT_EQ(fake_terminal().paints, start + 2);
     // What is left over is painted when the door waits.
     local_write("tail");
-    ASSERT_NE(terminal_idle_hook, nullptr);
-    terminal_idle_hook();
+    give_time_slice();
     EXPECT_FALSE(console.paint_pending);
     EXPECT_EQ(fake_terminal().paints, start + 3);
 }

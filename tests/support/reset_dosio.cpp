@@ -10,6 +10,7 @@
 void reset_dosio_modules() {
     call_reset();
     waits_reset();
+    wait_services_reset();   // reset_all installs them again
     file_layer_reset();
     file_reports_install();   // as start-up does
     readbas_reset();

@@ -36,7 +36,7 @@ void clear_records() {
     input.command_buffer.clear();
     message_params.param3_text.clear();
     message_params.param4_text.clear();
-    output.line_count = 0;
+    paging_clear();
     key_input.shutdown_done = false;
     // A caller who is not yet known is shown on the console, at 19200, locally.
     set_pcbsys_text(pcbsys_field::display, "-1");

@@ -51,6 +51,7 @@ void read_pcboard_sys() {
         if (more) pcb.pcbsys_tail.insert(pcb.pcbsys_tail.end(), block.begin(), block.begin() + got);
     }
     dos_close(handle);
+    hand_down_pcbsys_flags();
 }
 
 void load_pcboard_sys() {
@@ -83,6 +84,7 @@ void write_pcboard_sys() {
 
 void blank_pcboard_sys() {
     std::fill(pcb.pcbsys_record.begin() + 9, pcb.pcbsys_record.begin() + 128, static_cast<std::uint8_t>(' '));
+    hand_down_pcbsys_flags();
     write_pcboard_sys();
 }
 

@@ -108,7 +108,7 @@ std::uint8_t wait_for_key() {
         notice_hangup();
         if (call.dropped) return key_lost;
         if (local_key_pressed()) return local_key();
-        if (output.line_count >= line_count_aborted) return key_abort;
+        if (paging_aborted()) return key_abort;
         if (!call.local_connect) {
             key_input.key_from_remote = true;
             if (!carrier_present()) {

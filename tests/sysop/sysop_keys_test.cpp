@@ -1,3 +1,4 @@
+#include "bbs/pcboard_sys_fields.h"
 #include "tests/screen/console_fixture.h"
 
 #include "bbs/door_state.h"
@@ -29,6 +30,7 @@ struct sysop_keys : console_test {
         pcb.pcbsys_record[8] = ' ';
         pcb.pcbsys_record[sys_credit_minutes] = 0;
         pcb.pcbsys_record[sys_credit_minutes + 1] = 0;
+        hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     }
     // The key as the sysop types it: through the keyboard, as emit_text and
     // the key wait see it.

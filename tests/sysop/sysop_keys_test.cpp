@@ -43,6 +43,17 @@ struct sysop_keys : console_test {
     }
 };
 
+// Output polls the local keyboard once per text: a function key found there
+// is the sysop's (F9 takes the local display away before the text goes).
+TEST_F(sysop_keys, a_function_key_pressed_while_output_runs_is_the_sysops) {
+    set_local_connect(true);
+    fake_terminal_extended(scan::f9);
+    emit_text(" gone");
+    EXPECT_EQ(pcb.pcbsys_record[0], ' ');
+    EXPECT_EQ(output.local_type_ahead, "");   // neither byte of the key is left as a key
+    for (int y = 1; y <= video.rows; ++y) EXPECT_EQ(row(y).find("gone"), std::string::npos) << y;
+}
+
 TEST_F(sysop_keys, up_adds_five_minutes) {
     press(scan::up);
     EXPECT_EQ(sys_word(sys_credit_minutes), 5);

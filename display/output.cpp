@@ -104,7 +104,7 @@ void count_line() {
     paging_status& paging = output.paging;
     if (paging.state == paging_state::counting) {
         if (paging.count < paging_count_limit) ++paging.count;
-    } else if (paging.state == paging_state::non_stop || paging.state == paging_state::logging_off) {
+    } else if (paging.state < paging_state::stopped) {   // non-stop or log-off
         if (paging.count < paging_non_stop_limit) ++paging.count;
     }
 }

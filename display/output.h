@@ -14,13 +14,15 @@ inline constexpr std::size_t type_ahead_capacity = 128;    // local keys kept wh
 // stop, an abort never grows into a second "^K", and non-stop stays non-stop
 // however long the output runs. Read it through the struct or the small
 // functions below; only display's verbs change it.
+// In this order: every state from `stopped` on ends a listing, every state
+// from `aborted` on stops output, so each test is one comparison.
 enum class paging_state : std::uint8_t {
     counting,        // lines since the last pause; a More prompt falls due past the page length
+    non_stop,        // no More prompt ("NS" or $NONSTOP$)
+    logging_off,     // the log-off screen: no More prompt while the call ends
     stopped,         // the caller answered N at a More prompt: listings end until the next command
     aborted,         // Ctrl-K was shown, or the caller's screen was written over
     ctrl_k_pending,  // Ctrl-K was pressed: the next output shows "^K" and is aborted
-    non_stop,        // no More prompt ("NS" or $NONSTOP$)
-    logging_off,     // the log-off screen: no More prompt while the call ends
 };
 
 inline constexpr std::int16_t paging_count_limit = 999;       // counting stops here
@@ -63,11 +65,9 @@ void count_line();
 // The paging state as the levels above read it.
 inline bool paging_ctrl_k_pending() { return output.paging.state == paging_state::ctrl_k_pending; }
 // Ctrl-K pending or shown, or the screen written over: output stops.
-inline bool paging_aborted() {
-    return output.paging.state == paging_state::aborted || output.paging.state == paging_state::ctrl_k_pending;
-}
+inline bool paging_aborted() { return output.paging.state >= paging_state::aborted; }
 // The caller stopped the output, or it was aborted: no more lines of a listing.
-inline bool paging_stopped() { return output.paging.state == paging_state::stopped || paging_aborted(); }
+inline bool paging_stopped() { return output.paging.state >= paging_state::stopped; }
 inline bool paging_counting() { return output.paging.state == paging_state::counting; }
 
 // The verbs that change it.

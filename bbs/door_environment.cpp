@@ -34,7 +34,7 @@ void clear_records() {
     forget_command_line();
     set_message_text(3, "");
     set_message_text(4, "");
-    output.line_count = 0;
+    paging_clear();
     set_shutdown_done(false);
     // A caller who is not yet known is shown on the console, at 19200, locally.
     set_pcbsys_text(pcbsys_field::display, "-1");

@@ -52,6 +52,7 @@ void read_pcboard_sys() {
         if (more) add_pcbsys_tail(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(got)));
     }
     dos_close(handle);
+    hand_down_pcbsys_flags();
 }
 
 void load_pcboard_sys() {
@@ -84,6 +85,7 @@ void write_pcboard_sys() {
 
 void blank_pcboard_sys() {
     blank_pcbsys_bytes(9, 128);
+    hand_down_pcbsys_flags();
     write_pcboard_sys();
 }
 

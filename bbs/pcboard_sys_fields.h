@@ -57,3 +57,8 @@ std::string pcbsys_raw(record_field field);           // every character as stor
 void set_pcbsys_text(record_field field, std::string_view text);
 // The graphics byte, and the caller's graphics mode with it.
 void set_pcbsys_graphics(char mode);
+// The flags the display reads (local display, caller alarm, a language set)
+// handed down to it. Every setter above calls it when it writes one of
+// those fields; a writer of the image's bytes themselves (reading the file,
+// blanking it) must call it too.
+void hand_down_pcbsys_flags();

@@ -71,7 +71,7 @@ void log_off() {
     auto used = static_cast<std::int16_t>(now - logon + 1);
     if (now < logon) used = static_cast<std::int16_t>(used + 1440);
     book_minutes_today(logon, now);
-    output.line_count = line_count_logoff;      // no More prompt from here on
+    paging_log_off();      // no More prompt from here on
     if (!quick) display_file(pcbdat.logoff_file, 2);
     log_minutes_used(used);
     if (check_time_limits(false)) {

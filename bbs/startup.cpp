@@ -31,10 +31,12 @@
 #include "core/waits.h"
 #include "display/cancelled_output.h"
 #include "display/colour_codes.h"
+#include "display/display_settings.h"
 #include "display/more_prompt.h"
 #include "fatal/error_reports.h"
 #include "fatal/fatal_error.h"
 #include "fatal/file_reports.h"
+#include "fatal/trace_file.h"
 #include "fileareas/file_area_check.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
@@ -206,6 +208,15 @@ void install_reactions() {
                                  door.pause_disabled};
         },
     });
+    set_display_reactions({
+        .function_key = [] {
+            if (key_input.sysop_keys_enabled) read_sysop_key();
+        },
+        .sent_traced = trace_write,
+        .sent_printed = printer_line,
+        .file_shown = [] { draw_status(0); },
+        .file_refused = [](std::string_view why) { log_message(why, true); },
+    });
     set_input_reactions({
         .caller_log = log_message,
         .time_check = check_time_exceeded,
@@ -218,6 +229,11 @@ void install_reactions() {
 }
 
 void hand_down_settings() {
+    set_display_caller({
+        .security_level = door.security_level,
+        .language_ext = door.language_ext,
+        .area_count = pcbdat.area_count,
+    });
     set_input_settings({
         .keyboard_timeout_minutes = pcbdat.keyboard_timeout_minutes,
         .input_filter_off = pcbdat.input_filter_off,

@@ -26,11 +26,15 @@ void route_local_reports();
 // display's and the line editor's reactions to Ctrl-K. door_units_init runs
 // it, and so do the tests' resets. The input's reactions: the caller log,
 // the time-limit check, the status line, the sysop's keys, the warning near
-// the time limit and another node's chat request.
+// the time limit and another node's chat request. The display's: the sysop's
+// function keys during output, the trace and printer copies, the status line
+// after a display file, the caller-log line of a file not shown.
 void install_reactions();
 // PCBoard's settings the levels below read, handed down once PCBOARD.DAT (or
-// the board's settings of a drop-file start) is read: the idle limit, the
-// input filter, Esc in a field.
+// the board's settings of a drop-file start) and the caller's record are
+// read: the idle limit, the input filter, Esc in a field; the caller's
+// security level and language for the display files, the conference count
+// for $IFMEMBER-. PCBOARD.SYS's flags and the trace go down as they change.
 void hand_down_settings();
 
 // Runs first: on return the caller's PCBoard data and USERS record are

@@ -69,7 +69,7 @@ void xlat(std::string_view table_name) {
                     std::string file_name;
                     split_word(file_name, translation);
                     disp_request(file_name);
-                    if (output.line_count >= line_count_stopped) press_enter();
+                    if (paging_stopped()) press_enter();
                 }
                 set_command_word(translation);
             }

@@ -44,7 +44,7 @@ void display_file_stream(benchmark::State& state) {
     caller_with_time();
     for (auto _ : state) {
         door.pause_disabled = true;
-        output.line_count = 1;
+        paging_restart();
         show_display_file(path.string());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * screen.size()));

@@ -53,7 +53,7 @@ void coloured_screen(benchmark::State& state) {
     quiet_channel();
     for (auto _ : state) {
         for (int row = 0; row < 24; ++row) display_line(coloured_line);
-        output.line_count = 1;
+        paging_restart();
     }
 }
 BENCHMARK(coloured_screen)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,6 @@
 #include "display/output.h"
 
 void output_cancelled() {
-    output.line_count = line_count_ctrl_k;
+    paging_ctrl_k();
     output.local_type_ahead.clear();
 }

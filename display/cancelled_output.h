@@ -2,6 +2,5 @@
 // serial driver's cancel reactions, so the driver clears only its own queues.
 #pragma once
 
-// The paging state reads 9000 (the next output shows "^K" and a prompt is
-// redrawn) and the local type-ahead goes.
+// Ctrl-K is pending (the next output shows "^K" and a prompt is redrawn) and the local type-ahead goes.
 void output_cancelled();

@@ -7,18 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "bbs/caller_log.h"
-#include "bbs/door_state.h"
 #include "core/byte_scan.h"
 #include "core/call.h"
 #include "core/file_layer.h"
 #include "core/memory.h"
 #include "display/colour_codes.h"
+#include "display/display_settings.h"
 #include "display/macros.h"
 #include "display/more_prompt.h"
 #include "display/output.h"
-#include "input/line_input.h"
-#include "sysop/status_line.h"
 
 namespace {
 
@@ -63,7 +60,7 @@ void append_converted(display_reader& reader, std::string_view code) {
 
 // The security level as at least three digits: 5 gives "005", 110 "110".
 std::string security_text() {
-    const std::string digits = std::to_string(door.security_level);
+    const std::string digits = std::to_string(display_settings.caller.security_level);
     const std::string text = digits.size() < 3 ? std::string(3 - digits.size(), '0') + digits : digits;
     return text.substr(0, 4);
 }
@@ -86,7 +83,7 @@ std::string security_variant(const std::string& path, std::size_t min_length) {
 
 // The caller's variant of a display file; "" when none exists.
 std::string choose_display_file(const std::string& base) {
-    const std::string& language = door.language_ext;
+    const std::string& language = display_settings.caller.language_ext;
     std::vector<std::string> suffixes;
     if (colour.ansi_enabled) {
         suffixes.push_back("G" + language);
@@ -133,14 +130,14 @@ bool help_line(display_reader& reader) {
         std::string prompt = reader.help_topic.empty() ? std::string("Topic:")
                                                        : "[" + reader.help_topic + "] Subtopic:";
         ask_optional(prompt);
-        if (input.command_buffer.empty()) {
+        const std::string answer = take_answer_line();
+        if (answer.empty()) {
             reader.ended = true;
             return false;
         }
         if (!reader.help_topic.empty()) reader.help_topic += ' ';
-        reader.help_topic += input.command_buffer;
+        reader.help_topic += answer;
         reader.help_topic.resize(std::min(reader.help_topic.size(), help_topic_capacity));
-        input.command_buffer.clear();
         reader.printing = false;
         rewind_file(reader);
     } else if (!line.empty() && line[0] == ':') {
@@ -368,7 +365,7 @@ void display_file(std::string_view name, int mode) {
     default_colour();
     const std::size_t size = buffer_size();
     if (size < 1) {
-        log_message("Can't allocate DISPLAY_FILE buffer!", true);
+        if (display_reactions.file_refused) display_reactions.file_refused("Can't allocate DISPLAY_FILE buffer!");
         dos_close(reader.handle);
         return;
     }
@@ -376,16 +373,19 @@ void display_file(std::string_view name, int mode) {
     dos_getmem(reader.buffer, static_cast<std::uint16_t>(size));
     reader.line.reserve(text_capacity + 1);
     reader.mode = mode;
-    if (mode == display_mode_help && !input.command_buffer.empty()) {
-        reader.help_topic = input.command_buffer.substr(0, help_topic_capacity);
-        reader.printing = false;
+    if (mode == display_mode_help) {
+        const std::string topic = answer_line();
+        if (!topic.empty()) {
+            reader.help_topic = topic.substr(0, help_topic_capacity);
+            reader.printing = false;
+        }
     }
     read_display_file(reader);
     colour.current_colour.clear();
     dos_close(reader.handle);
     dos_freemem(reader.buffer);
-    draw_status(0);
-    if (output.line_count >= line_count_aborted) output.line_count = 1;
+    if (display_reactions.file_shown) display_reactions.file_shown();
+    if (paging_aborted()) paging_restart();
 }
 
 void show_display_file(std::string_view name) { display_file(name, display_mode_ordinary); }
@@ -396,6 +396,6 @@ void disp_request(std::string_view file_name) {
     const std::string name(file_name.substr(0, name_capacity));
     if (dos_exists(name) && disp_request_check && disp_request_check(name))
         show_display_file(name);
-    else
-        log_message("Rejected DISP request: " + name, true);
+    else if (display_reactions.file_refused)
+        display_reactions.file_refused("Rejected DISP request: " + name);
 }

@@ -4,14 +4,11 @@
 #include <bit>
 #include <cstring>
 
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys.h"
 #include "display/colour_codes.h"
+#include "display/display_settings.h"
 #include "display/macro_values.h"
 #include "display/more_prompt.h"
 #include "display/output.h"
-#include "fatal/trace_file.h"
 #include "core/text_utils.h"
 
 namespace {
@@ -64,7 +61,7 @@ void expand_ifmember(std::string& work, std::size_t at) {
         work.erase(after, 1);
     }
     if (after < work.size()) work.erase(after, 1);
-    bool in_range = number >= 0 && number <= pcbdat.area_count;
+    bool in_range = number >= 0 && number <= display_settings.caller.area_count;
     bool member = in_range && member_of_conference(number);
     work.replace(at, macro_name(macro::ifmember).size(), member ? "YES" : "NO ");
     if (work.size() > text_capacity) work.resize(text_capacity);
@@ -77,10 +74,10 @@ void expand_one(std::string& work, macro m, std::size_t at) {
     case macro::cls:
         // A plain caller's terminal clears at the form feed.
         replace_control(work, name, colour.ansi_enabled ? ansi_clear_screen : "\x1b[2J\f");
-        output.line_count = 1;
+        paging_restart();
         return;
     case macro::clreol: replace_control(work, name, "\x1b[K"); return;
-    case macro::nonstop: output.line_count = line_count_non_stop; break;
+    case macro::nonstop: paging_non_stop(); break;
     case macro::more: force_more(); break;
     case macro::wait: press_enter(); break;
     case macro::beep: beep(); break;
@@ -182,7 +179,7 @@ bool has_macro_marks(const std::string& text) {
 // With the trace on, a text in braces for a caller with a language set is
 // kept as it stands.
 bool kept_for_trace(const std::string& text) {
-    return trace_is_on() && pcbsys_char(pcbsys_field::language) != ' ' &&
+    return display_settings.trace_on && display_settings.screen.caller_language &&
            !text.empty() && text.front() == '{';
 }
 

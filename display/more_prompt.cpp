@@ -64,8 +64,10 @@ int page_length(const prompt_caller& paging) {
 void follow_placed_cursor() {
     if (!console.cursor_placed) return;
     const int row = where_y();
-    if (row > 1 && row < console.status_row && output.line_count > 1 && output.line_count < 100)
-        output.line_count = static_cast<std::int16_t>(row + 1);
+    paging_status& paging = output.paging;
+    if (row > 1 && row < console.status_row && paging.state == paging_state::counting && paging.count > 1 &&
+        paging.count < 100)
+        paging.count = static_cast<std::int16_t>(row + 1);
 }
 
 bool begins_with(const std::string& word, char c) { return !word.empty() && word[0] == c; }
@@ -76,10 +78,10 @@ struct more_answer { bool stop = false; bool again = false; };
 
 more_answer ask_more_once(std::string& saved_buffer) {
     count_input_error(more_error_limit);
-    output.line_count = 1;
+    paging_restart();
     if (call.exit_reason != 'K') show_time();
     pause_prompt("More:", "(Enter) or (Y)es, (N)o, (NS)non-stop? ");
-    output.line_count = 1;
+    paging_restart();
     std::string word = take_word();
     if (word.empty() || word[0] == 'Y') return {};
     if (!begins_with(word, 'N') && !begins_with(word, 'F') && !begins_with(word, '?')) {
@@ -89,12 +91,12 @@ more_answer ask_more_once(std::string& saved_buffer) {
     }
     if (begins_with(word, 'N') || call.dropped) {
         if (word.size() > 1 && word[1] == 'S') {
-            output.line_count = line_count_non_stop;
+            paging_non_stop();
             return {};
         }
         const std::string line = save_answer().line;
         if (!line.empty()) saved_buffer = line;
-        output.line_count = line_count_stopped;
+        paging_stop();
         return {true, false};
     }
     if (word == "?") show_help_file("ORVMORE");
@@ -123,11 +125,12 @@ std::string_view cut_prompt(std::string_view text) { return text.substr(0, promp
 
 bool more_check() {
     time_check();
-    if (call.dropped || output.line_count >= line_count_stopped) return true;
+    if (call.dropped || paging_stopped()) return true;
     follow_placed_cursor();
     const prompt_caller paging = caller();
     const int length = page_length(paging);
-    if (paging.pauses_disabled || length <= 5 || output.line_count <= length) return false;
+    // Non-stop and the log-off screen never page.
+    if (paging.pauses_disabled || length <= 5 || !paging_counting() || output.paging.count <= length) return false;
     return show_more_prompt();
 }
 
@@ -143,7 +146,7 @@ void pause_prompt(std::string_view prompt, std::string_view options) {
     show_prompt(prompt, options);
     read_answer(1);
     translate_answer("ORVXMORE");
-    output.line_count = 1;
+    paging_restart();
 }
 
 void press_enter() {
@@ -154,13 +157,12 @@ void press_enter() {
 
 void force_more() {
     forget_placed_cursor();
-    output.line_count = static_cast<std::int16_t>(page_length(caller()) + 1);
+    output.paging = {paging_state::counting, static_cast<std::int16_t>(page_length(caller()) + 1)};
 }
 
 void pause_unless_expert() {
     const prompt_caller paging = caller();
-    if (!paging.expert && output.line_count > 1 && output.line_count < line_count_stopped &&
-        !paging.pauses_disabled)
+    if (!paging.expert && paging_counting() && output.paging.count > 1 && !paging.pauses_disabled)
         press_enter();
 }
 
@@ -170,5 +172,15 @@ void ask_line(std::string_view prompt, std::string_view options) {
 }
 
 void ask_optional(std::string_view prompt) { ask_line(prompt, "(Enter)=none? "); }
+
+std::string answer_line() { return save_answer().line; }
+
+std::string take_answer_line() {
+    prompt_answer answer = save_answer();
+    std::string line = std::move(answer.line);
+    answer.line.clear();
+    restore_answer(answer);
+    return line;
+}
 
 void set_prompt_reactions(const prompt_reactions_state& reactions) { prompt_reactions = reactions; }

@@ -12,7 +12,7 @@
 // and waits in command_buffer as the next command.
 bool more_check();
 // The prompt line, an answer read with the line blanked afterwards, the
-// answer passed through the ORVXMORE table; line_count is 1 afterwards.
+// answer passed through the ORVXMORE table; a fresh page afterwards.
 // Prompt and options are each cut at 80 characters.
 void pause_prompt(std::string_view prompt, std::string_view options);
 // "Press (Enter) to continue:" and wait for the answer; typed-ahead words are
@@ -29,6 +29,10 @@ void show_prompt(std::string_view prompt, std::string_view options);
 void ask_line(std::string_view prompt, std::string_view options);
 // ask_line with the options "(Enter)=none? ".
 void ask_optional(std::string_view prompt);
+// The caller's answer line as it stands (the rest of the command line); with
+// take_answer_line it is emptied as well.
+std::string answer_line();
+std::string take_answer_line();
 
 // The caller's answer line as the line editor keeps it, and the count of
 // input errors: saved around the More prompt and put back after it.

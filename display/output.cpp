@@ -4,35 +4,30 @@
 #include <array>
 #include <cstring>
 
-#include "bbs/caller_log.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys_fields.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
+#include "display/display_settings.h"
 #include "display/macros.h"
-#include "fatal/trace_file.h"
-#include "input/key_input.h"
 #include "screen/local_keyboard.h"
 #include "screen/local_screen.h"
-#include "sysop/sysop_keys.h"
 
 namespace {
 
 constexpr char bell = 7;
 constexpr char carriage_return = 13;
 constexpr std::uint8_t ctrl_k = 11;
+// The key the key wait reads as "the call is over": typed on the local
+// keyboard it is dropped, so it never ends a call.
+constexpr std::uint8_t call_over_key = 227;
 
-// PCBOARD.SYS flags of two characters: on reads "-1", off " 0". The caller
-// alarm counts as off only when its first character is a blank.
-bool local_display_on() { return pcbsys_flag(pcbsys_field::display); }
-bool caller_alarm_off() { return pcbsys_char(pcbsys_field::caller_alarm) == ' '; }
+bool local_display_on() { return display_settings.screen.local_display; }
 
 // Ctrl-K: the transmit and receive queues, the local type-ahead and the
 // command line go, and the next output shows "^K".
 void abort_output() {
     cancel_output();
-    output.line_count = line_count_ctrl_k;
+    paging_ctrl_k();
 }
 
 // A key beyond the type-ahead's capacity is dropped: the keys already typed
@@ -46,10 +41,10 @@ void store_local_key(std::uint8_t key) {
 void read_local_key() {
     std::uint8_t key = local_read_key();
     if (key == 0) {
-        if (key_input.sysop_keys_enabled) read_sysop_key();
+        if (display_reactions.function_key) display_reactions.function_key();
     } else if (key == ctrl_k) {
         abort_output();
-    } else if (key != key_lost) {
+    } else if (key != call_over_key) {
         store_local_key(key);
     }
 }
@@ -72,26 +67,26 @@ void emit_text(std::string_view text) {
     // and a sysop key may show texts of their own and change the string the
     // caller's view points into. On the stack, so the hot path allocates
     // nothing; and only then, so plain output is not copied once more.
-    const bool aborted = output.line_count > 8000;
+    const bool ctrl_k_due = paging_ctrl_k_pending();
     const bool key_waiting = local_key_pressed();
     std::array<char, text_capacity> copy;
-    if (aborted || key_waiting) {
+    if (ctrl_k_due || key_waiting) {
         std::memcpy(copy.data(), out.data(), out.size());
         out = std::string_view(copy.data(), out.size());
     }
-    if (aborted) {
-        output.line_count = line_count_aborted;
+    if (ctrl_k_due) {
+        output.paging = {paging_state::aborted, 0};
         display_line("^K");
     }
     // Polled once per text: after the "^K" as before it.
-    if (aborted ? local_key_pressed() : key_waiting) read_local_key();
+    if (ctrl_k_due ? local_key_pressed() : key_waiting) read_local_key();
     if (out.empty()) return;
 
     if (!call.local_connect) com_send(out);
-    if (trace_is_on()) trace_write(out);
-    if (output.printer_echo) printer_line(out);
+    if (display_settings.trace_on && display_reactions.sent_traced) display_reactions.sent_traced(out);
+    if (output.printer_echo && display_reactions.sent_printed) display_reactions.sent_printed(out);
     // The caller's terminal has had the bell; the sysop is spared it.
-    if (out.front() == bell && caller_alarm_off()) out.remove_prefix(1);
+    if (out.front() == bell && !display_settings.screen.local_bell) out.remove_prefix(1);
     if (out.empty()) return;
     keep_current_line(out);
     if (local_display_on()) local_write(out);
@@ -102,11 +97,27 @@ void emit_char(char c) {
 }
 
 void count_line() {
-    std::int16_t& count = output.line_count;
-    // Counting stays inside the range the count is in: 999 does not carry
+    // Counting stays inside the state it is in: a full count does not turn
     // into "stopped", a stop does not become an abort, an abort never grows
     // into a second "^K", and non-stop stays non-stop.
-    if ((count >= 0 && count < line_count_stopped - 1) || count < -1) ++count;
+    paging_status& paging = output.paging;
+    if (paging.state == paging_state::counting) {
+        if (paging.count < paging_count_limit) ++paging.count;
+    } else if (paging.state < paging_state::stopped) {   // non-stop or log-off
+        if (paging.count < paging_non_stop_limit) ++paging.count;
+    }
+}
+
+void paging_restart() { output.paging = {paging_state::counting, 1}; }
+void paging_clear() { output.paging = {paging_state::counting, 0}; }
+void paging_non_stop() { output.paging = {paging_state::non_stop, 0}; }
+void paging_stop() { output.paging = {paging_state::stopped, 0}; }
+void paging_abort() { output.paging = {paging_state::aborted, 0}; }
+void paging_ctrl_k() { output.paging = {paging_state::ctrl_k_pending, 0}; }
+void paging_log_off() { output.paging = {paging_state::logging_off, 0}; }
+
+void paging_next_command() {
+    if (output.paging.state == paging_state::stopped) paging_restart();
 }
 
 namespace {
@@ -116,7 +127,7 @@ namespace {
 // trace or printer to write to. A Ctrl-K judged at the send of the CR
 // still puts the "^K" before the LF.
 void emit_line_end() {
-    if (output.line_count > 8000 || trace_is_on() || output.printer_echo || local_key_pressed()) {
+    if (paging_ctrl_k_pending() || display_settings.trace_on || output.printer_echo || local_key_pressed()) {
         emit_text("\r");
         emit_text("\n");
         return;
@@ -130,7 +141,7 @@ void emit_line_end() {
         return;
     }
     com_send("\r");
-    if (output.line_count > 8000) {
+    if (paging_ctrl_k_pending()) {
         output.current_line.clear();
         if (local_display_on()) local_write("\r");
         emit_text("\n");
@@ -189,7 +200,7 @@ void emit_spaces(int count) {
 }
 
 void erase_line(int answer_length) {
-    if (output.printer_echo) printer_line("\n");
+    if (output.printer_echo && display_reactions.sent_printed) display_reactions.sent_printed("\n");
     if (colour.ansi_enabled) {
         plain_text("\r\x1b[K");
     } else {

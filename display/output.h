@@ -8,21 +8,35 @@
 inline constexpr std::size_t text_capacity = 255;          // every text is cut here
 inline constexpr std::size_t type_ahead_capacity = 128;    // local keys kept while output runs
 
-// line_count carries the paging state as well as the count:
-//   below 1000   counting; a More prompt falls due above the page length
-//   1000..1999   stopped by the caller ("N" at a More prompt)
-//   2000 and up  aborted (Ctrl-K) or the caller's screen written over
-//   negative     non-stop
-// Counting never moves a count from one range into the next: a count of 1000
-// or more is only ever set, so output without pauses runs to its end.
-inline constexpr std::int16_t line_count_stopped = 1000;
-inline constexpr std::int16_t line_count_aborted = 2000;
-inline constexpr std::int16_t line_count_ctrl_k = 9000;    // emit_text shows "^K" above 8000
-inline constexpr std::int16_t line_count_non_stop = -30000;
-inline constexpr std::int16_t line_count_logoff = -10000;
+// How output is paged: a state and, beside it, the lines counted in it.
+// Counting never moves from one state into another: a count stops at 999
+// and stays a count (output without pauses runs to its end), a stop stays a
+// stop, an abort never grows into a second "^K", and non-stop stays non-stop
+// however long the output runs. Read it through the struct or the small
+// functions below; only display's verbs change it.
+// In this order: every state from `stopped` on ends a listing, every state
+// from `aborted` on stops output, so each test is one comparison.
+enum class paging_state : std::uint8_t {
+    counting,        // lines since the last pause; a More prompt falls due past the page length
+    non_stop,        // no More prompt ("NS" or $NONSTOP$)
+    logging_off,     // the log-off screen: no More prompt while the call ends
+    stopped,         // the caller answered N at a More prompt: listings end until the next command
+    aborted,         // Ctrl-K was shown, or the caller's screen was written over
+    ctrl_k_pending,  // Ctrl-K was pressed: the next output shows "^K" and is aborted
+};
+
+inline constexpr std::int16_t paging_count_limit = 999;       // counting stops here
+inline constexpr std::int16_t paging_non_stop_limit = 30000;  // lines counted without pauses
+
+struct paging_status {
+    paging_state state = paging_state::counting;
+    // Counting: lines since the last pause. Non-stop and log-off: lines since
+    // the state began. Stopped, aborted and Ctrl-K: 0.
+    std::int16_t count = 0;
+};
 
 struct output_state {
-    std::int16_t line_count = 0;    // lines since the last pause; also the stop/abort/non-stop state
+    paging_status paging;           // written only through the paging verbs
     std::string current_line;       // at most 255: sent since the last text that began with CR
     std::string local_type_ahead;   // at most 128: local keys typed while output ran
     bool printer_echo = false;      // copy every text to the printer (sysop's Alt-P)
@@ -45,5 +59,23 @@ void beep();                                // BEL
 void emit_spaces(int count);                // 0..255 spaces as one text
 // Blanks the line of an answered prompt; `answer_length` is the answer's length.
 void erase_line(int answer_length);
-// One more line for the More prompt, within the range line_count is in.
+// One more line for the More prompt, within the paging state it is in.
 void count_line();
+
+// The paging state as the levels above read it.
+inline bool paging_ctrl_k_pending() { return output.paging.state == paging_state::ctrl_k_pending; }
+// Ctrl-K pending or shown, or the screen written over: output stops.
+inline bool paging_aborted() { return output.paging.state >= paging_state::aborted; }
+// The caller stopped the output, or it was aborted: no more lines of a listing.
+inline bool paging_stopped() { return output.paging.state >= paging_state::stopped; }
+inline bool paging_counting() { return output.paging.state == paging_state::counting; }
+
+// The verbs that change it.
+void paging_restart();            // a fresh page: the prompt's line is its first
+void paging_clear();              // a fresh page with no line on it yet (a call starts)
+void paging_non_stop();           // no More prompt from here on
+void paging_stop();               // the caller said N at a More prompt
+void paging_abort();              // the caller's screen was written over: output stops, prompts redraw
+void paging_ctrl_k();             // Ctrl-K: the next output shows "^K", then output stops
+void paging_log_off();            // the log-off screen: never a More prompt
+void paging_next_command();       // a new command: a stopped listing is over, a page begins

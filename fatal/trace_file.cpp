@@ -2,6 +2,7 @@
 
 #include "bbs/door_state.h"
 #include "core/file_layer.h"
+#include "display/display_settings.h"
 #include "fatal/fatal_error.h"
 #include "platform/files.h"
 
@@ -11,6 +12,7 @@ namespace {
 // report does not land in the file that just failed.
 void trace_forget() {
     trace.trace_on = false;
+    set_display_trace(false);
     trace_off();
     if (file_layer.trace_output == trace_write) trace_output_to_screen();
 }
@@ -20,6 +22,7 @@ void trace_forget() {
 void trace_file_reset() {
     if (trace.trace_file.mode != text_mode::closed) files_close(trace.trace_file.handle);
     trace = {};
+    set_display_trace(false);
 }
 
 void trace_file_open() {
@@ -35,6 +38,7 @@ void trace_file_open() {
         trace.trace_file.mode = text_mode::output;
     }
     trace.trace_on = fd >= 0;
+    set_display_trace(trace.trace_on);
     if (trace.trace_on) trace_to(trace_write);
     else trace_off();
 }

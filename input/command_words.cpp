@@ -24,8 +24,7 @@ void split_word(std::string& word, std::string& text) {
 }
 
 void next_command_word() {
-    if (output.line_count >= line_count_stopped && output.line_count < line_count_aborted)
-        output.line_count = 1;
+    paging_next_command();
     input.command_word.clear();
     split_word(input.command_word, input.command_buffer);
     input.command_number = digits_int(input.command_word);

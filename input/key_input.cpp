@@ -129,7 +129,7 @@ std::uint8_t wait_for_key() {
             wait_input_taken();
             return local_key();
         }
-        if (output.line_count >= line_count_aborted) return key_abort;
+        if (paging_aborted()) return key_abort;
         if (!call.local_connect) {
             key_input.key_from_remote = true;
             if (!carrier_present()) {

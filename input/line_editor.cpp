@@ -49,7 +49,7 @@ void redraw_prompt(const std::string& prompt) {
     output.local_type_ahead.clear();
     emit_text("\r");
     emit_text(prompt);
-    output.line_count = 1;
+    paging_restart();
 }
 
 void rub_out_all(std::string& buffer) {
@@ -99,7 +99,7 @@ bool edit_key(edit_field& field, std::uint8_t key) {
         return false;
     case key_abort:
         // Empties command_buffer, which is the buffer when read_command_line
-        // edits; line_count 9000 makes the next pass redraw the prompt.
+        // edits; the Ctrl-K it leaves pending makes the next pass redraw the prompt.
         cancel_output();
         return false;
     default:
@@ -119,15 +119,15 @@ void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) 
 
     const std::string prompt = output.current_line;
     forget_placed_cursor();
-    if (output.line_count > 3000) redraw_prompt(prompt);
-    output.line_count = 1;
+    if (paging_ctrl_k_pending()) redraw_prompt(prompt);
+    paging_restart();
     default_colour();
     emit_text(shown_text(field));
     if (input_reactions.chat_request) input_reactions.chat_request();
 
     for (;;) {
         if (input_reactions.disconnect_warning) input_reactions.disconnect_warning();
-        if (output.line_count >= line_count_aborted) {
+        if (paging_aborted()) {
             redraw_prompt(prompt);
             default_colour();
             emit_text(shown_text(field));

@@ -25,7 +25,7 @@ void read_command_line(int erase_mode) {
     if (suffix == std::string::npos) suffix = line.find(";NS");
     if (suffix != std::string::npos && suffix + 3 == line.size()) {
         line.resize(suffix);
-        output.line_count = line_count_non_stop;
+        paging_non_stop();
     }
 }
 
@@ -33,7 +33,7 @@ void read_command() { read_command_line(0); }
 
 void request_redraw() {
     output.local_type_ahead.clear();
-    output.line_count = line_count_aborted;
+    paging_abort();
 }
 
 void command_line_cancelled() { input.command_buffer.clear(); }

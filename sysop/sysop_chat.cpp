@@ -50,7 +50,7 @@ void sysop_chat() {
 
     std::uint8_t key = '?';
     for (;;) {
-        output.line_count = 1;
+        paging_restart();
         set_activity('7');
         std::uint8_t previous = key;
         key = wait_key();

@@ -50,7 +50,7 @@ void sysop_shell() {
 
     caller_window();
     clear_window();
-    output.line_count = 1;
+    paging_restart();
     new_line();
     new_line();
     log_message("Sysop back from DOS at @SYSTIME@", true);

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/support/reset.h"
+#include "tests/support/paging.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(serial_pacing_test, ctrl_k_discards_what_the_kernel_holds) {
     delay_ms(200);
     fake_serial_feed("\x0b");
     delay_ms(5);
-    EXPECT_EQ(output.line_count, line_count_ctrl_k);
+    EXPECT_EQ(paging_text(), "ctrl-k");
     EXPECT_EQ(comm.transmit_queue.count, 0);
     EXPECT_EQ(fake_serial_kernel_discards(), 1);
     // What the kernel held never reaches the caller.
@@ -126,7 +127,7 @@ TEST_F(serial_pacing_test, a_final_line_keeps_its_kernel_alone_and_writes_whole_
         fake_serial_feed("x\x0b");   // a release, then Ctrl-K
         delay_ms(5);
         EXPECT_EQ(fake_serial_kernel_discards(), 0);
-        EXPECT_EQ(output.line_count, line_count_ctrl_k);
+        EXPECT_EQ(paging_text(), "ctrl-k");
     }
 }
 

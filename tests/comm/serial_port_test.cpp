@@ -9,6 +9,7 @@
 #include "tests/fakes/fake_env.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/support/reset.h"
+#include "tests/support/paging.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST_F(serial_port_test, xoff_holds_output_and_the_next_byte_releases_it) {
     com_flush();
     EXPECT_EQ(fake_serial_sent(), "more text");
     EXPECT_FALSE(comm.output_held);
-    EXPECT_EQ(output.line_count, 0);
+    EXPECT_EQ(paging_text(), "counting 0");
     EXPECT_EQ(received(), "");
 }
 
@@ -212,7 +213,7 @@ TEST_F(serial_port_test, while_waiting_for_a_key_ctrl_s_is_a_key_and_255_holds) 
 
 TEST_F(serial_port_test, ctrl_k_cancels_both_queues_and_the_display) {
     open_direct();
-    output.line_count = 12;
+    paging_at_line(12);
     output.local_type_ahead = "ab";
     input.command_buffer = "ROLL";
     fake_serial_set_room(0);
@@ -224,7 +225,7 @@ TEST_F(serial_port_test, ctrl_k_cancels_both_queues_and_the_display) {
     com_service();
     EXPECT_EQ(comm.transmit_queue.count, 0);
     EXPECT_EQ(fake_serial_sent(), "");
-    EXPECT_EQ(output.line_count, 9000);
+    EXPECT_EQ(paging_text(), "ctrl-k");
     EXPECT_EQ(output.local_type_ahead, "");
     EXPECT_EQ(input.command_buffer, "");
     EXPECT_EQ(received(), "z");   // what came after Ctrl-K is kept
@@ -256,7 +257,7 @@ TEST_F(serial_port_test, bios_path_queues_bytes_as_they_come) {
     fake_serial_feed("\x13" "a\x0b\xe3\xc1");
     EXPECT_EQ(received(), "\x13" "a\x0b\xe3\xc1");
     EXPECT_FALSE(comm.output_held);
-    EXPECT_EQ(output.line_count, 0);
+    EXPECT_EQ(paging_text(), "counting 0");
 
     com_send("hi");
     com_throttle();   // nothing to wait for on this path

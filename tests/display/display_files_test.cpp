@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "bbs/startup.h"
 #include "core/call.h"
 #include "display/more_prompt.h"
 #include "input/key_input.h"
 #include "tests/display/files_fixture.h"
+#include "tests/support/paging.h"
 
 namespace {
 
@@ -41,7 +43,8 @@ TEST_F(files_test, the_callers_variant_is_chosen) {
         colour.ansi_enabled = c.ansi;
         door.security_level = c.security;
         door.language_ext = c.language;
-        output.line_count = 1;
+        hand_down_settings();   // as start-up hands the caller's record down
+        paging_restart();
         sent();
         show_display_file(base);
         const std::string text = sent();
@@ -52,7 +55,7 @@ TEST_F(files_test, the_callers_variant_is_chosen) {
 }
 
 TEST_F(files_test, a_missing_file_or_an_empty_name_shows_nothing) {
-    output.line_count = 1;
+    paging_restart();
     show_display_file("NOWHERE");
     show_display_file("");
     EXPECT_EQ(sent(), "");
@@ -61,14 +64,14 @@ TEST_F(files_test, a_missing_file_or_an_empty_name_shows_nothing) {
 TEST_F(files_test, lines_end_with_cr_lf_and_the_last_line_needs_none) {
     // CR CR LF, a lone LF, and a last line with no end at all.
     write_file("SCREEN", "one\r\r\ntwo\nthree");
-    output.line_count = 1;
+    paging_restart();
     show_display_file("SCREEN");
     EXPECT_EQ(sent(), "one\r\ntwo\r\nthree");
 }
 
 TEST_F(files_test, ctrl_z_ends_the_file) {
     write_file("SCREEN", std::string("shown\r\n\x1a", 8) + "hidden\r\n");
-    output.line_count = 1;
+    paging_restart();
     show_display_file("SCREEN");
     EXPECT_EQ(sent(), "shown\r\n");
 }
@@ -77,7 +80,7 @@ TEST_F(files_test, nomacs_switches_macros_but_not_colour_codes) {
     write_file("SCREEN", "$NAME$\r\n$NOMACS$\r\n@X0E$NAME$\r\n$NOMACS$\r\n$NAME$\r\n");
     door.user_name = "ANN SMITH";
     colour.ansi_enabled = true;
-    output.line_count = 1;
+    paging_restart();
     show_display_file("SCREEN");
     const std::string text = sent();
     EXPECT_NE(text.find("ANN SMITH\r\n\x1b[0;1;33m$NAME$\r\nANN SMITH\r\n"), std::string::npos) << text;
@@ -89,7 +92,7 @@ TEST_F(files_test, a_long_line_goes_out_in_pieces_with_its_codes_whole) {
     const std::string line = std::string(199, 'a') + "@X1F" + std::string(300, 'b');
     write_file("SCREEN", line + "\r\n");
     colour.ansi_enabled = true;
-    output.line_count = 1;
+    paging_restart();
     show_display_file("SCREEN");
     const std::string text = sent();
     EXPECT_EQ(text.find("@X"), std::string::npos);
@@ -102,14 +105,14 @@ TEST_F(files_test, answering_n_inside_a_file_ends_it) {
     std::string file;
     for (int i = 1; i <= 60; ++i) file += "row " + std::to_string(i) + "\r\n";
     write_file("SCREEN", file);
-    output.line_count = 1;
+    paging_restart();
     fake_serial_feed("n\r");
     show_display_file("SCREEN");
     const std::string text = sent();
     EXPECT_NE(text.find("row 24\r\n"), std::string::npos);
     EXPECT_EQ(text.find("row 25"), std::string::npos);
     EXPECT_EQ(count_of(text, "More:"), 1u);
-    EXPECT_EQ(output.line_count, 1000);
+    EXPECT_EQ(paging_text(), "stopped");
 }
 
 TEST_F(files_test, ctrl_k_ends_the_file_and_the_count_is_one_afterwards) {
@@ -121,15 +124,15 @@ TEST_F(files_test, ctrl_k_ends_the_file_and_the_count_is_one_afterwards) {
     comm_reset();
     comm.comm_port = 1;
     com_open();
-    output.line_count = 1;
+    paging_restart();
     fake_serial_feed("\x0b");   // the caller's Ctrl-K, seen while the file goes out
     show_display_file("SCREEN");
     const std::string text = sent();
     EXPECT_LT(count_of(text, "line"), 200u);
     EXPECT_NE(text.find("^K\r\n"), std::string::npos);
-    EXPECT_EQ(output.line_count, 1);
+    EXPECT_EQ(paging_text(), "counting 1");
 
-    output.line_count = 2000;   // already aborted: nothing is shown
+    paging_abort();   // already aborted: nothing is shown
     show_display_file("SCREEN");
     EXPECT_EQ(sent(), "");
 }
@@ -137,7 +140,7 @@ TEST_F(files_test, ctrl_k_ends_the_file_and_the_count_is_one_afterwards) {
 TEST_F(files_test, the_logoff_screen_blanks_a_leading_semicolon) {
     write_file("LOGOFF", ";Goodbye $NAME$\r\n;\r\n");
     door.user_name = "ANN";
-    output.line_count = 1;
+    paging_restart();
     display_file("LOGOFF", display_mode_logoff);
     EXPECT_EQ(sent(), " Goodbye ANN\r\n \r\n");
 }
@@ -146,7 +149,7 @@ TEST_F(files_test, the_logoff_screen_shows_while_the_call_is_ending) {
     // As shutdown shows it: the door has dropped the call and paging is off.
     write_file("LOGOFF", "Thanks for calling\r\nGoodbye\r\n");
     end_call();
-    output.line_count = -10000;
+    paging_log_off();
     display_file("LOGOFF", display_mode_logoff);
     EXPECT_EQ(sent(), "Thanks for calling\r\nGoodbye\r\n");
     show_display_file("LOGOFF");            // an ordinary display file still stops
@@ -167,7 +170,7 @@ constexpr std::string_view help_file =
 TEST_F(files_test, help_topic_and_subtopic) {
     write_file("HELPME", help_file);
     colour.ansi_enabled = true;
-    output.line_count = 1;
+    paging_restart();
     fake_serial_feed("gam\rdice\r\r");
     show_help_file("HELPME");
     const std::string text = sent();
@@ -191,7 +194,7 @@ TEST_F(files_test, help_topic_and_subtopic) {
 
 TEST_F(files_test, an_unknown_help_topic_shows_the_file_from_the_top) {
     write_file("HELPME", help_file);
-    output.line_count = 1;
+    paging_restart();
     fake_serial_feed("zebra\r\r");
     show_help_file("HELPME");
     const std::string text = sent();
@@ -204,7 +207,7 @@ TEST_F(files_test, an_unknown_help_topic_shows_the_file_from_the_top) {
 
 TEST_F(files_test, a_topic_typed_with_the_request_is_looked_up_first) {
     write_file("HELPME", help_file);
-    output.line_count = 1;
+    paging_restart();
     input.command_buffer = "GAMEPLAY DI";
     fake_serial_feed("\r");
     show_help_file("HELPME");
@@ -218,7 +221,7 @@ TEST_F(files_test, helpfile_switches_modes_and_a_dropped_call_ends_the_pauses) {
     // "~~" pauses and starts the file again; without a caller that must end.
     write_file("SCREEN", "$HELPFILE$\r\n:INTRO\r\nPage one\r\n~~");
     input_settings.keyboard_timeout_minutes = 1;   // the caller leaves after one Enter
-    output.line_count = 1;
+    paging_restart();
     fake_serial_feed("\r");
     show_display_file("SCREEN");
     const std::string text = sent();

@@ -7,6 +7,7 @@
 //
 // To take the fingerprints afresh from a reader known to be right:
 //   DISPLAY_SAMENESS_WRITE=1 build/tests/unit_tests --gtest_filter='*sameness*'
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +88,23 @@ std::string generated_file(std::uint32_t seed) {
     return file;
 }
 
+// The paging state as the number it was fingerprinted as: the count while
+// counting, 1000 stopped, 2000 aborted, 9000 with a Ctrl-K pending, and
+// lines counted up from -30000 non-stop and from -10000 on the log-off
+// screen, never past -1.
+std::string paging_number() {
+    const int count = output.paging.count;
+    switch (output.paging.state) {
+    case paging_state::counting: return std::to_string(count);
+    case paging_state::stopped: return "1000";
+    case paging_state::aborted: return "2000";
+    case paging_state::ctrl_k_pending: return "9000";
+    case paging_state::non_stop: return std::to_string(std::min(-30000 + count, -1));
+    case paging_state::logging_off: return std::to_string(std::min(-10000 + count, -1));
+    }
+    return "?";
+}
+
 // How a file is shown: the caller's terminal, paging, the mode and the answers.
 struct showing {
     const char* name;
@@ -116,15 +134,15 @@ std::string show(std::string_view bytes, const showing& how) {
     door.pause_disabled = how.pause_disabled;
     colour.ansi_enabled = how.ansi;
     files_test::write_file("SCREEN", bytes);
-    output.line_count = 1;
+    paging_restart();
     input.command_buffer = how.topic;
     fake_serial_feed(how.answers);
-    if (how.mode == display_mode_logoff) output.line_count = line_count_logoff;
+    if (how.mode == display_mode_logoff) paging_log_off();
     display_file("SCREEN", how.mode);
     std::string seen = sent();
     seen += "\n--screen--\n";
     for (int y = 1; y <= video.rows; ++y) seen += video_row_text(y) + "\n";
-    seen += "--state-- " + std::to_string(output.line_count) + " " + output.current_line + " " +
+    seen += "--state-- " + paging_number() + " " + output.current_line + " " +
             input.command_buffer + " " + (call.dropped ? "dropped" : "on");
     return seen;
 }

@@ -5,15 +5,18 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys_fields.h"
 #include "comm/serial_port.h"
 #include "display/colour_codes.h"
 #include "display/macro_values.h"
 #include "display/macros.h"
 #include "display/message_params.h"
 #include "display/output.h"
+#include "fatal/trace_file.h"
 #include "tests/support/pcboard_fixture.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/support/reset.h"
+#include "tests/support/paging.h"
 
 namespace {
 
@@ -51,6 +54,7 @@ struct macros_test : ::testing::Test {
     }
     void load() {
         pcb.pcbsys_record = pcbsys_bytes(sys);
+        hand_down_pcbsys_flags();   // as the record's writers hand its flags down
         std::vector<std::uint8_t> bytes = user_bytes(user);
         std::copy(bytes.begin(), bytes.end(), pcb.user_record.begin());
     }
@@ -181,17 +185,18 @@ TEST_F(macros_test, actions_happen_during_expansion_and_leave_no_trace) {
     // A clear screen homes the cursor for every kind of terminal: ESC [H
     // for an ANSI caller (an xterm does not home on ESC [2J), the form feed
     // for a plain one.
-    output.line_count = 17;
+    paging_at_line(17);
     colour.ansi_enabled = true;
     EXPECT_EQ(expanded("@CLS@one@CLS@"), "\x1b[2J\x1b[Hone\x1b[2J\x1b[H");
-    EXPECT_EQ(output.line_count, 1);
+    EXPECT_EQ(paging_text(), "counting 1");
     colour.ansi_enabled = false;
     EXPECT_EQ(expanded("@CLS@one@CLS@"), "\x1b[2J\fone\x1b[2J\f");
     EXPECT_EQ(expanded("a$NONSTOP$b$NONSTOP$"), "ab");
-    EXPECT_EQ(output.line_count, line_count_non_stop);
+    EXPECT_EQ(paging_text(), "non-stop 0");
 
     // The bell goes out before the text that holds it.
     pcb.pcbsys_record[6] = '-';   // caller alarm on: the BEL is kept locally too
+    hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     display_text("x@BEEP@y");
     EXPECT_EQ(output.current_line, "\axy");
 }
@@ -208,3 +213,18 @@ TEST_F(macros_test, ifmember_answers_for_the_main_board_only) {
 }
 
 }  // namespace
+
+// With the trace on, a text that begins with a brace, for a caller who has
+// a language, is kept as it stands; without either it is expanded.
+TEST_F(macros_test, a_text_in_braces_stays_whole_while_a_caller_with_a_language_is_traced) {
+    door.trace_file_name = "DEBUG.OUT";
+    EXPECT_EQ(expanded("{$FIRST$}"), "{ANN}");   // no trace
+    trace_file_open();
+    ASSERT_TRUE(trace_is_on());
+    EXPECT_EQ(expanded("{$FIRST$}"), "{ANN}");   // no language
+    set_pcbsys_text(pcbsys_field::language, ".FRE");
+    EXPECT_EQ(expanded("{$FIRST$}"), "{$FIRST$}");
+    EXPECT_EQ(expanded("$FIRST$ {"), "ANN {");   // only a text that begins with one
+    trace_file_close();
+    EXPECT_EQ(expanded("{$FIRST$}"), "{ANN}");
+}

@@ -6,6 +6,7 @@
 #include "screen/local_screen.h"
 #include "tests/display/files_fixture.h"
 #include "input/command_words.h"
+#include "tests/support/paging.h"
 
 namespace {
 
@@ -24,16 +25,16 @@ int send_lines(int n) {
 
 TEST_F(files_test, a_full_page_brings_the_prompt_and_a_short_page_never_does) {
     fake_serial_feed("\r");
-    output.line_count = 1;
+    paging_restart();
     EXPECT_EQ(send_lines(24), 24);
     EXPECT_EQ(count_of(sent(), "More:"), 0u);
-    EXPECT_FALSE(more_check());              // line_count 25 now
+    EXPECT_FALSE(more_check());              // 25 lines counted now
     EXPECT_EQ(count_of(sent(), more_text), 1u);
-    EXPECT_EQ(output.line_count, 1);
+    EXPECT_EQ(paging_text(), "counting 1");
 
     for (int page : {5, 0}) {
         pcb.user_record[users_page_offset] = static_cast<std::uint8_t>(page);
-        output.line_count = 1;
+        paging_restart();
         EXPECT_EQ(send_lines(300), 300) << page;
         EXPECT_EQ(count_of(sent(), "More:"), 0u) << page;
     }
@@ -54,7 +55,7 @@ TEST_F(files_test, the_window_rows_give_a_page_length_the_drop_file_does_not) {
         pcb.user_record[users_page_offset] = static_cast<std::uint8_t>(c.stored);
         sent();
         if (c.lines_before_prompt >= 0) fake_serial_feed("\r");
-        output.line_count = 1;
+        paging_restart();
         int lines = c.lines_before_prompt < 0 ? 300 : c.lines_before_prompt + 1;   // one prompt at most
         EXPECT_EQ(send_lines(lines), lines) << c.rows;
         std::string text = sent();
@@ -70,7 +71,7 @@ TEST_F(files_test, the_window_rows_give_a_page_length_the_drop_file_does_not) {
 
 TEST_F(files_test, pauses_disabled_let_500_lines_through) {
     door.pause_disabled = true;
-    output.line_count = 1;
+    paging_restart();
     EXPECT_EQ(send_lines(500), 500);
     EXPECT_EQ(count_of(sent(), "More:"), 0u);
 }
@@ -79,26 +80,26 @@ TEST_F(files_test, answers_at_the_more_prompt) {
     struct {
         const char* typed;
         bool stop;
-        std::int16_t line_count;
+        const char* paging;
         const char* command_buffer;   // what the next command read finds
         std::size_t prompts;
     } cases[] = {
-        {"\r", false, 1, "LATER", 1},
-        {"y\r", false, 1, "LATER", 1},
-        {"n\r", true, 1000, "LATER", 1},
-        {"ns\r", false, -30000, "LATER", 1},
-        {"g\r", true, 1000, "G", 1},            // a command stops the listing and runs next
-        {"look around\r", true, 1000, "LOOK AROUND", 1},
-        {"f\r\r", false, 1, "LATER", 2},        // F asks again
+        {"\r", false, "counting 1", "LATER", 1},
+        {"y\r", false, "counting 1", "LATER", 1},
+        {"n\r", true, "stopped", "LATER", 1},
+        {"ns\r", false, "non-stop 0", "LATER", 1},
+        {"g\r", true, "stopped", "G", 1},            // a command stops the listing and runs next
+        {"look around\r", true, "stopped", "LOOK AROUND", 1},
+        {"f\r\r", false, "counting 1", "LATER", 2},        // F asks again
     };
     for (const auto& c : cases) {
         open_caller();
         input.command_buffer = "LATER";
         input.command_word = "WORD";
-        output.line_count = 25;
+        paging_at_line(25);
         fake_serial_feed(c.typed);
         EXPECT_EQ(more_check(), c.stop) << c.typed;
-        EXPECT_EQ(output.line_count, c.line_count) << c.typed;
+        EXPECT_EQ(paging_text(), c.paging) << c.typed;
         EXPECT_EQ(input.command_buffer, c.command_buffer) << c.typed;
         EXPECT_EQ(input.command_word, "WORD") << c.typed;
         EXPECT_EQ(count_of(sent_so_far(), more_text), c.prompts) << c.typed;
@@ -106,19 +107,19 @@ TEST_F(files_test, answers_at_the_more_prompt) {
 }
 
 TEST_F(files_test, a_stop_holds_until_the_next_command_word) {
-    output.line_count = 25;
+    paging_at_line(25);
     fake_serial_feed("n\r");
     EXPECT_TRUE(more_check());
     EXPECT_EQ(send_lines(10), 0);
     EXPECT_EQ(count_of(sent(), "More:"), 1u);
     next_command_word();
-    EXPECT_EQ(output.line_count, 1);
+    EXPECT_EQ(paging_text(), "counting 1");
     EXPECT_FALSE(more_check());
 }
 
 TEST_F(files_test, question_mark_shows_the_more_help_and_asks_again) {
     write_file("ORVMORE", "Y continues, N stops.\r\n");
-    output.line_count = 25;
+    paging_at_line(25);
     fake_serial_feed("?\r\r");
     EXPECT_FALSE(more_check());
     const std::string text = sent();
@@ -130,7 +131,7 @@ TEST_F(files_test, question_mark_shows_the_more_help_and_asks_again) {
 TEST_F(files_test, the_colour_before_the_prompt_is_sent_again_in_full) {
     colour.ansi_enabled = true;
     colour.current_colour = "\x1b[0;1;36;44m";   // bright cyan on blue
-    output.line_count = 25;
+    paging_at_line(25);
     fake_serial_feed("\r");
     EXPECT_FALSE(more_check());
     const std::string text = sent();
@@ -145,7 +146,7 @@ TEST_F(files_test, twenty_unusable_answers_end_the_call) {
     std::string typed;
     for (int i = 0; i < 25; ++i) typed += "f\r";
     fake_serial_feed(typed);
-    output.line_count = 25;
+    paging_at_line(25);
     EXPECT_TRUE(more_check());
     EXPECT_TRUE(call.dropped);
     const std::string text = sent();
@@ -158,17 +159,17 @@ TEST_F(files_test, answer_table_translates_by_security_level) {
     // Level 50 is above the caller's 10: only the second Q line applies.
     write_file("ORVXMORE", "; answers at the More prompt\r\n50 Q Y\r\n  0 Q N  ; quit\r\n");
     door.security_level = 10;
-    output.line_count = 25;
+    paging_at_line(25);
     fake_serial_feed("q\r");
     EXPECT_TRUE(more_check());
-    EXPECT_EQ(output.line_count, 1000);
+    EXPECT_EQ(paging_text(), "stopped");
 }
 
 TEST_F(files_test, answer_table_disp_shows_an_allowed_file_and_goes_on) {
     write_file("ORVXMORE", "0 X DISP-SHOWN.TXT\r\n");
     write_file("SHOWN.TXT", "The shown file\r\n");
     disp_request_check = [](std::string_view path) { return path == "SHOWN.TXT"; };
-    output.line_count = 25;
+    paging_at_line(25);
     fake_serial_feed("x\r");
     EXPECT_FALSE(more_check());
     EXPECT_NE(sent().find("The shown file\r\n"), std::string::npos);
@@ -191,26 +192,27 @@ TEST_F(files_test, press_enter_drops_typed_ahead_words_and_keeps_the_answer) {
     press_enter();
     EXPECT_NE(sent().find("Press (Enter) to continue: "), std::string::npos);
     EXPECT_EQ(input.command_buffer, "HELLO");
-    EXPECT_EQ(output.line_count, 1);
+    EXPECT_EQ(paging_text(), "counting 1");
 }
 
 TEST_F(files_test, pause_unless_expert) {
-    struct { char expert; std::int16_t line_count; bool pause_disabled; bool pauses; } cases[] = {
-        {'N', 5, false, true},
-        {'Y', 5, false, false},
-        {'N', 1, false, false},
-        {'N', 1000, false, false},
-        {'N', -30000, false, false},
-        {'N', 5, true, false},
+    const auto five_lines = [] { paging_at_line(5); };
+    struct { char expert; void (*paging)(); const char* paging_name; bool pause_disabled; bool pauses; } cases[] = {
+        {'N', five_lines, "5 lines", false, true},
+        {'Y', five_lines, "5 lines", false, false},
+        {'N', paging_restart, "1 line", false, false},
+        {'N', paging_stop, "stopped", false, false},
+        {'N', paging_non_stop, "non-stop", false, false},
+        {'N', five_lines, "5 lines", true, false},
     };
     for (const auto& c : cases) {
         pcb.user_record[users_expert_offset] = static_cast<std::uint8_t>(c.expert);
-        output.line_count = c.line_count;
+        c.paging();
         door.pause_disabled = c.pause_disabled;
         fake_serial_feed("\r");
         pause_unless_expert();
         EXPECT_EQ(count_of(sent(), "Press (Enter)"), c.pauses ? 1u : 0u)
-            << c.expert << " " << c.line_count << " " << c.pause_disabled;
+            << c.expert << " " << c.paging_name << " " << c.pause_disabled;
         input.command_buffer.clear();
         fake_serial_feed("");
     }
@@ -219,7 +221,7 @@ TEST_F(files_test, pause_unless_expert) {
 TEST_F(files_test, a_placed_cursor_sets_the_count_to_its_row) {
     pcb.user_record[users_page_offset] = 15;
     ansi_gotoxy(1, 20);
-    output.line_count = 5;
+    paging_at_line(5);
     fake_serial_feed("\r");
     EXPECT_FALSE(more_check());   // row 20 + 1 is above the page of 15
     EXPECT_EQ(count_of(sent(), "More:"), 1u);
@@ -227,9 +229,9 @@ TEST_F(files_test, a_placed_cursor_sets_the_count_to_its_row) {
 }
 
 TEST_F(files_test, force_more_brings_the_prompt_at_the_next_check) {
-    output.line_count = 1;
+    paging_restart();
     force_more();
-    EXPECT_EQ(output.line_count, 25);
+    EXPECT_EQ(paging_text(), "counting 25");
     fake_serial_feed("\r");
     EXPECT_FALSE(more_check());
     EXPECT_EQ(count_of(sent(), "More:"), 1u);

@@ -1,19 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys_fields.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "screen/video_memory.h"
 #include "display/colour_codes.h"
 #include "display/output.h"
+#include "fatal/trace_file.h"
 #include "input/line_input.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
 #include "tests/support/pcboard_fixture.h"
 #include "tests/support/reset.h"
 #include "tests/support/remote_caller.h"
+#include "tests/support/paging.h"
 
 namespace {
 
@@ -29,6 +35,7 @@ struct output_test : ::testing::Test {
         sys.display = "-1";
         sys.caller_alarm = "-1";
         pcb.pcbsys_record = pcbsys_bytes(sys);
+        hand_down_pcbsys_flags();   // as the record's writers hand its flags down
         set_local_connect(false);
         comm.comm_port = 1;
         com_open();
@@ -50,11 +57,13 @@ TEST_F(output_test, a_text_reaches_the_caller_and_the_local_screen) {
 
 TEST_F(output_test, the_display_flag_and_a_local_login_choose_the_sinks) {
     pcb.pcbsys_record[display_flag] = ' ';
+    hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     emit_text("remote only");
     EXPECT_EQ(sent(), "remote only");
     EXPECT_EQ(screen_row(1), "");
 
     pcb.pcbsys_record[display_flag] = '-';
+    hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     set_local_connect(true);
     emit_text("local only");
     EXPECT_EQ(sent(), "");
@@ -64,6 +73,7 @@ TEST_F(output_test, the_display_flag_and_a_local_login_choose_the_sinks) {
 
 TEST_F(output_test, a_leading_bell_spares_the_sysop_when_the_alarm_is_off) {
     pcb.pcbsys_record[alarm_flag] = ' ';
+    hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     emit_text("\aRing");
     EXPECT_EQ(sent(), "\aRing");
     EXPECT_EQ(output.current_line, "Ring");
@@ -72,6 +82,7 @@ TEST_F(output_test, a_leading_bell_spares_the_sysop_when_the_alarm_is_off) {
     EXPECT_EQ(output.current_line, "Ring");
 
     pcb.pcbsys_record[alarm_flag] = '-';
+    hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     emit_text("\a!");
     EXPECT_EQ(output.current_line, "Ring\a!");
 }
@@ -100,22 +111,29 @@ TEST_F(output_test, texts_are_cut_at_255_characters) {
     EXPECT_EQ(sent(), std::string(255, ' '));
 }
 
-TEST_F(output_test, line_count_never_counts_across_its_ranges) {
-    struct { std::int16_t before, after; } cases[] = {
-        {0, 1}, {24, 25}, {998, 999},
-        {999, 999},        // counting without pauses never turns into "stopped"
-        {1000, 1000}, {1999, 1999},   // a stop stays a stop
-        {2000, 2000}, {8000, 8000},   // an abort never grows into another "^K"
-        {line_count_non_stop, line_count_non_stop + 1}, {-1, -1},   // non-stop stays non-stop
+TEST_F(output_test, counting_never_moves_into_another_paging_state) {
+    struct { const char* before; void (*set)(); const char* after; } cases[] = {
+        {"no line", paging_clear, "counting 1"},
+        {"24 lines", [] { paging_at_line(24); }, "counting 25"},
+        {"998 lines", [] { paging_at_line(998); }, "counting 999"},
+        {"999 lines", [] { paging_at_line(999); }, "counting 999"},   // never turns into "stopped"
+        {"stopped", paging_stop, "stopped"},                          // a stop stays a stop
+        {"aborted", paging_abort, "aborted"},                         // never another "^K"
+        {"log-off", paging_log_off, "log-off 1"},
+        {"non-stop", paging_non_stop, "non-stop 1"},                  // non-stop stays non-stop
+        {"non-stop long", [] {
+             paging_non_stop();
+             for (int i = 0; i < 40000; ++i) count_line();
+         }, "non-stop 30000"},
     };
     for (auto& c : cases) {
-        output.line_count = c.before;
+        c.set();
         new_line();
-        EXPECT_EQ(output.line_count, c.after) << c.before;
+        EXPECT_EQ(paging_text(), c.after) << c.before;
     }
-    output.line_count = 1;
+    paging_restart();
     for (int i = 0; i < 5000; ++i) new_line();
-    EXPECT_EQ(output.line_count, 999);
+    EXPECT_EQ(paging_text(), "counting 999");
 }
 
 TEST_F(output_test, local_keys_typed_during_output_wait_in_type_ahead) {
@@ -138,11 +156,11 @@ TEST_F(output_test, ctrl_k_aborts_and_the_next_output_shows_it) {
     emit_text("one");                        // still queued when the key comes: dropped
     emit_text("two");                        // the text being sent still goes out
     EXPECT_EQ(sent(), "two");
-    EXPECT_EQ(output.line_count, line_count_ctrl_k);
+    EXPECT_EQ(paging_text(), "ctrl-k");
     EXPECT_EQ(output.local_type_ahead, "");
     emit_text("three");
     EXPECT_EQ(sent(), "^K\r\nthree");
-    EXPECT_EQ(output.line_count, line_count_aborted);
+    EXPECT_EQ(paging_text(), "aborted");
 }
 
 // A line end goes to the caller and the screen as its CR and its LF would
@@ -167,7 +185,7 @@ TEST_F(output_test, a_line_end_goes_out_as_its_cr_and_its_lf_would) {
     fake_serial_feed("\x0b");   // judged when the CR meets an empty queue
     new_line();
     EXPECT_EQ(sent(), "^K\r\n\n");
-    EXPECT_EQ(output.line_count, line_count_aborted);
+    EXPECT_EQ(paging_text(), "aborted");
 
     fake_terminal_keys({'q'});
     new_line();
@@ -176,10 +194,10 @@ TEST_F(output_test, a_line_end_goes_out_as_its_cr_and_its_lf_would) {
 }
 
 TEST_F(output_test, an_empty_text_after_ctrl_k_still_shows_it) {
-    output.line_count = line_count_ctrl_k;
+    paging_ctrl_k();
     emit_text("");
     EXPECT_EQ(sent(), "^K\r\n");
-    EXPECT_EQ(output.line_count, line_count_aborted);
+    EXPECT_EQ(paging_text(), "aborted");
 }
 
 TEST_F(output_test, erase_line_blanks_the_prompt_and_the_answer) {
@@ -204,6 +222,21 @@ TEST_F(output_test, display_text_without_marks_sends_the_text_unchanged) {
     colour.ansi_enabled = true;
     display_text("@X1FBlue");
     EXPECT_EQ(sent(), "\x1b[0;1;44mBlue");
+}
+
+// Each text to the caller is copied into the trace file while it is open,
+// and only then.
+TEST_F(output_test, output_reaches_the_trace_only_while_it_is_open) {
+    door.trace_file_name = "DEBUG.OUT";
+    emit_text("before ");
+    trace_file_open();
+    ASSERT_TRUE(trace_is_on());
+    display_line("traced");
+    trace_file_close();
+    emit_text("after");
+    std::ifstream in("DEBUG.OUT", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "traced\r\n");
+    EXPECT_EQ(sent(), "before traced\r\nafter");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/call.h"
 #include "display/display_files.h"
 #include "tests/display/files_fixture.h"
+#include "tests/support/paging.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(files_test, real_screens_show_whole_in_colour_and_plain) {
             door.pause_disabled = true;
             write_file("SCREEN", bytes);
             colour.ansi_enabled = ansi;
-            output.line_count = 1;
+            paging_restart();
             fake_serial_clear_sent();
             show_display_file("SCREEN");
             const std::string text = sent();

@@ -13,6 +13,7 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys_fields.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "display/output.h"
@@ -64,6 +65,7 @@ struct fatal_test : ::testing::Test {
         pcbdat.caller_log_path = "CALLER";
         write_text("CALLER", "");
         pcb.pcbsys_record[0] = '-';   // the local display is on
+        hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     }
 
     static void remote_caller() {

@@ -19,6 +19,7 @@
 #include "tests/fakes/fake_serial.h"
 #include "tests/support/reset.h"
 #include "tests/support/remote_caller.h"
+#include "tests/support/paging.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(file_area_test, a_lost_carrier_at_the_password_refuses) {
 
 TEST_F(file_area_test, a_refused_caller_who_is_no_expert_gets_the_pause) {
     pcb.user_record[users_expert_offset] = 'N';
-    output.line_count = 5;   // some lines are on the caller's screen
+    paging_at_line(5);   // some lines are on the caller's screen
     fake_serial_feed("\r");
     EXPECT_FALSE(check("C:\\FILES\\README.TXT"));
     EXPECT_NE(sent().find("Press (Enter) to continue:"), std::string::npos);

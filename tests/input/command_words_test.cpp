@@ -2,6 +2,7 @@
 
 #include "tests/input/input_fixture.h"
 #include "input/command_words.h"
+#include "tests/support/paging.h"
 
 namespace {
 
@@ -54,12 +55,17 @@ TEST_F(command_words_test, next_command_word_sets_the_number_from_its_digits) {
 }
 
 TEST_F(command_words_test, taking_a_word_after_a_stop_resumes_output) {
-    using counts = std::pair<std::int16_t, std::int16_t>;
-    for (auto [before, after] : {counts{1000, 1}, counts{1999, 1}, counts{2000, 2000}, counts{999, 999}}) {
-        output.line_count = before;
+    struct { const char* before; void (*set)(); const char* after; } cases[] = {
+        {"stopped", paging_stop, "counting 1"},
+        {"aborted", paging_abort, "aborted"},   // an abort waits for the redraw
+        {"999 lines", [] { paging_at_line(999); }, "counting 999"},
+        {"non-stop", paging_non_stop, "non-stop 0"},
+    };
+    for (const auto& c : cases) {
+        c.set();
         input.command_buffer = 'N';
         next_command_word();
-        EXPECT_EQ(output.line_count, after) << before;
+        EXPECT_EQ(paging_text(), c.after) << c.before;
     }
 }
 
@@ -94,7 +100,7 @@ TEST_F(command_words_test, read_command_upper_cases_and_cuts_the_non_stop_suffix
         fake_serial_feed(c.typed);
         read_command();
         EXPECT_EQ(input.command_buffer, c.buffer) << c.typed;
-        EXPECT_EQ(output.line_count == -30000, c.non_stop) << c.typed;
+        EXPECT_EQ(paging_text() == "non-stop 0", c.non_stop) << c.typed;
         EXPECT_TRUE(sent().ends_with("\r\n")) << c.typed;
     }
 }
@@ -114,7 +120,7 @@ TEST_F(command_words_test, request_redraw_drops_type_ahead) {
     output.local_type_ahead = "abc";
     request_redraw();
     EXPECT_TRUE(output.local_type_ahead.empty());
-    EXPECT_EQ(output.line_count, 2000);
+    EXPECT_EQ(paging_text(), "aborted");
 }
 
 }  // namespace

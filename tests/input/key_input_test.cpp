@@ -1,3 +1,4 @@
+#include "bbs/pcboard_sys_fields.h"
 #include "input/key_input.h"
 
 #include <vector>
@@ -6,6 +7,7 @@
 #include "core/text_file.h"
 #include "screen/local_keyboard.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/paging.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ TEST_F(key_input_test, a_redraw_request_aborts_the_wait_unless_a_local_key_is_fi
     };
     for (const auto& c : cases) {
         SetUp();
-        output.line_count = 2000;
+        paging_abort();
         output.local_type_ahead = c.type_ahead;
         fake_terminal_keys(c.local);
         fake_serial_feed(c.caller);
@@ -181,6 +183,7 @@ TEST_F(key_input_test, a_caller_holding_output_is_ended_by_the_time_or_idle_limi
         sys.time_allowed = c.allowed_minutes;
         sys.minutes_left = c.allowed_minutes;
         pcb.pcbsys_record = pcbsys_bytes(sys);
+        hand_down_pcbsys_flags();   // as the record's writers hand its flags down
         input_settings.keyboard_timeout_minutes = c.idle_minutes;
         if (std::string_view(c.how) == "ctrl-s") {
             com_close();
@@ -243,6 +246,7 @@ TEST_F(key_input_test, midnight_during_a_wait_fires_no_time_out_early) {
     sys.logon_minute = 23 * 60;
     sys.time_allowed = 1000;
     pcb.pcbsys_record = pcbsys_bytes(sys);
+    hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     input_settings.keyboard_timeout_minutes = 2;
     idle_run run = run_idle(1000000);
     EXPECT_EQ(run.ended_ms, 120000u);

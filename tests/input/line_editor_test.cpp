@@ -6,6 +6,7 @@
 #include "screen/local_keyboard.h"
 #include "tests/input/input_fixture.h"
 #include "input/line_editor.h"
+#include "tests/support/paging.h"
 
 namespace {
 
@@ -90,19 +91,19 @@ TEST_F(line_editor_test, the_answer_joins_the_prompt_in_current_line) {
     emit_text("Name? ");
     edit("joe\r", 10);
     EXPECT_EQ(output.current_line, "Name? joe");
-    EXPECT_EQ(output.line_count, 1);
+    EXPECT_EQ(paging_text(), "counting 1");
 }
 
 TEST_F(line_editor_test, a_written_over_prompt_is_redrawn_with_the_text_so_far) {
     struct {
         bool echo;
         const char* shown;
-    } cases[] = {{true, "\rPassword: joe"}, {false, "\rPassword: ..."}};   // never the hidden text
+    } cases[] = {{true, "^K\r\n\rPassword: joe"}, {false, "^K\r\n\rPassword: ..."}};   // never the hidden text
     for (const auto& c : cases) {
         SetUp();
         emit_text("Password: ");
         sent();
-        output.line_count = 3500;
+        paging_ctrl_k();   // a Ctrl-K not yet shown when the prompt is asked
         output.local_type_ahead = 'x';   // the redraw drops local type-ahead
         fake_serial_feed("e\r");
         std::string buffer = "jo";

@@ -19,6 +19,7 @@
 #include "platform/process.h"
 #include "platform/serial_line.h"
 #include "tests/support/reset.h"
+#include "tests/support/paging.h"
 
 namespace {
 
@@ -157,11 +158,11 @@ TEST_F(comm_line_test, ctrl_k_empties_both_queues) {
     ASSERT_EQ(comm.transmit_queue.count, 13);
     peer_write(peer, "ab");
     ASSERT_TRUE(serve_until([] { return comm.receive_queue.count == 2; }));
-    output.line_count = 5;
+    paging_at_line(5);
     peer_write(peer, "\x0b");
     ASSERT_TRUE(serve_until([] { return comm.receive_queue.count == 0; }));
     EXPECT_EQ(comm.transmit_queue.count, 0);
-    EXPECT_EQ(output.line_count, 9000);
+    EXPECT_EQ(paging_text(), "ctrl-k");
     // The caller gets what was in the line before, and nothing of the queue.
     std::string got;
     ASSERT_TRUE(serve_until([&] {

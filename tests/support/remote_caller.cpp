@@ -1,6 +1,7 @@
 #include "tests/support/remote_caller.h"
 
 #include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys_fields.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "tests/fakes/fake_serial.h"
@@ -12,6 +13,7 @@ void open_remote_caller() {
     sys.time_allowed = 1000;
     sys.minutes_left = 1000;
     pcb.pcbsys_record = pcbsys_bytes(sys);
+    hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     set_local_connect(false);
     comm.comm_port = 1;
     com_open();

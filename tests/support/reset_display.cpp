@@ -1,6 +1,7 @@
 #include "tests/support/reset.h"
 
 #include "display/colour_codes.h"
+#include "display/display_settings.h"
 #include "display/message_params.h"
 #include "display/output.h"
 
@@ -8,4 +9,5 @@ void reset_display_modules() {
     output_reset();
     colour_reset();
     message_params_reset();
+    display_settings_reset();
 }

@@ -8,6 +8,7 @@
 
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys_fields.h"
 #include "core/call.h"
 #include "input/key_input.h"
 #include "sysop/block_reader.h"
@@ -44,6 +45,7 @@ struct node_status_test : console_test {
         caller_window();
         pcb.pcbsys_record[0] = '-';   // display on: the screen shows what the caller sees
         pcb.pcbsys_record[1] = '1';
+        hand_down_pcbsys_flags();   // as the record's writers hand its flags down
         pcbdat.node_status_path = "NODES";
         set_exit_reason('K');   // a local run: no time limit ends the listing
     }
@@ -96,6 +98,7 @@ TEST_F(node_status_test, chat_request_is_shown_once_per_call) {
     write_file("NODES", node_record('A', ' ', "1 ", "SYSOP", "") + node_record('R', '3', "2 ", "ANN SMITH", "") +
                             node_record('A', ' ', "3 ", "JOHN DOE", ""));
     pcb.pcbsys_record[6] = '-';   // caller alarm on: the local screen beeps too
+    hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     int beeps = fake_terminal().beeps;
     poll_chat_request();
     EXPECT_EQ(screen_lines().at(0), "(ANN SMITH) on node (2) wants to CHAT with you!");

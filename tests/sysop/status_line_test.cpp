@@ -2,10 +2,14 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
 
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
+#include "bbs/pcboard_sys_fields.h"
+#include "core/call.h"
+#include "display/display_files.h"
 #include "display/output.h"
 #include "input/key_input.h"
 #include "sysop/status_line.h"
@@ -100,6 +104,21 @@ TEST_F(status_line, normal_page_with_caller_counters) {
     EXPECT_EQ(video_cell(73, 24).ch, 'X');
     EXPECT_EQ(row(25), " (06-10-92)  #On=42  Sec0=20  Up=3/2k  Dn=7/1k  (PA)" + std::string(13, ' ') +
                            "7 (Home)=Help");
+}
+
+// A display file scrolls the caller's window under the status line; once it
+// is shown the normal page is drawn again, whichever page was up before.
+TEST_F(status_line, a_display_file_shown_brings_back_the_normal_page) {
+    set_pcbsys_int(pcbsys_field::logon_minute, 10 * 60 + 30);
+    set_pcbsys_int(pcbsys_field::time_allowed, 1440);   // time enough to see the file
+    set_local_connect(true);
+    door.pause_disabled = true;
+    std::ofstream("SCREEN", std::ios::binary) << "a line of the screen\r\n";
+    draw_status(1);
+    ASSERT_EQ(row(24).substr(0, 6), "  Alt-");
+    show_display_file("SCREEN");
+    EXPECT_EQ(row(24).substr(0, 18), " (Local) JOHN DOE ");
+    EXPECT_FALSE(call.dropped);
 }
 
 TEST_F(status_line, help_page) {

@@ -1,3 +1,4 @@
+#include "bbs/pcboard_sys_fields.h"
 #include "sysop/sysop_chat.h"
 
 #include <string>
@@ -30,6 +31,7 @@ std::string without_ansi(const std::string& text) {
 TEST_F(sysop_chat_test, both_sides_type_and_only_the_sysops_esc_ends_it) {
     pcb.pcbsys_record[0] = ' ';   // display off: chat turns it on
     pcb.pcbsys_record[1] = '0';
+    hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     colour.ansi_enabled = true;
     caller_types("hi");
     caller_types(esc);   // the caller's ESC: nothing happens

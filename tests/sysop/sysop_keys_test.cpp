@@ -1,3 +1,4 @@
+#include "bbs/pcboard_sys_fields.h"
 #include "tests/screen/console_fixture.h"
 
 #include "bbs/door_state.h"
@@ -29,6 +30,7 @@ struct sysop_keys : console_test {
         pcb.pcbsys_record[8] = ' ';
         pcb.pcbsys_record[sys_credit_minutes] = 0;
         pcb.pcbsys_record[sys_credit_minutes + 1] = 0;
+        hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     }
     // The key as the sysop types it: through the keyboard, as emit_text and
     // the key wait see it.
@@ -40,6 +42,17 @@ struct sysop_keys : console_test {
         EXPECT_EQ(fake_terminal_keys_left(), 0u);
     }
 };
+
+// Output polls the local keyboard once per text: a function key found there
+// is the sysop's (F9 takes the local display away before the text goes).
+TEST_F(sysop_keys, a_function_key_pressed_while_output_runs_is_the_sysops) {
+    set_local_connect(true);
+    fake_terminal_extended(scan::f9);
+    emit_text(" gone");
+    EXPECT_EQ(pcb.pcbsys_record[0], ' ');
+    EXPECT_EQ(output.local_type_ahead, "");   // neither byte of the key is left as a key
+    for (int y = 1; y <= video.rows; ++y) EXPECT_EQ(row(y).find("gone"), std::string::npos) << y;
+}
 
 TEST_F(sysop_keys, up_adds_five_minutes) {
     press(scan::up);

@@ -22,10 +22,6 @@ constexpr std::size_t value_capacity = 128;
 constexpr std::size_t last_restarting = static_cast<std::size_t>(macro::bps);
 constexpr std::size_t first_restarting = static_cast<std::size_t>(macro::param5);
 
-void replace_value(std::string& work, std::string_view name, std::string_view value) {
-    replace_text(work, name, value.substr(0, value_capacity));
-}
-
 // The name stands for a control sequence (@CLS@, $CLREOL$): its first ten
 // occurrences become the sequence, up to ten more vanish.
 void replace_control(std::string& work, std::string_view name, std::string_view sequence) {
@@ -86,9 +82,7 @@ void expand_one(std::string& work, macro m, std::size_t at) {
     case macro::beep: beep(); break;
     case macro::ifmember: expand_ifmember(work, at); return;
     case macro::atx: expand_colour_codes(work); return;
-    default:
-        if (auto value = macro_value(m)) replace_value(work, name, *value);
-        return;
+    default: return;   // a value: replace_value_at puts it in
     }
     // An action is taken once; up to ten occurrences of its name vanish.
     replace_text(work, name, "");
@@ -174,6 +168,106 @@ std::size_t next_name(const name_set& names, std::size_t index) {
     return macro_count;
 }
 
+constexpr std::size_t longest_name = [] {
+    std::size_t longest = 0;
+    for (std::string_view name : macro_names) longest = std::max(longest, name.size());
+    return longest;
+}();
+
+// The names the text may hold with a mark in text[from, to): what a
+// replacement adds to the set. A name it made (in the bytes it put in, or
+// across either end of them with bytes that were there before) begins at
+// most longest_name - 1 bytes before them.
+name_set names_in_range(const std::string& text, std::size_t from, std::size_t to) {
+    name_set names;
+    const char* const data = text.data();
+    const std::size_t last = std::min(to, text.size() == 0 ? 0 : text.size() - 1);
+    for (std::size_t i = from; i < last; ++i) {
+        const char c = data[i];
+        if (c != '$' && c != '@') continue;
+        const name_set& these = (c == '$' ? names_after_dollar : names_after_at)[static_cast<unsigned char>(data[i + 1])];
+        names.bits[0] |= these.bits[0];
+        names.bits[1] |= these.bits[1];
+    }
+    return names;
+}
+
+void add_names(name_set& names, const name_set& more) {
+    names.bits[0] |= more.bits[0];
+    names.bits[1] |= more.bits[1];
+}
+
+void drop_name(name_set& names, std::size_t index) {
+    names.bits[index / 64] &= ~(std::uint64_t{1} << (index % 64));
+}
+
+bool holds_name(const name_set& names, std::size_t index) {
+    return (names.bits[index / 64] >> (index % 64) & 1) != 0;
+}
+
+// A value macro's name replaced by its value (up to ten times, each
+// occurrence the first from the start, the text cut at 255), the first
+// occurrence already found at `at`. The names set stays one that holds every
+// name the text holds (it may hold more, which the loop's search then does
+// not find and drops): the names each replacement can have made are added to
+// it. An occurrence after a replacement cannot begin before
+// at - name.size() + 1, the text before that being unchanged and holding
+// none, so a search from there that finds none shows the name gone.
+void replace_value_at(std::string& work, name_set& names, std::size_t index, std::string_view value,
+                      std::size_t at) {
+    const std::string_view name = macro_names[index];
+    value = value.substr(0, value_capacity);
+    for (int round = 0; round < 10; ++round) {
+        if (round > 0) {
+            at = work.find(name, at >= name.size() ? at - name.size() + 1 : 0);
+            if (at == std::string::npos) {
+                drop_name(names, index);
+                return;
+            }
+        }
+        work.replace(at, name.size(), value);
+        if (work.size() > text_capacity) work.resize(text_capacity);
+        const std::size_t made_from = at >= longest_name - 1 ? at - (longest_name - 1) : 0;
+        add_names(names, names_in_range(work, made_from, at + value.size()));
+    }
+}
+
+// Whether the text is expanded by its value alone (the names found again
+// after it through the set), or by an action or rule of its own.
+bool replaced_by_value(macro m) {
+    switch (m) {
+    case macro::disp:
+    case macro::cls:
+    case macro::clreol:
+    case macro::nonstop:
+    case macro::more:
+    case macro::wait:
+    case macro::beep:
+    case macro::ifmember:
+    case macro::atx: return false;
+    default: return true;
+    }
+}
+
+// The working copies, one per level of expansion: a pause shown by @WAIT@
+// expands texts of its own while the outer one is half done. Kept from one
+// text to the next, so a line of a display file costs no allocation.
+struct expansion_buffers {
+    static constexpr int kept = 4;
+    std::string buffers[kept];
+    int depth = 0;
+};
+expansion_buffers expansion;
+
+// Takes the level's buffer for the time of one expansion.
+struct expansion_level {
+    int level;
+    expansion_level() : level(expansion.depth++) {}
+    ~expansion_level() { --expansion.depth; }
+    expansion_level(const expansion_level&) = delete;
+    expansion_level& operator=(const expansion_level&) = delete;
+};
+
 bool has_macro_marks(const std::string& text) {
     return std::memchr(text.data(), '$', text.size()) != nullptr ||
            std::memchr(text.data(), '@', text.size()) != nullptr;
@@ -190,27 +284,48 @@ bool kept_for_trace(const std::string& text) {
 
 void expand_macros(std::string& text) {
     if (!has_macro_marks(text) || kept_for_trace(text)) return;
+    name_set names = names_in(text);
+    if (names.bits[0] == 0 && names.bits[1] == 0) {
+        // No name at all: only the cut.
+        if (text.size() > text_capacity) text.resize(text_capacity);
+        return;
+    }
     // Our own working copy: a pause shown by @WAIT@ expands texts of its own.
-    std::string work;
+    const expansion_level level;
+    std::string spare;
+    std::string& work = level.level < expansion_buffers::kept ? expansion.buffers[level.level] : spare;
     work.reserve(text_capacity * 2);
     work.assign(text, 0, text_capacity);
 
     int restarts = 1;
-    name_set names = names_in(work);
     for (std::size_t index = first_restarting; index <= last_restarting; ++index) {
         index = next_name(names, index);
         if (index > last_restarting) break;
-        std::size_t at = work.find(macro_names[index]);
-        if (at == std::string::npos) continue;
-        expand_one(work, static_cast<macro>(index), at);
-        names = names_in(work);
+        const std::string_view name = macro_names[index];
+        const std::size_t at = work.find(name);
+        if (at == std::string::npos) {
+            drop_name(names, index);
+            continue;
+        }
+        const macro m = static_cast<macro>(index);
+        if (replaced_by_value(m)) {
+            if (auto value = macro_value(m)) replace_value_at(work, names, index, *value, at);
+        } else {
+            expand_one(work, m, at);
+            names = names_in(work);
+        }
         if (index > first_restarting && restarts < restart_limit) {
             ++restarts;
             index = first_restarting - 1;   // the loop's ++ makes it the first again
         }
     }
-    if (std::size_t at = work.find(macro_name(macro::disp)); at != std::string::npos)
-        expand_one(work, macro::disp, at);
-    expand_parameters(work);
-    text = std::move(work);
+    if (holds_name(names, static_cast<std::size_t>(macro::disp))) {
+        if (std::size_t at = work.find(macro_name(macro::disp)); at != std::string::npos)
+            expand_one(work, macro::disp, at);
+    }
+    if (holds_name(names, static_cast<std::size_t>(macro::param2)) ||
+        holds_name(names, static_cast<std::size_t>(macro::param3)) ||
+        holds_name(names, static_cast<std::size_t>(macro::param4)))
+        expand_parameters(work);
+    text.assign(work);
 }

@@ -346,6 +346,14 @@ constexpr std::array<bool, macro_count> one_pass_names = [] {
     return table;
 }();
 
+// A value holds a '$' or an '@' (a value is a few characters: looked at here
+// rather than by two calls).
+bool holds_mark(std::string_view value) {
+    for (char c : value)
+        if (c == '$' || c == '@') return true;
+    return false;
+}
+
 // The text's next mark at or after `from`; the text's size when none.
 std::size_t next_mark(std::string_view text, std::size_t from) {
     const char* const data = text.data();
@@ -530,8 +538,8 @@ bool expand_in_one_pass(std::string& text, table_passes& passes) {
         std::optional<std::string> value = macro_value(static_cast<macro>(index));
         const std::size_t name_size = macro_names[index].size();
         const std::size_t cut = value ? std::min(value->size(), value_capacity) : 0;
-        if (!value || std::memchr(value->data(), '$', cut) != nullptr ||
-            std::memchr(value->data(), '@', cut) != nullptr || length - times[index] * name_size + times[index] * cut > text_capacity) {
+        if (!value || holds_mark(std::string_view(*value).substr(0, cut)) ||
+            length - times[index] * name_size + times[index] * cut > text_capacity) {
             // The passes take over here, with this value in hand.
             work_text& work = passes.work;
             work.size = build(work.bytes.data(), index);

@@ -33,19 +33,6 @@ void replace_control(std::string& work, std::string_view name, std::string_view 
     replace_text(work, name, "");
 }
 
-// "@X" b f codes, the first one first, each exact code replaced wherever it
-// stands. A code cut short by the end of the text is invalid and vanishes.
-// The loop ends: a colour result starts with ESC and ends with "m", so it
-// never forms a new "@X" with its neighbours, and an empty result shortens
-// the text.
-void expand_colour_codes(std::string& work) {
-    std::size_t at;
-    while ((at = work.find("@X")) != std::string::npos) {
-        std::string code = work.substr(at, 4);
-        replace_text(work, code, code.size() < 4 ? std::string() : atx_to_ansi(code));
-    }
-}
-
 // Only conference 0, the main board, exists, and every caller belongs to it.
 bool member_of_conference(std::int32_t number) {
     return number == 0;
@@ -85,7 +72,7 @@ void expand_one(std::string& work, macro m, std::size_t at) {
     case macro::wait: press_enter(); break;
     case macro::beep: beep(); break;
     case macro::ifmember: expand_ifmember(work, at); return;
-    case macro::atx: expand_colour_codes(work); return;
+    case macro::atx: return;   // expand_colour_codes, on the working text
     default: return;   // a value: replace_value_at puts it in
     }
     // An action is taken once; up to ten occurrences of its name vanish.
@@ -291,6 +278,33 @@ void on_string(work_text& work, Step step) {
     work.assign(text);
 }
 
+// "@X" b f codes, the first one first, each exact code replaced wherever it
+// stands (ten at a time, as a value is). A code cut short by the end of the
+// text is invalid and vanishes. The loop ends: a colour result starts with
+// ESC and ends with "m", so it never forms a new "@X" with its neighbours,
+// and an empty result shortens the text.
+// Each search starts where the last replacement could have made an
+// occurrence: the text before that is unchanged and held none.
+void expand_colour_codes(work_text& work) {
+    constexpr std::string_view atx = macro_name(macro::atx);
+    std::size_t from = 0;
+    for (std::size_t at; (at = find_name(work, atx, from)) != std::string::npos;) {
+        char bytes[4];
+        const std::size_t size = std::min<std::size_t>(4, work.size - at);
+        std::memcpy(bytes, work.bytes.data() + at, size);
+        const std::string_view code(bytes, size);
+        const std::string_view sequence = size < 4 ? std::string_view() : atx_colour(code);
+        std::size_t found = at;
+        std::size_t lowest = at;   // an empty result can join a code left of the first
+        for (int round = 0; round < 10 && found != std::string::npos; ++round) {
+            put_value(work, found, code.size(), sequence);
+            lowest = std::min(lowest, found);
+            found = find_name(work, code, found >= size - 1 ? found - (size - 1) : 0);
+        }
+        from = lowest >= atx.size() - 1 ? lowest - (atx.size() - 1) : 0;
+    }
+}
+
 // Whether the text is expanded by its value alone (the names found again
 // after it through the set), or by an action or rule of its own.
 bool replaced_by_value(macro m) {
@@ -442,6 +456,10 @@ void run_passes(table_passes& passes, std::size_t index) {
         const macro m = static_cast<macro>(index);
         if (replaced_by_value(m)) {
             index = put_in_value(passes, index, at, macro_value(m));
+        } else if (m == macro::atx) {
+            expand_colour_codes(work);
+            passes.names = names_in(work.view());
+            index = after_expansion(passes, index);
         } else {
             on_string(work, [&](std::string& text) { expand_one(text, m, at); });
             passes.names = names_in(work.view());

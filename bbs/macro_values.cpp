@@ -1,6 +1,8 @@
 #include "bbs/macro_values.h"
 
+#include <charconv>
 #include <cstdint>
+#include <string>
 
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
@@ -37,8 +39,24 @@ std::string user_kbytes(record_field field) {
 
 std::string user_date(record_field field) { return yymmdd_to_date(user_raw(field)); }
 
-std::string grouped_int(std::int16_t value) { return group_thousands(int_to_text(value)); }
-std::string grouped_word(std::uint16_t value) { return group_thousands(word_to_text(value)); }
+// The decimal text of a 16-bit number grouped as group_thousands groups it
+// (the sign counted as a character: -123 gives -,123), made in place: the
+// time left is put in on every line of a screen that shows it.
+std::string grouped_number(std::int32_t value) {
+    char digits[8];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    const std::size_t n = error == std::errc() ? static_cast<std::size_t>(end - digits) : 0;
+    char grouped[12];
+    std::size_t made = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i != 0 && (n - i) % 3 == 0) grouped[made++] = ',';
+        grouped[made++] = digits[i];
+    }
+    return std::string(grouped, made);
+}
+
+std::string grouped_int(std::int16_t value) { return grouped_number(value); }
+std::string grouped_word(std::uint16_t value) { return grouped_number(value); }
 
 // PCBOARD.DAT's texts exist only once the file has been read.
 std::optional<std::string> pcbdat_text(const std::string& text) {

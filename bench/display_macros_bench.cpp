@@ -37,6 +37,23 @@ void expand_coloured_line(benchmark::State& state) {
 }
 BENCHMARK(expand_coloured_line);
 
+// A line of the coloured throughput screen as the display-file reader hands
+// it over: its @X codes already converted, a value, the time left and a
+// colour word still to expand.
+void expand_display_line(benchmark::State& state) {
+    quiet_channel();
+    door.first_name = "ANN";
+    const std::string line =
+        "\x1b[0;1;34m\xb3 \x1b[0;34m\xc0\xc4\xc4\xc4\x1b[0;1;34m\xc4\x1b[0;1m\xbf "
+        "\x1b[0;1;33m@FIRST@\x1b[0m (@TIMELEFT@ left) $YELLOW$";
+    for (auto _ : state) {
+        std::string text = line;
+        expand_macros(text);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(expand_display_line);
+
 void expand_plain_line(benchmark::State& state) {
     quiet_channel();
     std::string line(79, 'x');

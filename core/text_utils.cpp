@@ -71,13 +71,16 @@ std::string two_digits(std::uint16_t value) {
 }
 
 std::string group_thousands(std::string_view text) {
-    std::string result = cut_text(text, group_capacity);
-    std::size_t n = result.size();
-    if (n > 0 && result.back() == 'k') --n;
-    while (n > 3) {
-        n -= 3;
-        result.insert(n, 1, ',');
-    }
+    text = text.substr(0, std::min(text.size(), group_capacity));
+    std::size_t n = text.size();
+    if (n > 0 && text.back() == 'k') --n;
+    if (n <= 3) return std::string(text);   // most values: nothing to group
+    std::string result;
+    result.reserve(text.size() + (n - 1) / 3);
+    const std::size_t head = n % 3 == 0 ? 3 : n % 3;
+    result.append(text.substr(0, head));
+    for (std::size_t at = head; at < n; at += 3) result.append(1, ',').append(text.substr(at, 3));
+    result.append(text.substr(n));
     return cut_text(result, group_capacity);
 }
 

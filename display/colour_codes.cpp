@@ -1,7 +1,9 @@
 #include "display/colour_codes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "display/output.h"
 #include "screen/local_screen.h"
@@ -38,11 +40,19 @@ constexpr std::array<sgr_sequence, 256> sgr_sequences = [] {
 
 std::string colour_sequence(std::string_view params) {
     std::string& current = colour.current_colour;
-    current.clear();
-    if (colour.ansi_enabled) {
-        current.append("\x1b[").append(params).append("m");
-        if (current.size() > colour_capacity) current.resize(colour_capacity);
+    if (!colour.ansi_enabled) {
+        current.clear();
+        return current;
     }
+    // Made whole and stored at once: a colour word costs one copy.
+    char sequence[colour_capacity];
+    const std::size_t taken = std::min(params.size(), colour_capacity - 2);
+    sequence[0] = '\x1b';
+    sequence[1] = '[';
+    std::memcpy(sequence + 2, params.data(), taken);
+    std::size_t size = 2 + taken;
+    if (size < colour_capacity) sequence[size++] = 'm';
+    current.assign(sequence, size);
     return current;
 }
 

@@ -140,6 +140,9 @@ void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) 
             return;
         }
         if (edit_key(field, key) || call.dropped) break;
+        // The echo goes now: the disconnect warning's look at the clock and
+        // the next wait's checks can come after it.
+        com_flush();
     }
     output.current_line = (prompt + buffer).substr(0, text_capacity);
     forget_placed_cursor();

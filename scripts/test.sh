@@ -12,7 +12,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOOR_TESTS=ON -DDOOR_BENCH=ON
 cmake --build build -j "$jobs"
 # The levels' libraries as built: no call reaches a higher level.
-scripts/check_layers.sh build
+scripts/check_layers.sh --strict build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # A release build too: the optimiser finds warnings the others do not.

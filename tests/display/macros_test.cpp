@@ -129,6 +129,29 @@ TEST_F(macros_test, every_occurrence_is_replaced_across_restarts) {
     EXPECT_EQ(expanded(twelve), want);
 }
 
+// The names go in by their order in the table, lowest first, starting over
+// after each: a name that a replacement makes (here $TIME$, out of the text
+// around an empty @INCONF@ or around the first name) is put in as well, and
+// the colour words are looked up in that order, so the last colour current
+// is the one furthest down the table, wherever it stands in the text.
+TEST_F(macros_test, names_go_in_by_the_tables_order) {
+    struct { const char* first; const char* text; const char* want; } cases[] = {
+        {"", "[$TIM@INCONF@E$]", "[65]"},
+        {"", "[$TIM$FIRST$E$]", "[65]"},
+        {"TIM", "[$@FIRST@E$]", "[65]"},
+        {"TIM", "@FIRST@@USER@|$NAME$$FIRST$", "TIMANN SMITH|ANN SMITHTIM"},
+        {"TIM", "@FIRST@$", "TIM$"},
+    };
+    for (auto& c : cases) {
+        door.first_name = c.first;
+        EXPECT_EQ(expanded(c.text), c.want) << c.text;
+    }
+    EXPECT_EQ(expanded("$YELLOW$x$RED$"), "\x1b[0;1;33mx" + red);
+    EXPECT_EQ(colour.current_colour, "\x1b[0;1;33m");
+    EXPECT_EQ(expanded("$RED$x$YELLOW$"), red + "x\x1b[0;1;33m");
+    EXPECT_EQ(colour.current_colour, "\x1b[0;1;33m");
+}
+
 TEST_F(macros_test, parameter_values_are_put_in_last_and_shown_as_they_are) {
     message_params.param3_text = "$RED$@X1F";
     door.user_name = "$RED$ANN";

@@ -139,7 +139,6 @@ void cancel_output();
 // (the display its paging state and type-ahead, the line editor its command
 // line). Installed once at start-up; the same reaction twice runs once.
 void com_on_cancel(cancel_reaction_fn reaction);
-void com_service();                 // the service step; never blocks
 // The service step as the wait loop runs it after each wake-up: true when
 // it moved bytes or found the line gone (the wake-up was the line's).
 bool com_wait_service();

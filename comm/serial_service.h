@@ -3,6 +3,7 @@
 // in use, and writes what the line will take, all without blocking.
 #pragma once
 
+void com_service();                 // the service step; never blocks
 bool service_output_waiting();      // bytes queued here or held by the line layer
 // Carrier as the line shows it, without a service step. A line found gone
 // (hung up, DCD low) is recorded in the call record: the call ends.

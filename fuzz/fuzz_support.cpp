@@ -82,8 +82,9 @@ void fuzz_reset() {
         fake_process_reset();
         fake_env_reset();
         fake_files_fail_next(fake_file_op::open, 0, 0);
-        reset_console_modules();
-        reset_dosio_modules();
+        reset_screen_modules();
+        reset_sysop_modules();
+        reset_core_modules();
         reset_bbs_modules();
         reset_display_modules();
         reset_display_files_modules();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "comm/serial_port.h"
+#include "comm/serial_service.h"
 #include "tests/comm/open_line.h"
 #include "tests/fakes/fake_serial.h"
 

@@ -1,4 +1,5 @@
 #include "comm/serial_port.h"
+#include "comm/serial_service.h"
 #include <gtest/gtest.h>
 #include <string>
 #include "comm/port_select.h"

@@ -15,7 +15,7 @@
 #include "tests/fakes/fake_env.h"
 #include "tests/fakes/fake_files.h"
 #include "tests/fakes/fake_process.h"
-#include "tests/support/dosio_capture.h"
+#include "tests/support/report_capture.h"
 #include "tests/support/reset.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::string read_bytes(const std::string& path) {
 
 void start() {
     reset_all();
-    capture_dosio_output();
+    capture_core_reports();
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ TEST(file_layer, retry_count_from_the_environment) {
 TEST(file_layer, missing_file_is_silent) {
     start();
     EXPECT_EQ(dos_open("NOFILE.DAT", 0), -1);
-    EXPECT_EQ(captured_dosio_output(), "");
+    EXPECT_EQ(captured_core_reports(), "");
     EXPECT_EQ(clock_ms(), 0u);   // no pause either
 }
 
@@ -112,7 +112,7 @@ TEST(file_layer, names_are_trimmed_and_blank_names_fail_quietly) {
     EXPECT_EQ(dos_open("   \t", 0), -1);
     EXPECT_EQ(dos_create("   "), -1);
     EXPECT_FALSE(dos_exists("  "));
-    EXPECT_EQ(captured_dosio_output(), "");
+    EXPECT_EQ(captured_core_reports(), "");
     std::string long_name(70, 'N');
     EXPECT_GE(dos_create(long_name), 0);
     EXPECT_TRUE(std::filesystem::exists(std::string(64, 'N')));   // cut to 64
@@ -138,7 +138,7 @@ TEST(file_layer, reads_are_retried_only_when_denied) {
     EXPECT_EQ(captured_dos_errors().size(), 2u);
     EXPECT_EQ(captured_dos_errors()[0], " DOS error [ACCESS DENIED] on file [DATA] during [READ]");
 
-    capture_dosio_output();
+    capture_core_reports();
     fake_files_fail_next(fake_file_op::read, EIO, 1);
     EXPECT_EQ(dos_read(handle, buffer, 4), -1);   // not retried
     EXPECT_EQ(captured_dos_errors().size(), 1u);
@@ -167,7 +167,7 @@ TEST(file_layer, write_short_and_seeks) {
     EXPECT_EQ(dos_seek_result(), 5);
     EXPECT_TRUE(dos_rseek(handle, 65535, 65535, 0));   // the product is 32-bit unsigned
     EXPECT_EQ(static_cast<std::uint32_t>(dos_seek_result()), 65535u * 65535u);
-    capture_dosio_output();
+    capture_core_reports();
     fake_files_fail_next(fake_file_op::seek, EINVAL);
     EXPECT_FALSE(dos_lseek(handle, 0, 0));
     ASSERT_EQ(captured_dos_errors().size(), 1u);
@@ -204,10 +204,10 @@ TEST(file_layer, exists_counts_directories_and_traces) {
     EXPECT_TRUE(dos_exists("gen\\HELP.TXT"));
     EXPECT_TRUE(dos_exists("GEN\\*.TXT"));
     EXPECT_FALSE(dos_exists("GEN\\*.DAT"));
-    EXPECT_EQ(captured_dosio_output(), "");
+    EXPECT_EQ(captured_core_reports(), "");
     file_layer.trace_enabled = true;
     EXPECT_FALSE(dos_exists("X "));
-    EXPECT_EQ(captured_dosio_output(), "dos_exists(X)? -> FALSE\r\n");
+    EXPECT_EQ(captured_core_reports(), "dos_exists(X)? -> FALSE\r\n");
 }
 
 TEST(file_layer, dos_drive_paths_ignore_case) {
@@ -327,7 +327,7 @@ TEST(file_layer, the_plain_sink_writes_reports_out_and_a_failure_ends_with_99) {
     start();
     set_report_sink(plain_report_sink);
     file_report_line("Sorry, no disk space for B.DAT");
-    EXPECT_EQ(captured_dosio_output(), "Sorry, no disk space for B.DAT\r\n");
+    EXPECT_EQ(captured_core_reports(), "Sorry, no disk space for B.DAT\r\n");
 
     struct {
         std::function<void()> call;
@@ -350,6 +350,6 @@ TEST(file_layer, the_plain_sink_writes_reports_out_and_a_failure_ends_with_99) {
         } catch (const fake_exit& e) {
             EXPECT_EQ(e.code, 99);
         }
-        EXPECT_EQ(captured_dosio_output(), c.want);
+        EXPECT_EQ(captured_core_reports(), c.want);
     }
 }

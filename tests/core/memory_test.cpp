@@ -4,7 +4,7 @@
 
 #include "core/file_layer.h"
 #include "tests/fakes/fake_process.h"
-#include "tests/support/dosio_capture.h"
+#include "tests/support/report_capture.h"
 #include "tests/support/reset.h"
 
 TEST(memory, saved_strings) {
@@ -29,11 +29,11 @@ TEST(memory, saved_strings) {
 
 TEST(memory, savestr_warns_when_short_of_room) {
     reset_all();
-    capture_dosio_output();
+    capture_core_reports();
     fake_process_set_memory(64);
     saved_string p;
     savestr(p, "ABC");
-    EXPECT_EQ(captured_dosio_output(), "out of heap, savestr: [ABC]\r\n");
+    EXPECT_EQ(captured_core_reports(), "out of heap, savestr: [ABC]\r\n");
     EXPECT_EQ(saved_text(p), "ABC");
 }
 
@@ -56,7 +56,7 @@ TEST(memory, dos_blocks_are_whole_paragraphs_and_zeroed) {
 
 TEST(memory, refused_block_reports_and_ends_with_99) {
     reset_all();
-    capture_dosio_output();
+    capture_core_reports();
     fake_process_set_memory(1000);
     dos_block block;
     try {
@@ -65,6 +65,6 @@ TEST(memory, refused_block_reports_and_ends_with_99) {
     } catch (const fake_exit& e) {
         EXPECT_EQ(e.code, 99);
     }
-    EXPECT_EQ(captured_dosio_output(),
+    EXPECT_EQ(captured_core_reports(),
               "\r\ndos_getmem: Can't allocate 8704 bytes.\r\nLargest available block is 992 bytes.");
 }

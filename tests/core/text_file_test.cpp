@@ -8,7 +8,7 @@
 #include "core/file_layer.h"
 #include "tests/fakes/fake_files.h"
 #include "tests/fakes/fake_process.h"
-#include "tests/support/dosio_capture.h"
+#include "tests/support/report_capture.h"
 #include "tests/support/reset.h"
 
 namespace {
@@ -107,11 +107,11 @@ TEST(text_file, append_over_the_end_mark) {
 
 TEST(text_file, open_results_and_runtime_errors) {
     reset_all();
-    capture_dosio_output();
+    capture_core_reports();
     text_file file;
     assign_file(file, "MISSING.TXT");
     EXPECT_EQ(text_try_reset(file), 2);
-    EXPECT_EQ(captured_dosio_output(), "");
+    EXPECT_EQ(captured_core_reports(), "");
     assign_file(file, "NODIR\\MISSING.TXT");
     EXPECT_EQ(text_try_reset(file), 65535);   // after a report
     EXPECT_EQ(captured_dos_errors().size(), 1u);

@@ -10,7 +10,7 @@
 #include "core/file_layer.h"
 #include "core/text_utils.h"
 #include "tests/fatal/fatal_test_support.h"
-#include "tests/support/dosio_capture.h"
+#include "tests/support/report_capture.h"
 #include "bbs/startup.h"
 #include "screen/local_screen.h"
 #include "input/key_input.h"
@@ -117,9 +117,9 @@ TEST_F(fatal_test, an_error_file_that_cannot_be_written_is_skipped_and_the_rest_
 }
 
 TEST_F(fatal_test, report_error_beeps_twice_and_cuts_the_message_at_128) {
-    capture_dosio_output();
+    capture_core_reports();
     EXPECT_EQ(exit_code_of([] { report_error(std::string(200, 'x')); }), 99);
-    EXPECT_EQ(captured_dosio_output(), "\a\a\r\n");
+    EXPECT_EQ(captured_core_reports(), "\a\a\r\n");
     EXPECT_EQ(reported(), " Error: " + std::string(128, 'x'));
 }
 

@@ -18,7 +18,7 @@
 #include "bbs/pcboard_sys.h"
 #include "bbs/user_record.h"
 #include "core/file_layer.h"
-#include "tests/support/dosio_capture.h"
+#include "tests/support/report_capture.h"
 #include "tests/support/pcboard_fixture.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/reset.h"
@@ -48,7 +48,7 @@ std::string users_path;
 void start() {
     reset_all();
     std::string dir = temp_dir_fresh();
-    capture_dosio_output();
+    capture_core_reports();
     file_layer.report_wait_ms = 5;   // the real clock: keep the pauses short
     file_layer.retry_count = 3;
     std::vector<users_fixture> users(record_count);
@@ -94,7 +94,7 @@ TEST(bbs_user_lock, record_held_by_another_node_is_retried_then_transferred_whol
     }
 
     // Reading under the same held lock gives the record as it stands.
-    capture_dosio_output();
+    capture_core_reports();
     pcb.user_record.fill(0);
     load_user();
     EXPECT_EQ(lock_reports().size(), 3u);
@@ -102,7 +102,7 @@ TEST(bbs_user_lock, record_held_by_another_node_is_retried_then_transferred_whol
 
     // Once the other node lets go, nothing is reported.
     holder.release();
-    capture_dosio_output();
+    capture_core_reports();
     save_user();
     load_user();
     EXPECT_TRUE(captured_dos_errors().empty());

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include "comm/serial_port.h"
+#include "comm/serial_service.h"
 #include "core/call.h"
 #include "display/output.h"
 #include "platform/clock.h"

@@ -8,7 +8,7 @@
 
 #include "core/file_layer.h"
 #include "platform/files.h"
-#include "tests/support/dosio_capture.h"
+#include "tests/support/report_capture.h"
 #include "tests/support/reset.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 void start() {
     reset_all();
-    capture_dosio_output();
+    capture_core_reports();
     file_layer.report_wait_ms = 0;
     unsetenv("DOSDRIVE_C");
     unsetenv("DOSDRIVE_D");
@@ -51,7 +51,7 @@ TEST(platform_files, missing_file_and_missing_directory) {
     setenv("DOSDRIVE_C", dir.c_str(), 1);
     EXPECT_EQ(dos_open("C:\\PCB\\NOFILE", 0), -1);   // C:\PCB does not exist either
     EXPECT_EQ(captured_dos_errors().size(), 1u);
-    capture_dosio_output();
+    capture_core_reports();
     std::filesystem::create_directory("pcb");
     EXPECT_EQ(dos_open("C:\\PCB\\NOFILE", 0), -1);
     EXPECT_TRUE(captured_dos_errors().empty());

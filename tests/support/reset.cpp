@@ -4,8 +4,9 @@
 
 void reset_all() {
     reset_fakes();
-    reset_console_modules();
-    reset_dosio_modules();
+    reset_screen_modules();
+    reset_sysop_modules();
+    reset_core_modules();
     reset_bbs_modules();
     reset_display_modules();
     reset_display_files_modules();

@@ -5,8 +5,9 @@ void reset_all();
 
 // One per subsystem, each in its own reset_<subsystem>.cpp, in start-up order.
 void reset_fakes();
-void reset_console_modules();
-void reset_dosio_modules();
+void reset_screen_modules();
+void reset_sysop_modules();
+void reset_core_modules();
 void reset_bbs_modules();
 void reset_display_modules();
 void reset_display_files_modules();

@@ -7,7 +7,7 @@
 #include "fatal/fatal_error.h"
 #include "fatal/file_reports.h"
 
-void reset_dosio_modules() {
+void reset_core_modules() {
     call_reset();
     waits_reset();
     wait_services_reset();   // reset_all installs them again

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-void capture_dosio_output();
-const std::string& captured_dosio_output();
+void capture_core_reports();
+const std::string& captured_core_reports();
 // The captured report lines (" DOS error [...") only.
 std::vector<std::string> captured_dos_errors();

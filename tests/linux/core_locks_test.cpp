@@ -9,7 +9,7 @@
 #include "core/file_layer.h"
 #include "core/file_lock.h"
 #include "platform/clock.h"
-#include "tests/support/dosio_capture.h"
+#include "tests/support/report_capture.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/reset.h"
 #include "tests/support/temp_dir.h"
@@ -19,14 +19,14 @@ namespace {
 void start() {
     reset_all();
     temp_dir_fresh();
-    capture_dosio_output();
+    capture_core_reports();
     file_layer.report_wait_ms = 5;   // the real clock: keep the pauses short
     file_layer.retry_count = 3;
 }
 
 }  // namespace
 
-TEST(dosio_locks, record_held_by_another_process_is_access_denied) {
+TEST(core_locks, record_held_by_another_process_is_access_denied) {
     start();
     std::ofstream("USERS") << std::string(1024, ' ');
     lock_holder holder("USERS", 256, 128);
@@ -47,7 +47,7 @@ TEST(dosio_locks, record_held_by_another_process_is_access_denied) {
     dos_close(handle);
 }
 
-TEST(dosio_locks, our_lock_holds_off_another_process) {
+TEST(core_locks, our_lock_holds_off_another_process) {
     start();
     std::ofstream("USERS") << std::string(1024, ' ');
     std::int16_t handle = dos_open("USERS", 2);
@@ -59,7 +59,7 @@ TEST(dosio_locks, our_lock_holds_off_another_process) {
     dos_close(handle);
 }
 
-TEST(dosio_locks, whole_file_lock_between_processes) {
+TEST(core_locks, whole_file_lock_between_processes) {
     start();
     int held = lock_file_acquire("SCORES", 0);
     ASSERT_GE(held, 0);

@@ -1,4 +1,4 @@
-#include "tests/support/dosio_capture.h"
+#include "tests/support/report_capture.h"
 
 #include <sstream>
 
@@ -12,13 +12,13 @@ void capture_sink(std::string_view text) { captured += text; }
 
 }  // namespace
 
-void capture_dosio_output() {
+void capture_core_reports() {
     captured.clear();
     file_layer.trace_output = capture_sink;
     file_layer.standard_output = capture_sink;
 }
 
-const std::string& captured_dosio_output() { return captured; }
+const std::string& captured_core_reports() { return captured; }
 
 std::vector<std::string> captured_dos_errors() {
     std::vector<std::string> lines;

@@ -236,7 +236,7 @@ void put_value(work_text& work, std::size_t at, std::size_t name_size, std::stri
     char* const data = work.bytes.data();
     const std::size_t tail = work.size - at - name_size;
     if (value.size() != name_size) std::memmove(data + at + value.size(), data + at + name_size, tail);
-    std::memcpy(data + at, value.data(), value.size());
+    if (!value.empty()) std::memcpy(data + at, value.data(), value.size());
     work.size = std::min(at + value.size() + tail, text_capacity);
 }
 
@@ -567,7 +567,7 @@ bool expand_in_one_pass(std::string& text, table_passes& passes) {
         }
         length = length - times[index] * name_size + times[index] * cut;
         if (index > first_restarting) ++expansions_restarting;
-        std::memcpy(value_bytes.data() + value_end, value->data(), cut);
+        if (cut > 0) std::memcpy(value_bytes.data() + value_end, value->data(), cut);
         value_at[index] = static_cast<std::uint16_t>(value_end);
         value_size[index] = static_cast<std::uint8_t>(cut);
         value_end += cut;

@@ -189,6 +189,7 @@ TEST_F(macros_test, colour_codes_and_colour_words) {
         {"$RED$x$DEFAULT$", red + "x\x1b[0m"},
         {"A@X1", "A"},            // cut short at the end: gone, no colour
         {"A@X", "A"},
+        {"\x01@X", "\x01"},     // a control byte before a cut code: nothing put in
         {"@X0eB", "B"},           // invalid codes vanish
         {"@@X0EX", "@\x1b[0;1;33mX"},
     };

@@ -51,5 +51,5 @@ void printer_line(std::string_view text) {
     if (print_all(text)) return;
     // The printer timed out: it stays off for the rest of the run.
     set_pcbsys_flag(pcbsys_field::printer, false);
-    output.printer_echo = false;
+    set_printer_echo(false);
 }

@@ -139,6 +139,9 @@ void cancel_output();
 // (the display its paging state and type-ahead, the line editor its command
 // line). Installed once at start-up; the same reaction twice runs once.
 void com_on_cancel(cancel_reaction_fn reaction);
+// While the door waits for a key, Ctrl-S is a key like any other; the next
+// send makes it the caller's XOFF again.
+inline void com_xoff_is_a_key() { comm.xoff_char = 255; }
 // The service step as the wait loop runs it after each wake-up: true when
 // it moved bytes or found the line gone (the wake-up was the line's).
 bool com_wait_service();

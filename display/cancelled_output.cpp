@@ -4,5 +4,5 @@
 
 void output_cancelled() {
     paging_ctrl_k();
-    output.local_type_ahead.clear();
+    forget_type_ahead();
 }

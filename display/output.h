@@ -45,6 +45,22 @@ struct output_state {
 inline output_state output;
 inline void output_reset() { output = {}; }
 
+// The local type-ahead: the next key typed while output ran (none: 0 and
+// false), the keys a sysop macro types, and forgetting them all.
+inline bool take_type_ahead_key(std::uint8_t& key) {
+    if (output.local_type_ahead.empty()) return false;
+    key = static_cast<std::uint8_t>(output.local_type_ahead.front());
+    output.local_type_ahead.erase(0, 1);
+    return true;
+}
+inline void type_ahead(std::string_view keys) {
+    output.local_type_ahead.assign(keys.substr(0, type_ahead_capacity));
+}
+inline void forget_type_ahead() { output.local_type_ahead.clear(); }
+// The caller's line as it now stands after a prompt redrawn from the editor.
+inline void set_current_line(std::string_view text) { output.current_line.assign(text.substr(0, text_capacity)); }
+inline void set_printer_echo(bool on) { output.printer_echo = on; }
+
 // The core: polls the local keyboard once, then sends the text (cut at 255)
 // to the serial line, the trace file, the printer and the local console, in
 // that order. An empty text is a pure keyboard poll.

@@ -170,9 +170,7 @@ std::uint8_t wait_for_key() {
 }
 
 std::uint8_t next_key() {
-    if (!output.local_type_ahead.empty()) {
-        auto key = static_cast<std::uint8_t>(output.local_type_ahead.front());
-        output.local_type_ahead.erase(0, 1);
+    if (std::uint8_t key; take_type_ahead_key(key)) {
         key_input.key_from_remote = false;
         return key;
     }
@@ -184,7 +182,7 @@ std::uint8_t next_key() {
         close_input_file();
     }
     com_flush();
-    comm.xoff_char = 255;   // Ctrl-S is an ordinary key while the caller types
+    com_xoff_is_a_key();   // Ctrl-S is an ordinary key while the caller types
     return wait_for_key();
 }
 

@@ -46,7 +46,7 @@ std::string shown_text(const edit_field& field) {
 }
 
 void redraw_prompt(const std::string& prompt) {
-    output.local_type_ahead.clear();
+    forget_type_ahead();
     emit_text("\r");
     emit_text(prompt);
     paging_restart();
@@ -144,6 +144,6 @@ void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) 
         // the next wait's checks can come after it.
         com_flush();
     }
-    output.current_line = (prompt + buffer).substr(0, text_capacity);
+    set_current_line(prompt + buffer);
     forget_placed_cursor();
 }

@@ -32,7 +32,7 @@ void read_command_line(int erase_mode) {
 void read_command() { read_command_line(0); }
 
 void request_redraw() {
-    output.local_type_ahead.clear();
+    forget_type_ahead();
     paging_abort();
 }
 

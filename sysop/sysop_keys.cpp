@@ -51,7 +51,7 @@ void switch_trace() {
 }
 
 void switch_printer_echo() {
-    output.printer_echo = !output.printer_echo;
+    set_printer_echo(!output.printer_echo);
     if (output.printer_echo) {
         // The printer gets plain text, and so does the caller from now on.
         set_ansi_enabled(false);
@@ -61,7 +61,7 @@ void switch_printer_echo() {
 
 void sysop_macro(std::uint8_t scan) {
     std::string text = pcbdat.sysop_macros[static_cast<std::size_t>(scan - scan::shift_f1)] + "\r";
-    output.local_type_ahead = cut_text(text, type_ahead_capacity);
+    type_ahead(text);
 }
 
 int status_page_after(std::uint8_t scan) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bbs/pcboard_dat.h"
+#include "bbs/record_fields.h"
 #include "core/file_layer.h"
 #include "core/text_utils.h"
 #include "display/colour_codes.h"
@@ -21,17 +22,26 @@ constexpr std::int32_t seconds_per_day = 86400;
 
 using node_record = std::array<std::uint8_t, node_record_size>;
 
-std::string field(const node_record& record, std::size_t offset, std::size_t width) {
-    return std::string(reinterpret_cast<const char*>(record.data()) + offset, width);
+// The node status record's fields: the first two bytes hold the node's
+// status letter, or the number of the node it pages for a chat.
+constexpr record_field status_field{0, 2, field_kind::text};
+constexpr record_field node_field{2, 2, field_kind::text};
+constexpr record_field name_field{4, 25, field_kind::text};
+constexpr record_field city_field{29, 24, field_kind::text};
+static_assert(city_field.offset + city_field.width == node_record_size);
+
+std::string field(const node_record& record, const record_field& f) {
+    return field_raw(record, f.offset, f.width);
 }
 
-std::string trimmed(const node_record& record, std::size_t offset, std::size_t width) {
-    std::string text = field(record, offset, width);
+// The field without the blanks and control bytes at its end.
+std::string trimmed(const node_record& record, const record_field& f) {
+    std::string text = field(record, f);
     trim_right(text);
     return text;
 }
 
-bool record_unused(const node_record& record) { return record[2] == ' '; }
+bool record_unused(const node_record& record) { return record[node_field.offset] == ' '; }
 
 const char* status_text(std::uint8_t letter) {
     switch (letter) {
@@ -50,12 +60,12 @@ const char* status_text(std::uint8_t letter) {
 }
 
 void list_node(const node_record& record) {
-    set_message_text(2, field(record, 2, 2));
+    set_message_text(2, field(record, node_field));
     display_text("$RED$ $2$    ");
-    display_text("$GREEN$" + pad_right(status_text(record[0]), 21));
-    set_message_text(3, trimmed(record, 4, 25));
+    display_text("$GREEN$" + pad_right(status_text(record[status_field.offset]), 21));
+    set_message_text(3, trimmed(record, name_field));
     display_text("   $CYAN$$3$");
-    std::string city = trimmed(record, 29, 24);
+    std::string city = trimmed(record, city_field);
     if (!city.empty() && city[0] != ' ') plain_text(" - " + city);
     clear_to_eol();
     new_line();
@@ -72,7 +82,7 @@ bool poll_due() {
 }
 
 void show_chat_request(const block_file& file, const node_record& record) {
-    set_message_text(3, trimmed(record, 4, 25));
+    set_message_text(3, trimmed(record, name_field));
     erase_line(0);
     set_message_word(5, block_position(file));   // the paging node
     display_text("$RED$($3$) on node ($5W$) wants to CHAT with you!");
@@ -116,7 +126,7 @@ void poll_chat_request() {
         if (block_reader.block_error) break;
         if (record_unused(record)) continue;
         // A record with no digits in its first two bytes pages nobody.
-        std::int16_t paged = digits_int(field(record, 0, 2));
+        std::int16_t paged = digits_int(field(record, status_field));
         if (paged == 0 || paged != mine) continue;
         show_chat_request(file, record);
     }

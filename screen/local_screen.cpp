@@ -134,41 +134,6 @@ std::size_t parse_sequence(std::string_view text, std::size_t i) {
 
 constexpr char escape = 0x1b;
 
-// The few glyphs between two colour codes of a coloured screen, moved over
-// here rather than by a call: at most 16 that need no wrap and no look of
-// their own. Returns how many.
-std::size_t short_glyph_run(std::string_view text, std::size_t from) {
-    const int x = video.cursor_x;
-    const std::size_t columns_left = x < screen_columns ? static_cast<std::size_t>(screen_columns - x) : 0;
-    const std::size_t limit = std::min({text.size(), from + 16, from + columns_left});
-    std::size_t end = from;
-    // A word at a time: its first control byte or ESC ends the run (the
-    // lowest byte a test marks is exact; the ones above it may not be).
-    while (end + 8 <= text.size() && end < limit) {
-        const std::uint64_t word = load_8(text.data() + end);
-        const std::uint64_t controls = (word - byte_ones * 14) & ~word & byte_highs;
-        const std::uint64_t not_escape = word ^ (byte_ones * escape);
-        const std::uint64_t escapes = (not_escape - byte_ones) & ~not_escape & byte_highs;
-        const std::uint64_t stops = controls | escapes;
-        const std::size_t glyphs = stops == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-        const std::size_t taken = std::min(glyphs, limit - end);
-        end += taken;
-        if (taken < 8) break;
-    }
-    if (end + 8 > text.size()) {
-        while (end < limit) {
-            const auto byte = static_cast<std::uint8_t>(text[end]);
-            if (byte < 14 || byte == escape) break;
-            ++end;
-        }
-    }
-    if (end != from) {
-        const int y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
-        video_put_cursor(x + static_cast<int>(end - from), y);
-    }
-    return end - from;
-}
-
 // A colour sequence whose colours do not depend on what came before: the
 // reset "0" first, then digits and semicolons only, up to the "m".
 bool self_contained_colours(std::string_view sequence) {
@@ -198,6 +163,8 @@ console_state::colour_memo& memo_for(std::string_view sequence) {
 void remember_colours(std::string_view sequence) {
     if (!self_contained_colours(sequence)) return;
     console_state::colour_memo& memo = memo_for(sequence);
+    // Zeros after the bytes: a short one is then compared as one word.
+    memo.bytes.fill(0);
     std::copy(sequence.begin(), sequence.end(), memo.bytes.begin());
     memo.size = static_cast<std::uint8_t>(sequence.size());
     memo.foreground = console.foreground;
@@ -263,6 +230,127 @@ const console_state::colour_memo* shorter_remembered(std::string_view text, std:
     for (std::size_t i = 0; i < sequence.size(); ++i)
         if (sequence[i] != memo.bytes[i]) return nullptr;
     return &memo;
+}
+
+// The first byte in the word that is a control byte (below 14) or ESC, as
+// a count of the bytes before it; 8 when there is none. The lowest byte a
+// test marks is exact (the ones above it may not be).
+inline std::size_t glyphs_in_word(std::uint64_t word) {
+    const std::uint64_t controls = (word - byte_ones * 14) & ~word & byte_highs;
+    const std::uint64_t not_escape = word ^ (byte_ones * escape);
+    const std::uint64_t escapes = (not_escape - byte_ones) & ~not_escape & byte_highs;
+    const std::uint64_t stops = controls | escapes;
+    return stops == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+}
+
+// Nothing drawn and nothing streamed: the cursor and the colours are all
+// there is to keep. One pass from text[i], the cursor in locals: a run of
+// glyphs moves it by its length at once (wrapping at column 80, the last
+// row of the window staying the last), a control byte acts as video_advance
+// has it act, a colour sequence met before sets its colours from its memo,
+// and any other sequence is interpreted as ever. The first byte moved over
+// keeps the cursor in the window and ends a park, as a write does.
+void headless_filter(std::string_view text, std::size_t i) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    const int bottom = video.window_bottom;
+    const bool monochrome = console.monochrome;
+    int x = video.cursor_x;
+    int y = video.cursor_y;
+    bool moved = false;
+    while (i < size) {
+        std::size_t stop = i;
+        for (;;) {
+            if (stop + 8 > size) {
+                while (stop < size) {
+                    const auto byte = static_cast<std::uint8_t>(data[stop]);
+                    if (byte < 14 || byte == escape) break;
+                    ++stop;
+                }
+                break;
+            }
+            const std::size_t glyphs = glyphs_in_word(load_8(data + stop));
+            stop += glyphs;
+            if (glyphs < 8) break;
+        }
+        if (stop != i || (stop < size && data[stop] != escape)) {
+            if (!moved) {
+                moved = true;
+                y = std::clamp(y, video.window_top, bottom);
+                if (x > screen_columns) {   // left there by a clipped write
+                    x = 1;
+                    if (y < bottom) ++y;
+                }
+            }
+            x += static_cast<int>(stop - i);
+            if (x > screen_columns) {
+                const int rows = (x - 1) / screen_columns;
+                x -= rows * screen_columns;
+                y = std::min(y + rows, bottom);
+            }
+        }
+        i = stop;
+        if (i == size) break;
+        const auto byte = static_cast<std::uint8_t>(data[i]);
+        if (byte != escape) {
+            ++i;
+            switch (byte) {
+            case 13: x = 1; break;
+            case 10: if (y < bottom) ++y; break;
+            case 8: if (x > 1) --x; break;
+            case 7: terminal_beep(); break;
+            default:   // a glyph
+                if (++x > screen_columns) {
+                    x = 1;
+                    if (y < bottom) ++y;
+                }
+                break;
+            }
+            continue;
+        }
+        // The byte after ESC (normally '[') is passed over unexamined.
+        const std::size_t params = i + 2 > size ? size : i + 2;
+        if (!monochrome) {
+            // A sequence of up to eight bytes ends at the word's first "m":
+            // its memo holds the same word, zeros after it, or it is none
+            // met before. (Only sequences that begin with the reset are
+            // remembered, so a match begins with it too.) Near the end of
+            // the text the word is the bytes there are, zeros after them.
+            std::uint64_t word = 0;
+            if (params + 8 <= size) {
+                word = load_8(data + params);
+            } else {
+                for (std::size_t k = params; k < size; ++k)
+                    word |= std::uint64_t{static_cast<std::uint8_t>(data[k])} << (8 * (k - params));
+            }
+            const std::uint64_t not_m = word ^ (byte_ones * 'm');
+            const std::uint64_t marks = (not_m - byte_ones) & ~not_m & byte_highs;   // the first mark is exact
+            if (marks != 0) {
+                const unsigned bits = static_cast<unsigned>(std::countr_zero(marks)) + 1;   // 8 per byte, the "m"'s last
+                const std::uint64_t head = word & (~std::uint64_t{0} >> (64 - bits));
+                const console_state::colour_memo& memo = console.colour_memos[memo_slot_of_head(head)];
+                if (load_8(memo.bytes.data()) == head) {
+                    console.foreground = memo.foreground;
+                    console.background = memo.background;
+                    video_set_attr(memo.attr);
+                    i = params + bits / 8;
+                    continue;
+                }
+            }
+        }
+        if (std::size_t after = remembered_colours(text, params); after != 0) {
+            i = after;
+            continue;
+        }
+        video_put_cursor(x, y);
+        start_sequence();
+        i = parse_sequence(text, params);
+        if (!console.in_sequence) remember_colours(text.substr(params, i - params));
+        x = video.cursor_x;
+        y = video.cursor_y;
+    }
+    video_put_cursor(x, y);
+    if (moved) unpark_cursor();
 }
 
 // The notice on the top row of a terminal too small for the door's screen.
@@ -337,24 +425,17 @@ void console_close() {
 void ansi_filter(std::string_view text) {
     std::size_t i = 0;
     if (console.in_sequence) i = parse_sequence(text, 0);
-    // Nothing drawn and nothing streamed: the cursor moves in the same pass
-    // that looks for the next sequence.
-    const bool headless = !console.enabled && !console.keep_cells;
+    if (!console.enabled && !console.keep_cells) {
+        headless_filter(text, i);
+        return;
+    }
     while (i < text.size()) {
-        std::size_t esc;
-        if (headless) {
-            esc = i + short_glyph_run(text, i);
-            if (esc < text.size() && text[esc] != escape) esc += video_advance_to_escape(text.substr(esc));
-            if (esc != i) unpark_cursor();
-            if (esc == text.size()) return;
-        } else {
-            esc = text.find('\x1b', i);
-            if (esc == std::string_view::npos) {
-                console_file_write(text.substr(i));
-                return;
-            }
-            console_file_write(text.substr(i, esc - i));
+        const std::size_t esc = text.find('\x1b', i);
+        if (esc == std::string_view::npos) {
+            console_file_write(text.substr(i));
+            return;
         }
+        console_file_write(text.substr(i, esc - i));
         // The byte after ESC (normally '[') is passed over unexamined.
         const std::size_t params = esc + 2 > text.size() ? text.size() : esc + 2;
         if (std::size_t after = remembered_colours(text, params); after != 0) {

@@ -25,6 +25,24 @@ constexpr std::size_t piece_limit = 200;          // a longer line goes out in p
 constexpr std::size_t help_topic_capacity = 40;
 constexpr char ctrl_z = 26;
 
+// The line being read, before it goes out. It never holds more than 214
+// bytes: a piece goes out as soon as the line is past 200 with no code
+// left open at its end, and the longest colour sequence is 14 bytes, put in
+// where a code of four stood (at most 203 bytes before it) or onto a line
+// of at most 197. The buffer leaves room for a whole table entry's 16
+// bytes to be copied at once past any such line.
+struct held_line {
+    std::array<char, 256> bytes;
+    std::size_t size = 0;
+    std::string_view view() const { return {bytes.data(), size}; }
+    char back(std::size_t from_end) const { return bytes[size - from_end]; }   // 1: the last
+    void append(const char* from, std::size_t count) {
+        count = std::min(count, bytes.size() - size);   // never cut: see above
+        std::memcpy(bytes.data() + size, from, count);
+        size += count;
+    }
+};
+
 // The state of one display_file call; each call owns its own.
 struct display_reader {
     std::int16_t handle = -1;
@@ -32,7 +50,8 @@ struct display_reader {
     std::size_t buffer_size = 0;
     std::size_t filled = 0;
     std::size_t position = 0;
-    std::string line;
+    held_line line;
+    std::string text;           // the line as it goes out: macros are expanded here
     std::int32_t line_number = 0;
     bool macros_on = true;
     int mode = display_mode_ordinary;
@@ -50,12 +69,21 @@ struct display_reader {
 
 // A code's sequence onto the line; its colour becomes current when the line goes.
 void append_converted(display_reader& reader, std::string_view code) {
-    const atx_code converted = atx_lookup(code);
+    held_line& line = reader.line;
+    if (const sgr_sequence* sequence = atx_ordinary(code); sequence != nullptr && line.size <= 240) {
+        // The whole entry at once; only its own bytes count.
+        std::memcpy(line.bytes.data() + line.size, sequence->bytes, sizeof sequence->bytes);
+        line.size += sequence->size;
+        reader.pending_colour = std::string_view(sequence->bytes, sequence->size);
+        reader.colour_pending = true;
+        return;
+    }
+    const atx_code converted = atx_lookup_any(code);
     if (converted.sets_current) {
         reader.pending_colour = converted.sequence;
         reader.colour_pending = true;
     }
-    reader.line += converted.sequence;
+    line.append(converted.sequence.data(), converted.sequence.size());
 }
 
 // The security level as at least three digits: 5 gives "005", 110 "110".
@@ -105,14 +133,14 @@ void rewind_file(display_reader& reader) {
     dos_lseek(reader.handle, 0, 0);
     reader.filled = 0;
     reader.position = 0;
-    reader.line.clear();
+    reader.line.size = 0;
     reader.piece_sent = false;
     reader.rewound = true;
 }
 
 // The help rules for one flushed line; true when the line itself was sent.
 bool help_line(display_reader& reader) {
-    const std::string& line = reader.line;
+    const std::string& line = reader.text;
     if (!reader.printing) {
         // Searching: the first topic line that begins with the topic shows.
         if (!line.empty() && line[0] == ':' &&
@@ -160,7 +188,9 @@ bool flush_line(display_reader& reader) {
         colour.current_colour.assign(reader.pending_colour);
         reader.colour_pending = false;
     }
-    std::string& line = reader.line;
+    std::string& line = reader.text;
+    line.assign(reader.line.bytes.data(), reader.line.size);
+    reader.line.size = 0;
     bool sent = false;
     if (reader.mode == display_mode_logoff) {
         if (!reader.piece_sent && !line.empty() && line[0] == ';') line[0] = ' ';
@@ -179,8 +209,7 @@ bool flush_line(display_reader& reader) {
             sent = true;
         }
     }
-    // help_line may have rewound the file, which empties the line itself.
-    reader.line.clear();
+    line.clear();
     return sent;
 }
 
@@ -199,7 +228,7 @@ void line_end(display_reader& reader) {
     ++reader.line_number;
     if (file_more_check(reader)) {
         reader.ended = true;
-        reader.line.clear();
+        reader.line.size = 0;
         return;
     }
     const bool sent = flush_line(reader) || reader.piece_sent;
@@ -209,22 +238,22 @@ void line_end(display_reader& reader) {
 
 // An @X code not yet complete at the end of the line; a piece is not cut
 // there, so the code is converted whole.
-bool ends_in_partial_code(const std::string& line) {
-    const std::size_t n = line.size();
-    if (line[n - 1] == '@') return true;
-    if (n >= 2 && line[n - 2] == '@' && line[n - 1] == 'X') return true;
-    return n >= 3 && line[n - 3] == '@' && line[n - 2] == 'X';
+bool ends_in_partial_code(const held_line& line) {
+    const std::size_t n = line.size;
+    if (line.back(1) == '@') return true;
+    if (n >= 2 && line.back(2) == '@' && line.back(1) == 'X') return true;
+    return n >= 3 && line.back(3) == '@' && line.back(2) == 'X';
 }
 
 void check_piece(display_reader& reader);
 
 void append_char(display_reader& reader, char c) {
-    std::string& line = reader.line;
-    line += c;
-    const std::size_t n = line.size();
-    if (n > 3 && line[n - 4] == '@' && line[n - 3] == 'X') {
-        const char code[4] = {line[n - 4], line[n - 3], line[n - 2], line[n - 1]};
-        line.resize(n - 4);
+    held_line& line = reader.line;
+    line.append(&c, 1);
+    const std::size_t n = line.size;
+    if (n > 3 && line.back(4) == '@' && line.back(3) == 'X') {
+        const char code[4] = {line.back(4), line.back(3), line.back(2), line.back(1)};
+        line.size = n - 4;
         append_converted(reader, std::string_view(code, 4));
     }
     check_piece(reader);
@@ -233,11 +262,11 @@ void append_char(display_reader& reader, char c) {
 // A line past the piece limit goes out, unless a colour code could still
 // complete at its end.
 void check_piece(display_reader& reader) {
-    std::string& line = reader.line;
-    if (line.size() > piece_limit && !ends_in_partial_code(line)) {
+    held_line& line = reader.line;
+    if (line.size > piece_limit && !ends_in_partial_code(line)) {
         if (file_more_check(reader)) {
             reader.ended = true;
-            line.clear();
+            line.size = 0;
             return;
         }
         flush_line(reader);
@@ -283,12 +312,15 @@ bool needs_work_among(std::uint64_t word) {
 // How much plain text the line can take in one piece: none while an '@' is
 // among its last three characters (a colour code could still complete
 // there), else the room up to the piece limit.
-inline std::size_t plain_room(const std::string& line) {
-    const std::size_t n = line.size();
+inline std::size_t plain_room(const held_line& line) {
+    const std::size_t n = line.size;
     if (n > piece_limit) return 0;
-    const char* const data = line.data();
-    for (std::size_t i = n > 3 ? n - 3 : 0; i < n; ++i)
-        if (data[i] == '@') return 0;
+    if (n >= 3) {
+        if (line.back(1) == '@' || line.back(2) == '@' || line.back(3) == '@') return 0;
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            if (line.bytes[i] == '@') return 0;
+    }
     return piece_limit + 1 - n;
 }
 
@@ -309,7 +341,7 @@ bool append_run(display_reader& reader) {
     if (end == start) return false;
     reader.line.append(reinterpret_cast<const char*>(data + start), end - start);
     reader.position = end;
-    if (reader.line.size() > piece_limit) check_piece(reader);
+    if (reader.line.size > piece_limit) check_piece(reader);
     return true;
 }
 
@@ -325,7 +357,7 @@ bool append_code(display_reader& reader) {
         return false;
     append_converted(reader, std::string_view(reinterpret_cast<const char*>(data), 4));
     reader.position += 4;
-    if (reader.line.size() > piece_limit) check_piece(reader);
+    if (reader.line.size > piece_limit) check_piece(reader);
     return true;
 }
 
@@ -371,7 +403,7 @@ void display_file(std::string_view name, int mode) {
     }
     reader.buffer_size = size;
     dos_getmem(reader.buffer, static_cast<std::uint16_t>(size));
-    reader.line.reserve(text_capacity + 1);
+    reader.text.reserve(text_capacity + 1);
     reader.mode = mode;
     if (mode == display_mode_help) {
         const std::string topic = answer_line();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -188,9 +189,17 @@ bool flush_line(display_reader& reader) {
         colour.current_colour.assign(reader.pending_colour);
         reader.colour_pending = false;
     }
-    std::string& line = reader.text;
-    line.assign(reader.line.bytes.data(), reader.line.size);
+    const std::string_view held = reader.line.view();
     reader.line.size = 0;
+    // A line with no "$" and no "@" holds no macro and is no control line:
+    // it goes out as it was read, without a copy.
+    if (reader.mode != display_mode_logoff && reader.mode != display_mode_help &&
+        std::memchr(held.data(), '$', held.size()) == nullptr && std::memchr(held.data(), '@', held.size()) == nullptr) {
+        emit_text(held);
+        return true;
+    }
+    std::string& line = reader.text;
+    line.assign(held);
     bool sent = false;
     if (reader.mode == display_mode_logoff) {
         if (!reader.piece_sent && !line.empty() && line[0] == ';') line[0] = ' ';
@@ -304,9 +313,14 @@ constexpr std::array<bool, 256> needs_work = [] {
     return table;
 }();
 
-bool needs_work_among(std::uint64_t word) {
-    return any_byte_is(word, '\r') || any_byte_is(word, '\n') || any_byte_is(word, ctrl_z) ||
-           any_byte_is(word, '@');
+// The bytes of the word that need work, each marked by its high bit; the
+// lowest mark is exact (the ones above it may not be).
+inline std::uint64_t needs_work_marks(std::uint64_t word) {
+    auto equal = [word](std::uint8_t value) {
+        const std::uint64_t differs = word ^ (byte_ones * value);
+        return (differs - byte_ones) & ~differs & byte_highs;
+    };
+    return equal('\r') | equal('\n') | equal(ctrl_z) | equal('@');
 }
 
 // How much plain text the line can take in one piece: none while an '@' is
@@ -336,8 +350,25 @@ bool append_run(display_reader& reader) {
     const std::size_t start = reader.position;
     const std::size_t limit = std::min(reader.filled, start + room);
     std::size_t end = start;
-    while (end + 8 <= limit && !needs_work_among(load_8(data + end))) end += 8;
-    while (end < limit && !needs_work[data[end]]) ++end;
+    // A word at a time while the block holds one, even past the limit: the
+    // run ends at its first byte that needs work or at the limit. The last
+    // few bytes of the block are looked at one by one.
+    for (;;) {
+        if (end >= limit) {
+            end = limit;
+            break;
+        }
+        if (end + 8 > reader.filled) {
+            while (end < limit && !needs_work[data[end]]) ++end;
+            break;
+        }
+        const std::uint64_t marks = needs_work_marks(load_8(data + end));
+        if (marks != 0) {
+            end = std::min(end + static_cast<std::size_t>(std::countr_zero(marks)) / 8, limit);
+            break;
+        }
+        end += 8;
+    }
     if (end == start) return false;
     reader.line.append(reinterpret_cast<const char*>(data + start), end - start);
     reader.position = end;

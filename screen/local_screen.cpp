@@ -456,6 +456,22 @@ void local_write(std::string_view text) {
     else console.paint_pending = true;
 }
 
+void local_line_end() {
+    if (console.enabled || console.keep_cells || console.in_sequence) {
+        local_write("\r\n");
+        return;
+    }
+    // As the headless pass moves over CR LF: into the window, a cursor left
+    // past column 80 by a clipped write onto the next row first, then column
+    // 1 of the row below, the window's last row staying the last.
+    const int bottom = video.window_bottom;
+    int y = std::clamp(video.cursor_y, video.window_top, bottom);
+    if (video.cursor_x > screen_columns && y < bottom) ++y;
+    if (y < bottom) ++y;
+    video_put_cursor(1, y);
+    unpark_cursor();
+}
+
 void local_report(std::string_view text) {
     local_write(text);
     if (console.enabled) console_flush();

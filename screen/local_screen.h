@@ -68,6 +68,9 @@ void console_close();
 
 // The console's output file: everything written locally passes through here.
 void local_write(std::string_view text);
+// local_write("\r\n"), the end of every line shown: without a console only
+// the cursor moves, in a few steps.
+void local_line_end();
 // Text for the sysop's eyes only (file-layer reports, beeps, early trace
 // lines, the usage text, a failure at start): on the console when one is
 // drawn, painted at once; without one, on standard error for the host's log.

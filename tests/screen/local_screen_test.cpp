@@ -316,7 +316,9 @@ std::vector<std::string> door_colour_forms() {
 // interpreter has: the colour forms met the first time and again, between
 // runs of glyphs of every length up to and past the row's end, cut by the
 // end of a write, next to cursor moves, saves and clears, on the bottom row
-// where the window scrolls, and on a monochrome screen.
+// where the window scrolls, after a clipped write, from below the window,
+// with the line ends of local_line_end between them, and on a monochrome
+// screen.
 TEST_F(local_screen, without_a_console_colours_and_cursor_follow_the_drawn_screen) {
     const std::vector<std::string> forms = door_colour_forms();
     std::vector<std::string> writes;
@@ -358,7 +360,17 @@ TEST_F(local_screen, without_a_console_colours_and_cursor_follow_the_drawn_scree
         caller_window();
         for (std::size_t n = 0; n < writes.size(); ++n) {
             if (n % 17 == 0) park_cursor();
+            // The status rows' way of writing leaves the cursor past column 80.
+            auto clipped = [n] {
+                local_gotoxy(76, 2 + static_cast<int>(n % 24));
+                video_write_clipped("clipped");
+            };
+            if (n % 29 == 0) clipped();
+            if (n % 37 == 0) video_put_cursor(10, 25);   // below the caller window, as a shrunk screen can leave it
             local_write(writes[n]);
+            if (n % 31 == 0) clipped();
+            if (n % 37 == 3) video_put_cursor(10, 25);
+            if (n % 3 == 0 || n % 31 == 0) local_line_end();
             seen.push_back({where_x(), where_y(), text_attr(), console.foreground, console.background,
                             console.cursor_placed, console.cursor_parked, console.in_sequence});
         }

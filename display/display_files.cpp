@@ -35,12 +35,25 @@ constexpr char ctrl_z = 26;
 struct held_line {
     std::array<char, 256> bytes;
     std::size_t size = 0;
+    // The line ends in "@", "@X" or "@X" and a byte: a colour code may
+    // still complete there. Only a byte taken on its own can leave one open;
+    // text and sequences go on only where none is.
+    bool code_open = false;
     std::string_view view() const { return {bytes.data(), size}; }
     char back(std::size_t from_end) const { return bytes[size - from_end]; }   // 1: the last
     void append(const char* from, std::size_t count) {
         count = std::min(count, bytes.size() - size);   // never cut: see above
         std::memcpy(bytes.data() + size, from, count);
         size += count;
+    }
+    void clear() {
+        size = 0;
+        code_open = false;
+    }
+    // After a byte of its own: whether a code is open at the end.
+    void look_for_open_code() {
+        code_open = size != 0 && (back(1) == '@' || (size >= 2 && back(2) == '@' && back(1) == 'X') ||
+                                  (size >= 3 && back(3) == '@' && back(2) == 'X'));
     }
 };
 
@@ -134,7 +147,7 @@ void rewind_file(display_reader& reader) {
     dos_lseek(reader.handle, 0, 0);
     reader.filled = 0;
     reader.position = 0;
-    reader.line.size = 0;
+    reader.line.clear();
     reader.piece_sent = false;
     reader.rewound = true;
 }
@@ -190,7 +203,7 @@ bool flush_line(display_reader& reader) {
         reader.colour_pending = false;
     }
     const std::string_view held = reader.line.view();
-    reader.line.size = 0;
+    reader.line.clear();
     // A line with no "$" and no "@" holds no macro and is no control line:
     // it goes out as it was read, without a copy.
     if (reader.mode != display_mode_logoff && reader.mode != display_mode_help &&
@@ -237,21 +250,12 @@ void line_end(display_reader& reader) {
     ++reader.line_number;
     if (file_more_check(reader)) {
         reader.ended = true;
-        reader.line.size = 0;
+        reader.line.clear();
         return;
     }
     const bool sent = flush_line(reader) || reader.piece_sent;
     reader.piece_sent = false;
     if (sent && (reader.mode == display_mode_logoff || reader.printing)) new_line();
-}
-
-// An @X code not yet complete at the end of the line; a piece is not cut
-// there, so the code is converted whole.
-bool ends_in_partial_code(const held_line& line) {
-    const std::size_t n = line.size;
-    if (line.back(1) == '@') return true;
-    if (n >= 2 && line.back(2) == '@' && line.back(1) == 'X') return true;
-    return n >= 3 && line.back(3) == '@' && line.back(2) == 'X';
 }
 
 void check_piece(display_reader& reader);
@@ -265,17 +269,19 @@ void append_char(display_reader& reader, char c) {
         line.size = n - 4;
         append_converted(reader, std::string_view(code, 4));
     }
+    line.look_for_open_code();
     check_piece(reader);
 }
 
 // A line past the piece limit goes out, unless a colour code could still
-// complete at its end.
+// complete at its end: a piece is not cut there, so the code is converted
+// whole.
 void check_piece(display_reader& reader) {
     held_line& line = reader.line;
-    if (line.size > piece_limit && !ends_in_partial_code(line)) {
+    if (line.size > piece_limit && !line.code_open) {
         if (file_more_check(reader)) {
             reader.ended = true;
-            line.size = 0;
+            line.clear();
             return;
         }
         flush_line(reader);
@@ -323,19 +329,12 @@ inline std::uint64_t needs_work_marks(std::uint64_t word) {
     return equal('\r') | equal('\n') | equal(ctrl_z) | equal('@');
 }
 
-// How much plain text the line can take in one piece: none while an '@' is
-// among its last three characters (a colour code could still complete
-// there), else the room up to the piece limit.
+// How much plain text the line can take in one piece: none while a colour
+// code could still complete at its end, else the room up to the piece limit.
+// (Text without an '@' cannot complete one where none is open: a code
+// needs its "@X" at its start.)
 inline std::size_t plain_room(const held_line& line) {
-    const std::size_t n = line.size;
-    if (n > piece_limit) return 0;
-    if (n >= 3) {
-        if (line.back(1) == '@' || line.back(2) == '@' || line.back(3) == '@') return 0;
-    } else {
-        for (std::size_t i = 0; i < n; ++i)
-            if (line.bytes[i] == '@') return 0;
-    }
-    return piece_limit + 1 - n;
+    return line.size > piece_limit || line.code_open ? 0 : piece_limit + 1 - line.size;
 }
 
 // The run of plain text at the reading position goes onto the line at once:
@@ -370,7 +369,17 @@ bool append_run(display_reader& reader) {
         end += 8;
     }
     if (end == start) return false;
-    reader.line.append(reinterpret_cast<const char*>(data + start), end - start);
+    const std::size_t count = end - start;
+    held_line& line = reader.line;
+    if (count <= 16 && start + 16 <= reader.buffer_size && line.size + 16 <= line.bytes.size()) {
+        // The short runs between a coloured screen's codes: sixteen bytes
+        // copied at once (the block and the line have room), the run's own
+        // counted.
+        std::memcpy(line.bytes.data() + line.size, data + start, 16);
+        line.size += count;
+    } else {
+        line.append(reinterpret_cast<const char*>(data + start), count);
+    }
     reader.position = end;
     if (reader.line.size > piece_limit) check_piece(reader);
     return true;

@@ -39,6 +39,7 @@ struct held_line {
     // still complete there. Only a byte taken on its own can leave one open;
     // text and sequences go on only where none is.
     bool code_open = false;
+    bool had_at = false;   // an '@' was taken on its own since the line began (runs hold none)
     std::string_view view() const { return {bytes.data(), size}; }
     char back(std::size_t from_end) const { return bytes[size - from_end]; }   // 1: the last
     void append(const char* from, std::size_t count) {
@@ -49,6 +50,7 @@ struct held_line {
     void clear() {
         size = 0;
         code_open = false;
+        had_at = false;
     }
     // After a byte of its own: whether a code is open at the end.
     void look_for_open_code() {
@@ -82,7 +84,17 @@ struct display_reader {
 };
 
 // A code's sequence onto the line; its colour becomes current when the line goes.
-void append_converted(display_reader& reader, std::string_view code) {
+// @X00, @XFF, an invalid code and colour off: the whole way.
+void append_other_code(display_reader& reader, std::string_view code) {
+    const atx_code converted = atx_lookup_any(code);
+    if (converted.sets_current) {
+        reader.pending_colour = converted.sequence;
+        reader.colour_pending = true;
+    }
+    reader.line.append(converted.sequence.data(), converted.sequence.size());
+}
+
+inline void append_converted(display_reader& reader, std::string_view code) {
     held_line& line = reader.line;
     if (const sgr_sequence* sequence = atx_ordinary(code); sequence != nullptr && line.size <= 240) {
         // The whole entry at once; only its own bytes count.
@@ -92,12 +104,7 @@ void append_converted(display_reader& reader, std::string_view code) {
         reader.colour_pending = true;
         return;
     }
-    const atx_code converted = atx_lookup_any(code);
-    if (converted.sets_current) {
-        reader.pending_colour = converted.sequence;
-        reader.colour_pending = true;
-    }
-    line.append(converted.sequence.data(), converted.sequence.size());
+    append_other_code(reader, code);
 }
 
 // The security level as at least three digits: 5 gives "005", 110 "110".
@@ -203,11 +210,13 @@ bool flush_line(display_reader& reader) {
         reader.colour_pending = false;
     }
     const std::string_view held = reader.line.view();
+    const bool had_at = reader.line.had_at;
     reader.line.clear();
     // A line with no "$" and no "@" holds no macro and is no control line:
-    // it goes out as it was read, without a copy.
-    if (reader.mode != display_mode_logoff && reader.mode != display_mode_help &&
-        std::memchr(held.data(), '$', held.size()) == nullptr && std::memchr(held.data(), '@', held.size()) == nullptr) {
+    // it goes out as it was read, without a copy. Only a byte taken on its
+    // own can be an '@' (it may since have become part of a colour code).
+    if (reader.mode != display_mode_logoff && reader.mode != display_mode_help && !had_at &&
+        std::memchr(held.data(), '$', held.size()) == nullptr) {
         emit_text(held);
         return true;
     }
@@ -263,6 +272,7 @@ void check_piece(display_reader& reader);
 void append_char(display_reader& reader, char c) {
     held_line& line = reader.line;
     line.append(&c, 1);
+    if (c == '@') line.had_at = true;
     const std::size_t n = line.size;
     if (n > 3 && line.back(4) == '@' && line.back(3) == 'X') {
         const char code[4] = {line.back(4), line.back(3), line.back(2), line.back(1)};

@@ -30,8 +30,8 @@ constexpr char ctrl_z = 26;
 // bytes: a piece goes out as soon as the line is past 200 with no code
 // left open at its end, and the longest colour sequence is 14 bytes, put in
 // where a code of four stood (at most 203 bytes before it) or onto a line
-// of at most 197. The buffer leaves room for a whole table entry's 16
-// bytes to be copied at once past any such line.
+// of at most 197. The buffer leaves room for sixteen bytes (a whole table
+// entry, a short run) to be copied at once past any such line.
 struct held_line {
     std::array<char, 256> bytes;
     std::size_t size = 0;
@@ -339,84 +339,92 @@ inline std::uint64_t needs_work_marks(std::uint64_t word) {
     return equal('\r') | equal('\n') | equal(ctrl_z) | equal('@');
 }
 
-// How much plain text the line can take in one piece: none while a colour
-// code could still complete at its end, else the room up to the piece limit.
-// (Text without an '@' cannot complete one where none is open: a code
-// needs its "@X" at its start.)
-inline std::size_t plain_room(const held_line& line) {
-    return line.size > piece_limit || line.code_open ? 0 : piece_limit + 1 - line.size;
-}
-
-// The run of plain text at the reading position goes onto the line at once:
-// it cannot complete a code (no '@' in it or among the line's last three
-// characters), and only its last byte can take the line past the piece
-// limit, so the line is checked once after it as after any byte. False when
-// there is no such run.
-bool append_run(display_reader& reader) {
-    const std::size_t room = plain_room(reader.line);
-    if (room == 0) return false;
-    const std::uint8_t* data = reader.buffer.data.get();
-    const std::size_t start = reader.position;
-    const std::size_t limit = std::min(reader.filled, start + room);
-    std::size_t end = start;
-    // A word at a time while the block holds one, even past the limit: the
-    // run ends at its first byte that needs work or at the limit. The last
-    // few bytes of the block are looked at one by one.
-    for (;;) {
-        if (end >= limit) {
-            end = limit;
-            break;
-        }
-        if (end + 8 > reader.filled) {
-            while (end < limit && !needs_work[data[end]]) ++end;
-            break;
-        }
-        const std::uint64_t marks = needs_work_marks(load_8(data + end));
-        if (marks != 0) {
-            end = std::min(end + static_cast<std::size_t>(std::countr_zero(marks)) / 8, limit);
-            break;
-        }
-        end += 8;
-    }
-    if (end == start) return false;
-    const std::size_t count = end - start;
+// Runs of plain text and whole colour codes from the reading position go
+// onto the line in one loop, the position and the line's size in locals,
+// while no code is open at the line's end and the line is within the piece
+// limit:
+// - a run cannot complete a code (it holds no '@', and none is open before
+//   it), and only its last byte can take the line past the limit, so the
+//   line is checked once after it as after any byte;
+// - a whole code ("@X" and two bytes that need no look of their own) cannot
+//   join what is before it into another code, and with its fourth byte it
+//   is converted as append_char converts it; it goes on this way only onto
+//   a line of at most 197, so that no piece could end inside it.
+// It stops at a byte that needs a look of its own, at the end of the block,
+// and once the line is past the limit (checked there). False when it took
+// nothing.
+bool append_runs_and_codes(display_reader& reader) {
     held_line& line = reader.line;
-    if (count <= 16 && start + 16 <= reader.buffer_size && line.size + 16 <= line.bytes.size()) {
-        // The short runs between a coloured screen's codes: sixteen bytes
-        // copied at once (the block and the line have room), the run's own
-        // counted.
-        std::memcpy(line.bytes.data() + line.size, data + start, 16);
-        line.size += count;
-    } else {
-        line.append(reinterpret_cast<const char*>(data + start), count);
+    if (line.code_open) return false;
+    const std::uint8_t* const data = reader.buffer.data.get();
+    const std::size_t filled = reader.filled;
+    const std::size_t start = reader.position;
+    std::size_t position = start;
+    std::size_t size = line.size;
+    while (position < filled && size <= piece_limit) {
+        const std::uint8_t next = data[position];
+        if (!needs_work[next]) {
+            const std::size_t limit = std::min(filled, position + (piece_limit + 1 - size));
+            std::size_t end = position;
+            // A word at a time while the block holds one, even past the
+            // limit: the run ends at its first byte that needs work or at
+            // the limit. The last few bytes of the block are looked at one
+            // by one.
+            for (;;) {
+                if (end >= limit) {
+                    end = limit;
+                    break;
+                }
+                if (end + 8 > filled) {
+                    while (end < limit && !needs_work[data[end]]) ++end;
+                    break;
+                }
+                const std::uint64_t marks = needs_work_marks(load_8(data + end));
+                if (marks != 0) {
+                    end = std::min(end + static_cast<std::size_t>(std::countr_zero(marks)) / 8, limit);
+                    break;
+                }
+                end += 8;
+            }
+            const std::size_t count = end - position;
+            // The short runs between a coloured screen's codes: sixteen
+            // bytes copied at once where the block has them (the line has
+            // room), the run's own counted.
+            if (count <= 16 && position + 16 <= reader.buffer_size)
+                std::memcpy(line.bytes.data() + size, data + position, 16);
+            else
+                std::memcpy(line.bytes.data() + size, data + position, count);
+            size += count;
+            position = end;
+        } else if (next == '@' && position + 4 <= filled && data[position + 1] == 'X' &&
+                   !needs_work[data[position + 2]] && !needs_work[data[position + 3]] && size <= piece_limit - 3) {
+            const std::string_view code(reinterpret_cast<const char*>(data + position), 4);
+            position += 4;
+            if (const sgr_sequence* sequence = atx_ordinary(code)) {
+                // The whole entry at once; only its own bytes count.
+                std::memcpy(line.bytes.data() + size, sequence->bytes, sizeof sequence->bytes);
+                size += sequence->size;
+                reader.pending_colour = std::string_view(sequence->bytes, sequence->size);
+                reader.colour_pending = true;
+            } else {
+                line.size = size;
+                append_other_code(reader, code);
+                size = line.size;
+            }
+        } else {
+            break;
+        }
     }
-    reader.position = end;
-    if (reader.line.size > piece_limit) check_piece(reader);
-    return true;
-}
-
-// A whole colour code at the reading position ("@X" and two bytes that need
-// no look of their own) goes onto the line at once when nothing before it
-// could join it into another code: its first three bytes cannot complete
-// one, and with the fourth it is converted as append_char converts it. False
-// when the code must be taken byte by byte.
-bool append_code(display_reader& reader) {
-    const std::uint8_t* data = reader.buffer.data.get() + reader.position;
-    if (reader.position + 4 > reader.filled || data[1] != 'X' || needs_work[data[2]] || needs_work[data[3]] ||
-        plain_room(reader.line) < 4)
-        return false;
-    append_converted(reader, std::string_view(reinterpret_cast<const char*>(data), 4));
-    reader.position += 4;
-    if (reader.line.size > piece_limit) check_piece(reader);
-    return true;
+    line.size = size;
+    reader.position = position;
+    if (size > piece_limit) check_piece(reader);
+    return position != start;
 }
 
 void read_display_file(display_reader& reader) {
     while (!reader.ended) {
         if (reader.position >= reader.filled) refill(reader);
-        const std::uint8_t next = reader.buffer.data[reader.position];
-        if (!needs_work[next] && append_run(reader)) continue;
-        if (next == '@' && append_code(reader)) continue;
+        if (append_runs_and_codes(reader)) continue;
         const char c = static_cast<char>(reader.buffer.data[reader.position++]);
         if (c == '\r') continue;
         if (c == '\n')

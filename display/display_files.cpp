@@ -329,14 +329,14 @@ constexpr std::array<bool, 256> needs_work = [] {
     return table;
 }();
 
-// The bytes of the word that need work, each marked by its high bit; the
+// The bytes of the word that may need work, each marked by its high bit:
+// the '@' and every byte below ESC (the line ends and Ctrl-Z among them,
+// so two tests do for four; a run simply ends at one of the others). The
 // lowest mark is exact (the ones above it may not be).
-inline std::uint64_t needs_work_marks(std::uint64_t word) {
-    auto equal = [word](std::uint8_t value) {
-        const std::uint64_t differs = word ^ (byte_ones * value);
-        return (differs - byte_ones) & ~differs & byte_highs;
-    };
-    return equal('\r') | equal('\n') | equal(ctrl_z) | equal('@');
+inline std::uint64_t may_need_work_marks(std::uint64_t word) {
+    const std::uint64_t low = (word - byte_ones * 0x1b) & ~word & byte_highs;
+    const std::uint64_t differs = word ^ (byte_ones * '@');
+    return low | ((differs - byte_ones) & ~differs & byte_highs);
 }
 
 // Runs of plain text and whole colour codes from the reading position go
@@ -365,11 +365,11 @@ bool append_runs_and_codes(display_reader& reader) {
         const std::uint8_t next = data[position];
         if (!needs_work[next]) {
             const std::size_t limit = std::min(filled, position + (piece_limit + 1 - size));
-            std::size_t end = position;
-            // A word at a time while the block holds one, even past the
-            // limit: the run ends at its first byte that needs work or at
-            // the limit. The last few bytes of the block are looked at one
-            // by one.
+            // Its first byte needs no work; after it, a word at a time while
+            // the block holds one, even past the limit: the run ends at the
+            // first byte that may need work or at the limit. The last few
+            // bytes of the block are looked at one by one.
+            std::size_t end = position + 1;
             for (;;) {
                 if (end >= limit) {
                     end = limit;
@@ -379,7 +379,7 @@ bool append_runs_and_codes(display_reader& reader) {
                     while (end < limit && !needs_work[data[end]]) ++end;
                     break;
                 }
-                const std::uint64_t marks = needs_work_marks(load_8(data + end));
+                const std::uint64_t marks = may_need_work_marks(load_8(data + end));
                 if (marks != 0) {
                     end = std::min(end + static_cast<std::size_t>(std::countr_zero(marks)) / 8, limit);
                     break;
@@ -396,21 +396,23 @@ bool append_runs_and_codes(display_reader& reader) {
                 std::memcpy(line.bytes.data() + size, data + position, count);
             size += count;
             position = end;
-        } else if (next == '@' && position + 4 <= filled && data[position + 1] == 'X' &&
-                   !needs_work[data[position + 2]] && !needs_work[data[position + 3]] && size <= piece_limit - 3) {
+        } else if (next == '@' && position + 4 <= filled && data[position + 1] == 'X' && size <= piece_limit - 3) {
             const std::string_view code(reinterpret_cast<const char*>(data + position), 4);
-            position += 4;
             if (const sgr_sequence* sequence = atx_ordinary(code)) {
-                // The whole entry at once; only its own bytes count.
+                // Two hex digits, so no byte of it needs work. The whole
+                // entry at once; only its own bytes count.
                 std::memcpy(line.bytes.data() + size, sequence->bytes, sizeof sequence->bytes);
                 size += sequence->size;
                 reader.pending_colour = std::string_view(sequence->bytes, sequence->size);
                 reader.colour_pending = true;
-            } else {
+            } else if (!needs_work[data[position + 2]] && !needs_work[data[position + 3]]) {
                 line.size = size;
                 append_other_code(reader, code);
                 size = line.size;
+            } else {
+                break;
             }
+            position += 4;
         } else {
             break;
         }

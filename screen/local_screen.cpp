@@ -134,15 +134,19 @@ std::size_t parse_sequence(std::string_view text, std::size_t i) {
 
 constexpr char escape = 0x1b;
 
-// A colour sequence whose colours do not depend on what came before: the
-// reset "0" first, then digits and semicolons only, up to the "m".
+// A colour sequence just interpreted whose colours do not depend on what
+// came before: digits and semicolons only, up to the "m", and among the
+// parameters it applied a reset (0), which sets all four of foreground,
+// background, bold and blink; what follows it sets them from its own values.
 bool self_contained_colours(std::string_view sequence) {
     if (sequence.size() < 2 || sequence.size() > std::tuple_size_v<decltype(console_state::colour_memo::bytes)> ||
-        sequence[0] != '0' || (sequence[1] != ';' && sequence[1] != 'm') || sequence.back() != 'm')
+        sequence.back() != 'm' || console.monochrome)
         return false;
-    for (std::size_t i = 1; i + 1 < sequence.size(); ++i)
+    for (std::size_t i = 0; i + 1 < sequence.size(); ++i)
         if (sequence[i] != ';' && (sequence[i] < '0' || sequence[i] > '9')) return false;
-    return !console.monochrome;
+    for (std::size_t i = 0; i < console.param_count; ++i)
+        if (console.ansi_params[i] == 0) return true;
+    return false;
 }
 
 // Where a sequence is remembered: by its first eight bytes, so that one of
@@ -178,8 +182,7 @@ const console_state::colour_memo* shorter_remembered(std::string_view text, std:
 // interpretation would set them, and the index after it is returned; 0 when
 // the sequence there is none remembered.
 std::size_t remembered_colours(std::string_view text, std::size_t from) {
-    // Only sequences that begin with the reset are remembered.
-    if (console.monochrome || from >= text.size() || text[from] != '0') return 0;
+    if (console.monochrome || from >= text.size()) return 0;
     // The short ones (most of a coloured screen's: "0;1;34m") are looked
     // for first, by the word that holds them whole.
     const console_state::colour_memo* memo = shorter_remembered(text, from);
@@ -219,7 +222,7 @@ const console_state::colour_memo* shorter_remembered(std::string_view text, std:
         return &memo;
     }
     const std::size_t limit = std::min(text.size(), from + console_state::colour_memo{}.bytes.size());
-    std::size_t end = from + 1;   // the "0" is never the "m"
+    std::size_t end = from;
     while (end < limit && text[end] != 'm') ++end;
     if (end >= limit) return 0;
     const std::string_view sequence = text.substr(from, end + 1 - from);
@@ -313,9 +316,8 @@ void headless_filter(std::string_view text, std::size_t i) {
         if (!monochrome) {
             // A sequence of up to eight bytes ends at the word's first "m":
             // its memo holds the same word, zeros after it, or it is none
-            // met before. (Only sequences that begin with the reset are
-            // remembered, so a match begins with it too.) Near the end of
-            // the text the word is the bytes there are, zeros after them.
+            // met before. Near the end of the text the word is the bytes
+            // there are, zeros after them.
             std::uint64_t word = 0;
             if (params + 8 <= size) {
                 word = load_8(data + params);

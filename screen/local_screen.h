@@ -28,7 +28,7 @@ struct console_state {
     std::uint8_t saved_x = 1;       // ESC [s
     std::uint8_t saved_y = 1;
     // Colour sequences met before, whole within one write, and what they
-    // set. One that begins with the reset "0" sets the same colours whatever
+    // set. One that applies the reset "0" sets the same colours whatever
     // came before it, so its bytes alone give them: a coloured screen sends
     // the same few again and again.
     struct colour_memo {

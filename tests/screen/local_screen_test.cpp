@@ -39,6 +39,11 @@ TEST_F(local_screen, a_colour_sequence_met_again_sets_what_its_bytes_say) {
         {"\x1b[0m", 0x07},         {"\x1b[5m", 0x87},      {"\x1b[0m", 0x07},
         // The same first eight bytes, another end.
         {"\x1b[0;1;33;45m", 0x5E}, {"\x1b[0;1;33;44m", 0x1E}, {"\x1b[0;1;33;45m", 0x5E},
+        // A reset further on sets everything too (256 wraps to 0); without
+        // one the colours before still count.
+        {"\x1b[5;44m", 0x9E},     {"\x1b[5;31;0;1m", 0x0F}, {"\x1b[44m", 0x1F},  {"\x1b[5;31;0;1m", 0x0F},
+        {"\x1b[0m", 0x07},        {"\x1b[44m", 0x17},       {"\x1b[256;33m", 0x06}, {"\x1b[1;5;46m", 0xBE},
+        {"\x1b[256;33m", 0x06},   {"\x1b[31;0m", 0x07},     {"\x1b[1;32m", 0x0A}, {"\x1b[31;0m", 0x07},
     };
     for (auto& c : cases) {
         local_write(c.text);
@@ -337,6 +342,7 @@ TEST_F(local_screen, without_a_console_colours_and_cursor_follow_the_drawn_scree
         "\x1b[10;70Hplaced", "\x1b[2A\x1b[5C\x1b[3D\x1b[B", "\x1b[s\x1b[24;1Hbottom\x1b[u", "\x1b[K", "\x1b[2J",
         "\x1b[25;75H0123456789abcdef", "\r\n\r\n\n\n", "\x1b[0;34m\xc4\x07\xc4\b\b\b\b\t\x01", "\x1b[0m", "\x1b",
         "[0;1;36mafter a cut ESC", "\x1b[", "0;35m", "\x1b[0;1;32", "m",
+        "\x1b[5;31;0;1m", "\x1b[44m", "\x1b[5;31;0;1mx", "\x1b[44m", "\x1b[256;33m", "\x1b[1;;0m", "\x1b[31;0m",
     };
     for (const char* text : others) writes.push_back(text);
     for (std::size_t length : {79, 80, 81, 159, 160, 161, 240, 400})   // one run over one row's end or more

@@ -90,4 +90,22 @@ void console_stream_1mib_plain(benchmark::State& state) {
 }
 BENCHMARK(console_stream_1mib_plain)->Unit(benchmark::kMillisecond);
 
+// Without a console (a door started by a host) only the cursor and the
+// colours are kept: a coloured display file's line as the door sends it,
+// reset-first colour sequences between short runs of box glyphs.
+void console_headless_coloured_1mib(benchmark::State& state) {
+    start_console();
+    console.keep_cells = false;
+    std::string text;
+    const std::string line = "\x1b[0;1;34m\xc4\xc4\xda\x1b[0;1;37m\xbf \x1b[0;34m\xc4\xc4\xc4\xc4\xc4\xd9"
+                             "\x1b[0;1;34m\xb3 \x1b[0;36mWhy do you want to chat\x1b[0;32m?\x1b[0m     \r\n";
+    while (text.size() < (1u << 20)) text += line;
+    for (auto _ : state) {
+        write_in_pieces(text);
+        benchmark::DoNotOptimize(video.cursor_x);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(console_headless_coloured_1mib)->Unit(benchmark::kMillisecond);
+
 }  // namespace

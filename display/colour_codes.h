@@ -64,19 +64,24 @@ struct sgr_sequence {
 };
 extern const std::array<sgr_sequence, 256> sgr_sequences;
 
+// The table's sequence of an ordinary colour for an ANSI caller (a valid
+// code other than @X00 and @XFF, colour on), or none: those take
+// atx_lookup_any.
+inline const sgr_sequence* atx_ordinary(std::string_view code) {
+    if (code.size() < 4 || !colour.ansi_enabled) return nullptr;
+    const unsigned background = atx_nibble_value(code[2]);
+    const unsigned foreground = atx_nibble_value(code[3]);
+    if (background > 15 || foreground > 15 || (background | foreground) == 0 || (background & foreground) == 15)
+        return nullptr;
+    return &sgr_sequences[background * 16 + foreground];
+}
+
 // An ordinary colour for an ANSI caller straight from the table, where a
 // display file meets one; @X00, @XFF, an invalid code and colour off take
 // the whole way.
 inline atx_code atx_lookup(std::string_view code) {
-    if (code.size() >= 4 && colour.ansi_enabled) {
-        const unsigned background = atx_nibble_value(code[2]);
-        const unsigned foreground = atx_nibble_value(code[3]);
-        if (background <= 15 && foreground <= 15 && (background | foreground) != 0 &&
-            (background & foreground) != 15) {
-            const sgr_sequence& sequence = sgr_sequences[background * 16 + foreground];
-            return {std::string_view(sequence.bytes, sequence.size), true};
-        }
-    }
+    if (const sgr_sequence* sequence = atx_ordinary(code))
+        return {std::string_view(sequence->bytes, sequence->size), true};
     return atx_lookup_any(code);
 }
 // ESC "[2J" to caller and console, whatever the caller's colour setting;

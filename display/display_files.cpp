@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -25,6 +26,39 @@ constexpr std::size_t piece_limit = 200;          // a longer line goes out in p
 constexpr std::size_t help_topic_capacity = 40;
 constexpr char ctrl_z = 26;
 
+// The line being read, before it goes out. It never holds more than 214
+// bytes: a piece goes out as soon as the line is past 200 with no code
+// left open at its end, and the longest colour sequence is 14 bytes, put in
+// where a code of four stood (at most 203 bytes before it) or onto a line
+// of at most 197. The buffer leaves room for sixteen bytes (a whole table
+// entry, a short run) to be copied at once past any such line.
+struct held_line {
+    std::array<char, 256> bytes;
+    std::size_t size = 0;
+    // The line ends in "@", "@X" or "@X" and a byte: a colour code may
+    // still complete there. Only a byte taken on its own can leave one open;
+    // text and sequences go on only where none is.
+    bool code_open = false;
+    bool had_at = false;   // an '@' was taken on its own since the line began (runs hold none)
+    std::string_view view() const { return {bytes.data(), size}; }
+    char back(std::size_t from_end) const { return bytes[size - from_end]; }   // 1: the last
+    void append(const char* from, std::size_t count) {
+        count = std::min(count, bytes.size() - size);   // never cut: see above
+        std::memcpy(bytes.data() + size, from, count);
+        size += count;
+    }
+    void clear() {
+        size = 0;
+        code_open = false;
+        had_at = false;
+    }
+    // After a byte of its own: whether a code is open at the end.
+    void look_for_open_code() {
+        code_open = size != 0 && (back(1) == '@' || (size >= 2 && back(2) == '@' && back(1) == 'X') ||
+                                  (size >= 3 && back(3) == '@' && back(2) == 'X'));
+    }
+};
+
 // The state of one display_file call; each call owns its own.
 struct display_reader {
     std::int16_t handle = -1;
@@ -32,7 +66,8 @@ struct display_reader {
     std::size_t buffer_size = 0;
     std::size_t filled = 0;
     std::size_t position = 0;
-    std::string line;
+    held_line line;
+    std::string text;           // the line as it goes out: macros are expanded here
     std::int32_t line_number = 0;
     bool macros_on = true;
     int mode = display_mode_ordinary;
@@ -49,13 +84,27 @@ struct display_reader {
 };
 
 // A code's sequence onto the line; its colour becomes current when the line goes.
-void append_converted(display_reader& reader, std::string_view code) {
-    const atx_code converted = atx_lookup(code);
+// @X00, @XFF, an invalid code and colour off: the whole way.
+void append_other_code(display_reader& reader, std::string_view code) {
+    const atx_code converted = atx_lookup_any(code);
     if (converted.sets_current) {
         reader.pending_colour = converted.sequence;
         reader.colour_pending = true;
     }
-    reader.line += converted.sequence;
+    reader.line.append(converted.sequence.data(), converted.sequence.size());
+}
+
+inline void append_converted(display_reader& reader, std::string_view code) {
+    held_line& line = reader.line;
+    if (const sgr_sequence* sequence = atx_ordinary(code); sequence != nullptr && line.size <= 240) {
+        // The whole entry at once; only its own bytes count.
+        std::memcpy(line.bytes.data() + line.size, sequence->bytes, sizeof sequence->bytes);
+        line.size += sequence->size;
+        reader.pending_colour = std::string_view(sequence->bytes, sequence->size);
+        reader.colour_pending = true;
+        return;
+    }
+    append_other_code(reader, code);
 }
 
 // The security level as at least three digits: 5 gives "005", 110 "110".
@@ -112,7 +161,7 @@ void rewind_file(display_reader& reader) {
 
 // The help rules for one flushed line; true when the line itself was sent.
 bool help_line(display_reader& reader) {
-    const std::string& line = reader.line;
+    const std::string& line = reader.text;
     if (!reader.printing) {
         // Searching: the first topic line that begins with the topic shows.
         if (!line.empty() && line[0] == ':' &&
@@ -160,7 +209,19 @@ bool flush_line(display_reader& reader) {
         colour.current_colour.assign(reader.pending_colour);
         reader.colour_pending = false;
     }
-    std::string& line = reader.line;
+    const std::string_view held = reader.line.view();
+    const bool had_at = reader.line.had_at;
+    reader.line.clear();
+    // A line with no "$" and no "@" holds no macro and is no control line:
+    // it goes out as it was read, without a copy. Only a byte taken on its
+    // own can be an '@' (it may since have become part of a colour code).
+    if (reader.mode != display_mode_logoff && reader.mode != display_mode_help && !had_at &&
+        std::memchr(held.data(), '$', held.size()) == nullptr) {
+        emit_text(held);
+        return true;
+    }
+    std::string& line = reader.text;
+    line.assign(held);
     bool sent = false;
     if (reader.mode == display_mode_logoff) {
         if (!reader.piece_sent && !line.empty() && line[0] == ';') line[0] = ' ';
@@ -179,8 +240,7 @@ bool flush_line(display_reader& reader) {
             sent = true;
         }
     }
-    // help_line may have rewound the file, which empties the line itself.
-    reader.line.clear();
+    line.clear();
     return sent;
 }
 
@@ -207,34 +267,28 @@ void line_end(display_reader& reader) {
     if (sent && (reader.mode == display_mode_logoff || reader.printing)) new_line();
 }
 
-// An @X code not yet complete at the end of the line; a piece is not cut
-// there, so the code is converted whole.
-bool ends_in_partial_code(const std::string& line) {
-    const std::size_t n = line.size();
-    if (line[n - 1] == '@') return true;
-    if (n >= 2 && line[n - 2] == '@' && line[n - 1] == 'X') return true;
-    return n >= 3 && line[n - 3] == '@' && line[n - 2] == 'X';
-}
-
 void check_piece(display_reader& reader);
 
 void append_char(display_reader& reader, char c) {
-    std::string& line = reader.line;
-    line += c;
-    const std::size_t n = line.size();
-    if (n > 3 && line[n - 4] == '@' && line[n - 3] == 'X') {
-        const char code[4] = {line[n - 4], line[n - 3], line[n - 2], line[n - 1]};
-        line.resize(n - 4);
+    held_line& line = reader.line;
+    line.append(&c, 1);
+    if (c == '@') line.had_at = true;
+    const std::size_t n = line.size;
+    if (n > 3 && line.back(4) == '@' && line.back(3) == 'X') {
+        const char code[4] = {line.back(4), line.back(3), line.back(2), line.back(1)};
+        line.size = n - 4;
         append_converted(reader, std::string_view(code, 4));
     }
+    line.look_for_open_code();
     check_piece(reader);
 }
 
 // A line past the piece limit goes out, unless a colour code could still
-// complete at its end.
+// complete at its end: a piece is not cut there, so the code is converted
+// whole.
 void check_piece(display_reader& reader) {
-    std::string& line = reader.line;
-    if (line.size() > piece_limit && !ends_in_partial_code(line)) {
+    held_line& line = reader.line;
+    if (line.size > piece_limit && !line.code_open) {
         if (file_more_check(reader)) {
             reader.ended = true;
             line.clear();
@@ -275,66 +329,104 @@ constexpr std::array<bool, 256> needs_work = [] {
     return table;
 }();
 
-bool needs_work_among(std::uint64_t word) {
-    return any_byte_is(word, '\r') || any_byte_is(word, '\n') || any_byte_is(word, ctrl_z) ||
-           any_byte_is(word, '@');
+// The bytes of the word that may need work, each marked by its high bit:
+// the '@' and every byte below ESC (the line ends and Ctrl-Z among them,
+// so two tests do for four; a run simply ends at one of the others). The
+// lowest mark is exact (the ones above it may not be).
+inline std::uint64_t may_need_work_marks(std::uint64_t word) {
+    const std::uint64_t low = (word - byte_ones * 0x1b) & ~word & byte_highs;
+    const std::uint64_t differs = word ^ (byte_ones * '@');
+    return low | ((differs - byte_ones) & ~differs & byte_highs);
 }
 
-// How much plain text the line can take in one piece: none while an '@' is
-// among its last three characters (a colour code could still complete
-// there), else the room up to the piece limit.
-inline std::size_t plain_room(const std::string& line) {
-    const std::size_t n = line.size();
-    if (n > piece_limit) return 0;
-    const char* const data = line.data();
-    for (std::size_t i = n > 3 ? n - 3 : 0; i < n; ++i)
-        if (data[i] == '@') return 0;
-    return piece_limit + 1 - n;
-}
-
-// The run of plain text at the reading position goes onto the line at once:
-// it cannot complete a code (no '@' in it or among the line's last three
-// characters), and only its last byte can take the line past the piece
-// limit, so the line is checked once after it as after any byte. False when
-// there is no such run.
-bool append_run(display_reader& reader) {
-    const std::size_t room = plain_room(reader.line);
-    if (room == 0) return false;
-    const std::uint8_t* data = reader.buffer.data.get();
+// Runs of plain text and whole colour codes from the reading position go
+// onto the line in one loop, the position and the line's size in locals,
+// while no code is open at the line's end and the line is within the piece
+// limit:
+// - a run cannot complete a code (it holds no '@', and none is open before
+//   it), and only its last byte can take the line past the limit, so the
+//   line is checked once after it as after any byte;
+// - a whole code ("@X" and two bytes that need no look of their own) cannot
+//   join what is before it into another code, and with its fourth byte it
+//   is converted as append_char converts it; it goes on this way only onto
+//   a line of at most 197, so that no piece could end inside it.
+// It stops at a byte that needs a look of its own, at the end of the block,
+// and once the line is past the limit (checked there). False when it took
+// nothing.
+bool append_runs_and_codes(display_reader& reader) {
+    held_line& line = reader.line;
+    if (line.code_open) return false;
+    const std::uint8_t* const data = reader.buffer.data.get();
+    const std::size_t filled = reader.filled;
     const std::size_t start = reader.position;
-    const std::size_t limit = std::min(reader.filled, start + room);
-    std::size_t end = start;
-    while (end + 8 <= limit && !needs_work_among(load_8(data + end))) end += 8;
-    while (end < limit && !needs_work[data[end]]) ++end;
-    if (end == start) return false;
-    reader.line.append(reinterpret_cast<const char*>(data + start), end - start);
-    reader.position = end;
-    if (reader.line.size() > piece_limit) check_piece(reader);
-    return true;
-}
-
-// A whole colour code at the reading position ("@X" and two bytes that need
-// no look of their own) goes onto the line at once when nothing before it
-// could join it into another code: its first three bytes cannot complete
-// one, and with the fourth it is converted as append_char converts it. False
-// when the code must be taken byte by byte.
-bool append_code(display_reader& reader) {
-    const std::uint8_t* data = reader.buffer.data.get() + reader.position;
-    if (reader.position + 4 > reader.filled || data[1] != 'X' || needs_work[data[2]] || needs_work[data[3]] ||
-        plain_room(reader.line) < 4)
-        return false;
-    append_converted(reader, std::string_view(reinterpret_cast<const char*>(data), 4));
-    reader.position += 4;
-    if (reader.line.size() > piece_limit) check_piece(reader);
-    return true;
+    std::size_t position = start;
+    std::size_t size = line.size;
+    while (position < filled && size <= piece_limit) {
+        const std::uint8_t next = data[position];
+        if (!needs_work[next]) {
+            const std::size_t limit = std::min(filled, position + (piece_limit + 1 - size));
+            // Its first byte needs no work; after it, a word at a time while
+            // the block holds one, even past the limit: the run ends at the
+            // first byte that may need work or at the limit. The last few
+            // bytes of the block are looked at one by one.
+            std::size_t end = position + 1;
+            for (;;) {
+                if (end >= limit) {
+                    end = limit;
+                    break;
+                }
+                if (end + 8 > filled) {
+                    while (end < limit && !needs_work[data[end]]) ++end;
+                    break;
+                }
+                const std::uint64_t marks = may_need_work_marks(load_8(data + end));
+                if (marks != 0) {
+                    end = std::min(end + static_cast<std::size_t>(std::countr_zero(marks)) / 8, limit);
+                    break;
+                }
+                end += 8;
+            }
+            const std::size_t count = end - position;
+            // The short runs between a coloured screen's codes: sixteen
+            // bytes copied at once where the block has them (the line has
+            // room), the run's own counted.
+            if (count <= 16 && position + 16 <= reader.buffer_size)
+                std::memcpy(line.bytes.data() + size, data + position, 16);
+            else
+                std::memcpy(line.bytes.data() + size, data + position, count);
+            size += count;
+            position = end;
+        } else if (next == '@' && position + 4 <= filled && data[position + 1] == 'X' && size <= piece_limit - 3) {
+            const std::string_view code(reinterpret_cast<const char*>(data + position), 4);
+            if (const sgr_sequence* sequence = atx_ordinary(code)) {
+                // Two hex digits, so no byte of it needs work. The whole
+                // entry at once; only its own bytes count.
+                std::memcpy(line.bytes.data() + size, sequence->bytes, sizeof sequence->bytes);
+                size += sequence->size;
+                reader.pending_colour = std::string_view(sequence->bytes, sequence->size);
+                reader.colour_pending = true;
+            } else if (!needs_work[data[position + 2]] && !needs_work[data[position + 3]]) {
+                line.size = size;
+                append_other_code(reader, code);
+                size = line.size;
+            } else {
+                break;
+            }
+            position += 4;
+        } else {
+            break;
+        }
+    }
+    line.size = size;
+    reader.position = position;
+    if (size > piece_limit) check_piece(reader);
+    return position != start;
 }
 
 void read_display_file(display_reader& reader) {
     while (!reader.ended) {
         if (reader.position >= reader.filled) refill(reader);
-        const std::uint8_t next = reader.buffer.data[reader.position];
-        if (!needs_work[next] && append_run(reader)) continue;
-        if (next == '@' && append_code(reader)) continue;
+        if (append_runs_and_codes(reader)) continue;
         const char c = static_cast<char>(reader.buffer.data[reader.position++]);
         if (c == '\r') continue;
         if (c == '\n')
@@ -371,7 +463,7 @@ void display_file(std::string_view name, int mode) {
     }
     reader.buffer_size = size;
     dos_getmem(reader.buffer, static_cast<std::uint16_t>(size));
-    reader.line.reserve(text_capacity + 1);
+    reader.text.reserve(text_capacity + 1);
     reader.mode = mode;
     if (mode == display_mode_help) {
         const std::string topic = answer_line();

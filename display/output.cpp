@@ -137,7 +137,7 @@ void emit_line_end() {
     if (call.local_connect || com_send_only_queues(2)) {
         if (!call.local_connect) com_send("\r\n");
         output.current_line.assign(1, '\n');
-        if (local_display_on()) local_write("\r\n");
+        if (local_display_on()) local_line_end();
         return;
     }
     com_send("\r");
@@ -149,7 +149,7 @@ void emit_line_end() {
     }
     com_send("\n");
     output.current_line.assign(1, '\n');
-    if (local_display_on()) local_write("\r\n");
+    if (local_display_on()) local_line_end();
 }
 
 }  // namespace

@@ -134,50 +134,19 @@ std::size_t parse_sequence(std::string_view text, std::size_t i) {
 
 constexpr char escape = 0x1b;
 
-// The few glyphs between two colour codes of a coloured screen, moved over
-// here rather than by a call: at most 16 that need no wrap and no look of
-// their own. Returns how many.
-std::size_t short_glyph_run(std::string_view text, std::size_t from) {
-    const int x = video.cursor_x;
-    const std::size_t columns_left = x < screen_columns ? static_cast<std::size_t>(screen_columns - x) : 0;
-    const std::size_t limit = std::min({text.size(), from + 16, from + columns_left});
-    std::size_t end = from;
-    // A word at a time: its first control byte or ESC ends the run (the
-    // lowest byte a test marks is exact; the ones above it may not be).
-    while (end + 8 <= text.size() && end < limit) {
-        const std::uint64_t word = load_8(text.data() + end);
-        const std::uint64_t controls = (word - byte_ones * 14) & ~word & byte_highs;
-        const std::uint64_t not_escape = word ^ (byte_ones * escape);
-        const std::uint64_t escapes = (not_escape - byte_ones) & ~not_escape & byte_highs;
-        const std::uint64_t stops = controls | escapes;
-        const std::size_t glyphs = stops == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-        const std::size_t taken = std::min(glyphs, limit - end);
-        end += taken;
-        if (taken < 8) break;
-    }
-    if (end + 8 > text.size()) {
-        while (end < limit) {
-            const auto byte = static_cast<std::uint8_t>(text[end]);
-            if (byte < 14 || byte == escape) break;
-            ++end;
-        }
-    }
-    if (end != from) {
-        const int y = std::clamp(video.cursor_y, video.window_top, video.window_bottom);
-        video_put_cursor(x + static_cast<int>(end - from), y);
-    }
-    return end - from;
-}
-
-// A colour sequence whose colours do not depend on what came before: the
-// reset "0" first, then digits and semicolons only, up to the "m".
+// A colour sequence just interpreted whose colours do not depend on what
+// came before: digits and semicolons only, up to the "m", and among the
+// parameters it applied a reset (0), which sets all four of foreground,
+// background, bold and blink; what follows it sets them from its own values.
 bool self_contained_colours(std::string_view sequence) {
     if (sequence.size() < 2 || sequence.size() > std::tuple_size_v<decltype(console_state::colour_memo::bytes)> ||
-        sequence[0] != '0' || (sequence[1] != ';' && sequence[1] != 'm') || sequence.back() != 'm')
+        sequence.back() != 'm' || console.monochrome)
         return false;
-    for (std::size_t i = 1; i + 1 < sequence.size(); ++i)
+    for (std::size_t i = 0; i + 1 < sequence.size(); ++i)
         if (sequence[i] != ';' && (sequence[i] < '0' || sequence[i] > '9')) return false;
-    return !console.monochrome;
+    for (std::size_t i = 0; i < console.param_count; ++i)
+        if (console.ansi_params[i] == 0) return true;
+    return false;
 }
 
 // Where a sequence is remembered: by its first eight bytes, so that one of
@@ -198,6 +167,8 @@ console_state::colour_memo& memo_for(std::string_view sequence) {
 void remember_colours(std::string_view sequence) {
     if (!self_contained_colours(sequence)) return;
     console_state::colour_memo& memo = memo_for(sequence);
+    // Zeros after the bytes: a short one is then compared as one word.
+    memo.bytes.fill(0);
     std::copy(sequence.begin(), sequence.end(), memo.bytes.begin());
     memo.size = static_cast<std::uint8_t>(sequence.size());
     memo.foreground = console.foreground;
@@ -211,8 +182,7 @@ const console_state::colour_memo* shorter_remembered(std::string_view text, std:
 // interpretation would set them, and the index after it is returned; 0 when
 // the sequence there is none remembered.
 std::size_t remembered_colours(std::string_view text, std::size_t from) {
-    // Only sequences that begin with the reset are remembered.
-    if (console.monochrome || from >= text.size() || text[from] != '0') return 0;
+    if (console.monochrome || from >= text.size()) return 0;
     // The short ones (most of a coloured screen's: "0;1;34m") are looked
     // for first, by the word that holds them whole.
     const console_state::colour_memo* memo = shorter_remembered(text, from);
@@ -252,7 +222,7 @@ const console_state::colour_memo* shorter_remembered(std::string_view text, std:
         return &memo;
     }
     const std::size_t limit = std::min(text.size(), from + console_state::colour_memo{}.bytes.size());
-    std::size_t end = from + 1;   // the "0" is never the "m"
+    std::size_t end = from;
     while (end < limit && text[end] != 'm') ++end;
     if (end >= limit) return 0;
     const std::string_view sequence = text.substr(from, end + 1 - from);
@@ -263,6 +233,126 @@ const console_state::colour_memo* shorter_remembered(std::string_view text, std:
     for (std::size_t i = 0; i < sequence.size(); ++i)
         if (sequence[i] != memo.bytes[i]) return nullptr;
     return &memo;
+}
+
+// The first byte in the word that is a control byte (below 14) or ESC, as
+// a count of the bytes before it; 8 when there is none. The lowest byte a
+// test marks is exact (the ones above it may not be).
+inline std::size_t glyphs_in_word(std::uint64_t word) {
+    const std::uint64_t controls = (word - byte_ones * 14) & ~word & byte_highs;
+    const std::uint64_t not_escape = word ^ (byte_ones * escape);
+    const std::uint64_t escapes = (not_escape - byte_ones) & ~not_escape & byte_highs;
+    const std::uint64_t stops = controls | escapes;
+    return stops == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+}
+
+// Nothing drawn and nothing streamed: the cursor and the colours are all
+// there is to keep. One pass from text[i], the cursor in locals: a run of
+// glyphs moves it by its length at once (wrapping at column 80, the last
+// row of the window staying the last), a control byte acts as video_advance
+// has it act, a colour sequence met before sets its colours from its memo,
+// and any other sequence is interpreted as ever. The first byte moved over
+// keeps the cursor in the window and ends a park, as a write does.
+void headless_filter(std::string_view text, std::size_t i) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    const int bottom = video.window_bottom;
+    const bool monochrome = console.monochrome;
+    int x = video.cursor_x;
+    int y = video.cursor_y;
+    bool moved = false;
+    while (i < size) {
+        std::size_t stop = i;
+        for (;;) {
+            if (stop + 8 > size) {
+                while (stop < size) {
+                    const auto byte = static_cast<std::uint8_t>(data[stop]);
+                    if (byte < 14 || byte == escape) break;
+                    ++stop;
+                }
+                break;
+            }
+            const std::size_t glyphs = glyphs_in_word(load_8(data + stop));
+            stop += glyphs;
+            if (glyphs < 8) break;
+        }
+        if (stop != i || (stop < size && data[stop] != escape)) {
+            if (!moved) {
+                moved = true;
+                y = std::clamp(y, video.window_top, bottom);
+                if (x > screen_columns) {   // left there by a clipped write
+                    x = 1;
+                    if (y < bottom) ++y;
+                }
+            }
+            x += static_cast<int>(stop - i);
+            if (x > screen_columns) {
+                const int rows = (x - 1) / screen_columns;
+                x -= rows * screen_columns;
+                y = std::min(y + rows, bottom);
+            }
+        }
+        i = stop;
+        if (i == size) break;
+        const auto byte = static_cast<std::uint8_t>(data[i]);
+        if (byte != escape) {
+            ++i;
+            switch (byte) {
+            case 13: x = 1; break;
+            case 10: if (y < bottom) ++y; break;
+            case 8: if (x > 1) --x; break;
+            case 7: terminal_beep(); break;
+            default:   // a glyph
+                if (++x > screen_columns) {
+                    x = 1;
+                    if (y < bottom) ++y;
+                }
+                break;
+            }
+            continue;
+        }
+        // The byte after ESC (normally '[') is passed over unexamined.
+        const std::size_t params = i + 2 > size ? size : i + 2;
+        if (!monochrome) {
+            // A sequence of up to eight bytes ends at the word's first "m":
+            // its memo holds the same word, zeros after it, or it is none
+            // met before. Near the end of the text the word is the bytes
+            // there are, zeros after them.
+            std::uint64_t word = 0;
+            if (params + 8 <= size) {
+                word = load_8(data + params);
+            } else {
+                for (std::size_t k = params; k < size; ++k)
+                    word |= std::uint64_t{static_cast<std::uint8_t>(data[k])} << (8 * (k - params));
+            }
+            const std::uint64_t not_m = word ^ (byte_ones * 'm');
+            const std::uint64_t marks = (not_m - byte_ones) & ~not_m & byte_highs;   // the first mark is exact
+            if (marks != 0) {
+                const unsigned bits = static_cast<unsigned>(std::countr_zero(marks)) + 1;   // 8 per byte, the "m"'s last
+                const std::uint64_t head = word & (~std::uint64_t{0} >> (64 - bits));
+                const console_state::colour_memo& memo = console.colour_memos[memo_slot_of_head(head)];
+                if (load_8(memo.bytes.data()) == head) {
+                    console.foreground = memo.foreground;
+                    console.background = memo.background;
+                    video_set_attr(memo.attr);
+                    i = params + bits / 8;
+                    continue;
+                }
+            }
+        }
+        if (std::size_t after = remembered_colours(text, params); after != 0) {
+            i = after;
+            continue;
+        }
+        video_put_cursor(x, y);
+        start_sequence();
+        i = parse_sequence(text, params);
+        if (!console.in_sequence) remember_colours(text.substr(params, i - params));
+        x = video.cursor_x;
+        y = video.cursor_y;
+    }
+    video_put_cursor(x, y);
+    if (moved) unpark_cursor();
 }
 
 // The notice on the top row of a terminal too small for the door's screen.
@@ -337,24 +427,17 @@ void console_close() {
 void ansi_filter(std::string_view text) {
     std::size_t i = 0;
     if (console.in_sequence) i = parse_sequence(text, 0);
-    // Nothing drawn and nothing streamed: the cursor moves in the same pass
-    // that looks for the next sequence.
-    const bool headless = !console.enabled && !console.keep_cells;
+    if (!console.enabled && !console.keep_cells) {
+        headless_filter(text, i);
+        return;
+    }
     while (i < text.size()) {
-        std::size_t esc;
-        if (headless) {
-            esc = i + short_glyph_run(text, i);
-            if (esc < text.size() && text[esc] != escape) esc += video_advance_to_escape(text.substr(esc));
-            if (esc != i) unpark_cursor();
-            if (esc == text.size()) return;
-        } else {
-            esc = text.find('\x1b', i);
-            if (esc == std::string_view::npos) {
-                console_file_write(text.substr(i));
-                return;
-            }
-            console_file_write(text.substr(i, esc - i));
+        const std::size_t esc = text.find('\x1b', i);
+        if (esc == std::string_view::npos) {
+            console_file_write(text.substr(i));
+            return;
         }
+        console_file_write(text.substr(i, esc - i));
         // The byte after ESC (normally '[') is passed over unexamined.
         const std::size_t params = esc + 2 > text.size() ? text.size() : esc + 2;
         if (std::size_t after = remembered_colours(text, params); after != 0) {
@@ -373,6 +456,22 @@ void local_write(std::string_view text) {
     std::uint32_t now = clock_ms();
     if (!console.painted_once || now - console.last_paint_ms >= paint_interval_ms) console_flush();
     else console.paint_pending = true;
+}
+
+void local_line_end() {
+    if (console.enabled || console.keep_cells || console.in_sequence) {
+        local_write("\r\n");
+        return;
+    }
+    // As the headless pass moves over CR LF: into the window, a cursor left
+    // past column 80 by a clipped write onto the next row first, then column
+    // 1 of the row below, the window's last row staying the last.
+    const int bottom = video.window_bottom;
+    int y = std::clamp(video.cursor_y, video.window_top, bottom);
+    if (video.cursor_x > screen_columns && y < bottom) ++y;
+    if (y < bottom) ++y;
+    video_put_cursor(1, y);
+    unpark_cursor();
 }
 
 void local_report(std::string_view text) {

@@ -28,7 +28,7 @@ struct console_state {
     std::uint8_t saved_x = 1;       // ESC [s
     std::uint8_t saved_y = 1;
     // Colour sequences met before, whole within one write, and what they
-    // set. One that begins with the reset "0" sets the same colours whatever
+    // set. One that applies the reset "0" sets the same colours whatever
     // came before it, so its bytes alone give them: a coloured screen sends
     // the same few again and again.
     struct colour_memo {
@@ -68,6 +68,9 @@ void console_close();
 
 // The console's output file: everything written locally passes through here.
 void local_write(std::string_view text);
+// local_write("\r\n"), the end of every line shown: without a console only
+// the cursor moves, in a few steps.
+void local_line_end();
 // Text for the sysop's eyes only (file-layer reports, beeps, early trace
 // lines, the usage text, a failure at start): on the console when one is
 // drawn, painted at once; without one, on standard error for the host's log.

@@ -127,12 +127,9 @@ void video_write(std::string_view text) {
 
 namespace {
 
-constexpr char escape = 0x1b;
-
-// The cursor moves over the text; with `to_escape`, up to its first ESC.
-// Worked in locals, eight glyphs at a time where no byte of them is a control.
-template <bool to_escape>
-std::size_t advance_over(std::string_view text) {
+// The cursor moves over the text. Worked in locals, eight glyphs at a time
+// where no byte of them is a control.
+void advance_over(std::string_view text) {
     const char* const data = text.data();
     const std::size_t size = text.size();
     const int bottom = video.window_bottom;
@@ -146,7 +143,7 @@ std::size_t advance_over(std::string_view text) {
     for (;;) {
         while (i + 8 <= size) {
             const std::uint64_t word = load_8(data + i);
-            if (any_byte_below(word, 14) || (to_escape && any_byte_is(word, escape))) break;
+            if (any_byte_below(word, 14)) break;
             // Eight glyphs from a column of at most 80 wrap once at most.
             x += 8;
             if (x > screen_columns) {
@@ -157,7 +154,6 @@ std::size_t advance_over(std::string_view text) {
         }
         if (i == size) break;
         const auto byte = static_cast<std::uint8_t>(data[i]);
-        if (to_escape && byte == escape) break;
         ++i;
         if (byte < 14 && moves_cursor[byte]) {
             switch (byte) {
@@ -173,14 +169,11 @@ std::size_t advance_over(std::string_view text) {
     }
     video.cursor_x = x;
     video.cursor_y = y;
-    return i;
 }
 
 }  // namespace
 
-void video_advance(std::string_view text) { advance_over<false>(text); }
-
-std::size_t video_advance_to_escape(std::string_view text) { return advance_over<true>(text); }
+void video_advance(std::string_view text) { advance_over(text); }
 
 void video_write_clipped(std::string_view text) {
     if (video.cursor_y < 1 || video.cursor_y > video.rows) return;

@@ -67,9 +67,6 @@ void video_write(std::string_view text);
 // The cursor moves as video_write would move it, and nothing is drawn: the
 // screen of a door that has no console to show it on.
 void video_advance(std::string_view text);
-// The same up to the first ESC in the text, which ends it; the bytes moved
-// over (all of them when there is no ESC).
-std::size_t video_advance_to_escape(std::string_view text);
 // Glyphs only, from the cursor to column 80 of its row and no further: what
 // does not fit is cut, the cursor stops after column 80 (where_x 81), and
 // nothing scrolls. The status rows are drawn this way.

@@ -39,6 +39,11 @@ TEST_F(local_screen, a_colour_sequence_met_again_sets_what_its_bytes_say) {
         {"\x1b[0m", 0x07},         {"\x1b[5m", 0x87},      {"\x1b[0m", 0x07},
         // The same first eight bytes, another end.
         {"\x1b[0;1;33;45m", 0x5E}, {"\x1b[0;1;33;44m", 0x1E}, {"\x1b[0;1;33;45m", 0x5E},
+        // A reset further on sets everything too (256 wraps to 0); without
+        // one the colours before still count.
+        {"\x1b[5;44m", 0x9E},     {"\x1b[5;31;0;1m", 0x0F}, {"\x1b[44m", 0x1F},  {"\x1b[5;31;0;1m", 0x0F},
+        {"\x1b[0m", 0x07},        {"\x1b[44m", 0x17},       {"\x1b[256;33m", 0x06}, {"\x1b[1;5;46m", 0xBE},
+        {"\x1b[256;33m", 0x06},   {"\x1b[31;0m", 0x07},     {"\x1b[1;32m", 0x0A}, {"\x1b[31;0m", 0x07},
     };
     for (auto& c : cases) {
         local_write(c.text);
@@ -287,6 +292,112 @@ TEST_F(local_screen, without_a_console_the_cursor_moves_as_on_the_drawn_screen) 
         EXPECT_EQ(kept[i].y, drawn[i].y) << i;
     }
     EXPECT_EQ(video_row_text(1), std::string(80, ' '));   // nothing was drawn
+}
+
+}  // namespace
+
+namespace {
+
+// Every colour form a display file sends (the reset, then bold, the ANSI
+// foreground, blink and the background as an attribute needs them), made
+// from the SGR rules: PC colour numbers run blue, green, red where ANSI's
+// run red, green, blue.
+std::vector<std::string> door_colour_forms() {
+    constexpr int ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    std::vector<std::string> forms;
+    for (int attr = 0; attr < 256; ++attr) {
+        std::string form = "\x1b[0";
+        if (attr & 0x08) form += ";1";
+        if ((attr & 0x07) != 7) form += ";3" + std::to_string(ansi_of_pc[attr & 0x07]);
+        if (attr & 0x80) form += ";5";
+        if ((attr & 0x70) != 0) form += ";4" + std::to_string(ansi_of_pc[(attr >> 4) & 0x07]);
+        forms.push_back(form + "m");
+    }
+    return forms;
+}
+
+// Without a console the interpreter keeps the cursor and the colours on a
+// path of its own; after every write they must be what the drawn screen's
+// interpreter has: the colour forms met the first time and again, between
+// runs of glyphs of every length up to and past the row's end, cut by the
+// end of a write, next to cursor moves, saves and clears, on the bottom row
+// where the window scrolls, after a clipped write, from below the window,
+// with the line ends of local_line_end between them, and on a monochrome
+// screen.
+TEST_F(local_screen, without_a_console_colours_and_cursor_follow_the_drawn_screen) {
+    const std::vector<std::string> forms = door_colour_forms();
+    std::vector<std::string> writes;
+    for (std::size_t n = 0; n < forms.size(); ++n) {
+        const std::string glyphs(n % 23, static_cast<char>('A' + n % 26));
+        writes.push_back(forms[n] + glyphs + forms[(n * 7) % forms.size()] + "\xc4\xb3" + forms[n]);
+    }
+    for (std::size_t n = 0; n < forms.size(); n += 5) {   // met again, ending each write at a sequence
+        writes.push_back(std::string(n % 81, 'g') + forms[n]);
+        writes.push_back(forms[n].substr(0, n % forms[n].size()));   // cut: the rest in the next write
+        writes.push_back(forms[n].substr(n % forms[n].size()) + "x");
+    }
+    const char* const others[] = {
+        "\x1b[1m", "\x1b[5;31m", "\x1b[m", "\x1b[0;1;33;44m", "\x1b[1;31m", "\x1b[0;24m", "\x1b[0;0;0;0;0;0;0;0;0;33;44m",
+        "\x1b[287m", "\x1b[0;1;33;45;5m", "\x1b[0;1;33;45;5mtail", "\x1b[0;1", ";34m", "\x1b(0mX",
+        "\x1b[10;70Hplaced", "\x1b[2A\x1b[5C\x1b[3D\x1b[B", "\x1b[s\x1b[24;1Hbottom\x1b[u", "\x1b[K", "\x1b[2J",
+        "\x1b[25;75H0123456789abcdef", "\r\n\r\n\n\n", "\x1b[0;34m\xc4\x07\xc4\b\b\b\b\t\x01", "\x1b[0m", "\x1b",
+        "[0;1;36mafter a cut ESC", "\x1b[", "0;35m", "\x1b[0;1;32", "m",
+        "\x1b[5;31;0;1m", "\x1b[44m", "\x1b[5;31;0;1mx", "\x1b[44m", "\x1b[256;33m", "\x1b[1;;0m", "\x1b[31;0m",
+    };
+    for (const char* text : others) writes.push_back(text);
+    for (std::size_t length : {79, 80, 81, 159, 160, 161, 240, 400})   // one run over one row's end or more
+        writes.push_back("\r" + std::string(length, 'w') + "\x1b[0;1;31m");
+    std::string long_line;
+    for (int n = 0; n < 40; ++n) long_line += forms[static_cast<std::size_t>(n * 13 % 256)] + std::string(static_cast<std::size_t>(n % 9), '-');
+    writes.push_back(long_line + "\r\n");
+    for (int n = 0; n < 30; ++n) writes.push_back(long_line);   // wraps and scrolls at the bottom
+
+    struct seen_state {
+        int x, y;
+        std::uint8_t attr, foreground, background;
+        bool placed, parked, in_sequence;
+    };
+    auto run = [&](bool drawn, bool monochrome) {
+        std::vector<seen_state> seen;
+        reset_all();
+        fake_terminal_set(drawn ? terminal_mode::direct : terminal_mode::off, 25);
+        console_init();
+        console.monochrome = monochrome;
+        caller_window();
+        for (std::size_t n = 0; n < writes.size(); ++n) {
+            if (n % 17 == 0) park_cursor();
+            // The status rows' way of writing leaves the cursor past column 80.
+            auto clipped = [n] {
+                local_gotoxy(76, 2 + static_cast<int>(n % 24));
+                video_write_clipped("clipped");
+            };
+            if (n % 29 == 0) clipped();
+            if (n % 37 == 0) video_put_cursor(10, 25);   // below the caller window, as a shrunk screen can leave it
+            local_write(writes[n]);
+            if (n % 31 == 0) clipped();
+            if (n % 37 == 3) video_put_cursor(10, 25);
+            if (n % 3 == 0 || n % 31 == 0) local_line_end();
+            seen.push_back({where_x(), where_y(), text_attr(), console.foreground, console.background,
+                            console.cursor_placed, console.cursor_parked, console.in_sequence});
+        }
+        return seen;
+    };
+    for (bool monochrome : {false, true}) {
+        const auto drawn = run(true, monochrome);
+        const auto kept = run(false, monochrome);
+        ASSERT_EQ(drawn.size(), kept.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "write " << i << (monochrome ? " (monochrome)" : ""));
+            EXPECT_EQ(kept[i].x, drawn[i].x);
+            EXPECT_EQ(kept[i].y, drawn[i].y);
+            EXPECT_EQ(kept[i].attr, drawn[i].attr);
+            EXPECT_EQ(kept[i].foreground, drawn[i].foreground);
+            EXPECT_EQ(kept[i].background, drawn[i].background);
+            EXPECT_EQ(kept[i].placed, drawn[i].placed);
+            EXPECT_EQ(kept[i].parked, drawn[i].parked);
+            EXPECT_EQ(kept[i].in_sequence, drawn[i].in_sequence);
+        }
+    }
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct held_line {
     char back(std::size_t from_end) const { return bytes[size - from_end]; }   // 1: the last
     void append(const char* from, std::size_t count) {
         count = std::min(count, bytes.size() - size);   // never cut: see above
+        if (count == 0) return;   // an empty sequence (colour off) may point nowhere
         std::memcpy(bytes.data() + size, from, count);
         size += count;
     }

@@ -159,7 +159,7 @@ std::size_t memo_slot_of_head(std::uint64_t head) {
 
 console_state::colour_memo& memo_for(std::string_view sequence) {
     std::uint64_t head = 0;
-    std::memcpy(&head, sequence.data(), std::min<std::size_t>(sequence.size(), 8));
+    if (!sequence.empty()) std::memcpy(&head, sequence.data(), std::min<std::size_t>(sequence.size(), 8));
     return console.colour_memos[memo_slot_of_head(head)];
 }
 

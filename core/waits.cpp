@@ -1,5 +1,6 @@
 #include "core/waits.h"
 
+#include "core/call.h"
 #include "platform/clock.h"
 
 namespace {
@@ -63,6 +64,13 @@ void waits_reset() { waits = {}; }
 void delay_ms(std::uint32_t milliseconds) {
     if (waits.multitasker_kind == 3) detect_multitasker();
     wait_until_elapsed(milliseconds);
+}
+
+void pause_for_caller_ms(std::uint32_t milliseconds) {
+    if (waits.multitasker_kind == 3) detect_multitasker();
+    const std::uint32_t start = clock_ms();
+    const std::uint32_t deadline = start + milliseconds;
+    while (call.carrier == carrier_state::present && clock_ms() - start < milliseconds) wait_step(deadline);
 }
 
 void give_time_slice() {

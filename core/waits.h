@@ -57,6 +57,10 @@ void wait_service_due_within(std::uint32_t ms);
 
 // Waits at least `milliseconds`, servicing the line all the while.
 void delay_ms(std::uint32_t milliseconds);
+// A pause for the caller to read what is on the screen: as delay_ms, but over
+// as soon as the caller's line is gone, when nobody is left to read it and
+// the node would only be kept from the next caller.
+void pause_for_caller_ms(std::uint32_t milliseconds);
 // One release of the processor: blocks until a watched descriptor is ready or
 // one DOS clock step (55 ms) has passed.
 void give_time_slice();

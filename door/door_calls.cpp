@@ -77,7 +77,7 @@ std::string date_now_text() { return date_text(); }
 
 std::string time_now_text() { return time_text(); }
 
-void pause_ms(std::uint32_t milliseconds) { delay_ms(milliseconds); }
+void pause_ms(std::uint32_t milliseconds) { pause_for_caller_ms(milliseconds); }
 
 void show_text(std::string_view text) { display_text(text); }
 

@@ -52,7 +52,8 @@ struct day_time {
 day_time day_time_now();
 std::string date_now_text();   // MM-DD-YY
 std::string time_now_text();   // HH:MM, 24-hour clock
-// At least milliseconds, the caller's line served all the while.
+// At least milliseconds, the caller's line served all the while; over at once
+// when the caller has hung up (nobody is left to read the screen).
 void pause_ms(std::uint32_t milliseconds);
 
 // The caller's screen. Texts take macros (@CLS@ and the like) and @X colour

@@ -188,3 +188,32 @@ TEST_F(turns, computer_follows_its_rule) {
         }
     }
 }
+
+// With the caller gone nobody reads the screen: the pauses after a death and
+// after each of the computer's rolls end at once, and the game's draws and
+// scores come out as they would have, so the node is free for the next call.
+TEST_F(turns, a_hang_up_cuts_the_pauses_short) {
+    game.seed = 1009;   // death number 6, then dice 2 and 4
+    game.human_score = 40;
+    fake_serial_hang_up();
+    std::uint32_t start_ms = clock_ms();
+    human_half(1);
+    EXPECT_EQ(clock_ms() - start_ms, 0u);
+    EXPECT_EQ(game.human_score, 40);
+    EXPECT_NE(call.carrier, carrier_state::present);
+
+    SetUp();
+    game.seed = 7;   // behind by 100: rolls on, a second's pause after each
+    game.human_score = 100;
+    game.computer_score = 0;
+    reference_generator random{7};
+    int computer = 0;
+    const reference_half half = reference_computer_half(random, 4, 100, computer);
+    ASSERT_GE(half.rolls.size(), 3u);
+    fake_serial_hang_up();
+    start_ms = clock_ms();
+    computer_half(4);
+    EXPECT_EQ(clock_ms() - start_ms, 0u);
+    EXPECT_EQ(game.computer_score, computer);
+    EXPECT_EQ(game.seed, random.seed);
+}

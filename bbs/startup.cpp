@@ -216,6 +216,7 @@ void install_reactions() {
         .sent_printed = printer_line,
         .file_shown = [] { draw_status(0); },
         .file_refused = [](std::string_view why) { log_message(why, true); },
+        .disp_allowed = disp_file_check,   // DISP requests checked against the download security file
     });
     set_input_reactions({
         .caller_log = log_message,
@@ -282,7 +283,6 @@ void door_startup() {
     set_door_dir(door.start_dir);
     set_door_files();
     start_trace();
-    file_areas_init();              // DISP requests checked against the download security file
     fault_report_prepare();         // a crash report from here on names the caller
     forget_command_line();
     forget_scratch_line();

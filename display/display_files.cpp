@@ -487,7 +487,7 @@ void show_help_file(std::string_view name) { display_file(name, display_mode_hel
 
 void disp_request(std::string_view file_name) {
     const std::string name(file_name.substr(0, name_capacity));
-    if (dos_exists(name) && disp_request_check && disp_request_check(name))
+    if (dos_exists(name) && display_reactions.disp_allowed && display_reactions.disp_allowed(name))
         show_display_file(name);
     else if (display_reactions.file_refused)
         display_reactions.file_refused("Rejected DISP request: " + name);

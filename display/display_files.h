@@ -9,11 +9,6 @@ inline constexpr int display_mode_ordinary = 1;   // a line end after each line
 inline constexpr int display_mode_logoff = 2;     // leading ";" blanked, lines through display_text
 inline constexpr int display_mode_help = 4;       // topics and subtopics
 
-// The file-area check a DISP request must pass; the file-area module sets it
-// at start-up. While it is unset every DISP request is refused: a board whose
-// download rules cannot be read lets nothing through.
-inline bool (*disp_request_check)(std::string_view path) = nullptr;
-
 // Shows the variant of the display file `name` (base name, up to 50
 // characters, with or without a directory) that suits the caller: ANSI ("G"),
 // language and security-level variants. Nothing happens for an empty name,

@@ -42,6 +42,10 @@ struct display_reactions_state {
     void (*sent_printed)(std::string_view text) = nullptr; // a text went out while the printer copies output
     void (*file_shown)() = nullptr;                       // a display file was shown (the screen under it changed)
     void (*file_refused)(std::string_view why) = nullptr;  // a display file could not be shown: why, for the log
+    // The file-area check a DISP request must pass. While it is unset every
+    // DISP request is refused: a board whose download rules cannot be read
+    // lets nothing through.
+    bool (*disp_allowed)(std::string_view path) = nullptr;
 };
 inline display_reactions_state display_reactions;
 void set_display_reactions(const display_reactions_state& reactions);

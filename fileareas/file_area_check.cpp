@@ -65,11 +65,11 @@ void forget(std::string& answer) {
     answer.clear();
 }
 
+}  // namespace
+
 bool disp_file_check(std::string_view path) {
     return file_area_check(path, pcbdat.download_security_path);
 }
-
-}  // namespace
 
 bool file_area_check(std::string_view path, std::string_view security_file) {
     std::string security_name = cut_text(security_file, security_name_capacity);
@@ -119,4 +119,3 @@ bool area_password_check(std::string_view shown_name, std::int16_t level, std::s
     return false;
 }
 
-void file_areas_init() { disp_request_check = disp_file_check; }

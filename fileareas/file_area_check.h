@@ -19,6 +19,6 @@ bool file_area_check(std::string_view path, std::string_view security_file);
 // caller typed is never shown, logged or traced.
 bool area_password_check(std::string_view shown_name, std::int16_t level, std::string_view password,
                          std::string_view refusal);
-// Connects the DISP requests of the display files to file_area_check over
-// the board's download security file. Start-up calls it once.
-void file_areas_init();
+// A DISP request's file checked against the board's download security file
+// (PCBOARD.DAT's); start-up hands it to the display files.
+bool disp_file_check(std::string_view path);

@@ -87,7 +87,6 @@ void fuzz_reset() {
         reset_core_modules();
         reset_bbs_modules();
         reset_display_modules();
-        reset_display_files_modules();
         reset_comm_modules();
         reset_input_modules();
         reset_fileareas_modules();

@@ -2,6 +2,7 @@
 
 #include "core/call.h"
 #include "display/display_files.h"
+#include "display/display_settings.h"
 #include "input/key_input.h"
 #include "screen/local_screen.h"
 #include "tests/display/files_fixture.h"
@@ -168,15 +169,19 @@ TEST_F(files_test, answer_table_translates_by_security_level) {
 TEST_F(files_test, answer_table_disp_shows_an_allowed_file_and_goes_on) {
     write_file("ORVXMORE", "0 X DISP-SHOWN.TXT\r\n");
     write_file("SHOWN.TXT", "The shown file\r\n");
-    disp_request_check = [](std::string_view path) { return path == "SHOWN.TXT"; };
+    display_reactions_state reactions = display_reactions;
+    reactions.disp_allowed = [](std::string_view path) { return path == "SHOWN.TXT"; };
+    set_display_reactions(reactions);
     paging_at_line(25);
     fake_serial_feed("x\r");
     EXPECT_FALSE(more_check());
     EXPECT_NE(sent().find("The shown file\r\n"), std::string::npos);
-    disp_request_check = nullptr;
 }
 
 TEST_F(files_test, a_disp_request_without_a_file_area_check_is_refused) {
+    display_reactions_state reactions = display_reactions;
+    reactions.disp_allowed = nullptr;
+    set_display_reactions(reactions);
     write_file("SHOWN.TXT", "The shown file\r\n");
     disp_request("SHOWN.TXT");
     disp_request("MISSING.TXT");

@@ -157,7 +157,6 @@ TEST_F(file_area_test, a_missing_security_file_ends_the_program_with_701) {
 
 TEST_F(file_area_test, disp_requests_go_through_the_board_s_security_file) {
     pcbdat.download_security_path = "FSEC";
-    file_areas_init();
     write_text("FREE.ZIP", "the zip listing\r\n");
     disp_request("FREE.ZIP");
     EXPECT_NE(sent().find("the zip listing"), std::string::npos);
@@ -170,7 +169,6 @@ TEST_F(file_area_test, disp_requests_go_through_the_board_s_security_file) {
     EXPECT_EQ(text.find("hidden"), std::string::npos);
     EXPECT_NE(text.find("Insufficient Download Security for (SECRET.TXT)"), std::string::npos) << text;
     EXPECT_NE(text.find("Rejected DISP request: SECRET.TXT"), std::string::npos) << text;
-    disp_request_check = nullptr;
 }
 
 }  // namespace

@@ -10,7 +10,6 @@ void reset_sysop_modules();
 void reset_core_modules();
 void reset_bbs_modules();
 void reset_display_modules();
-void reset_display_files_modules();
 void reset_comm_modules();
 void reset_input_modules();
 void reset_fileareas_modules();

@@ -97,6 +97,25 @@ def test_a_carrier_drop_at_every_prompt_keeps_the_files_whole(board, procs, prom
     assert read_file(os.path.join(board, node, 'PCBOARD.SYS'))[9:128] == b' ' * 119
 
 
+def test_a_hang_up_during_a_pause_frees_the_node_at_once(board, procs):
+    """Holding at the first roll (or dying on it) is followed by the game's
+    two-second pause; a caller who hangs up then is not waited for. On the
+    real clock, so that the pause would show."""
+    node, proc, caller = start(board, procs, clock={})
+    before = snapshot(board, node)
+    caller.expect(INSTRUCTIONS)
+    caller.send('N\r')
+    if caller.expect_any([PROMPT, r"You're DEAD"])[0] == 0:
+        caller.send('N\r')
+        caller.expect_any([r'Your New Score Is \d+', r"You're DEAD"])
+    hung_up = time.monotonic()
+    caller.close()
+    assert proc.wait(timeout=30) == 0
+    assert time.monotonic() - hung_up < 1.0
+    assert_whole(board, node, before)
+    assert caller_log_lines(board)[-2].rstrip().endswith('ANN SMITH Off Abnormally')
+
+
 @pytest.mark.parametrize('signal_number', ['SIGHUP', 'SIGTERM'])
 def test_host_signals_at_random_moments_end_the_call_cleanly(board, procs, signal_number):
     rng = random.Random(signal_number)

@@ -11,14 +11,18 @@ bool before(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>
 
 std::uint32_t earlier(std::uint32_t a, std::uint32_t b) { return before(a, b) ? a : b; }
 
-// Waits until `milliseconds` have passed since start on the monotonic clock.
-void wait_until_elapsed(std::uint32_t milliseconds) {
+// Waits until `milliseconds` have passed since start on the monotonic clock,
+// or until `over` (when given) says the wait is no longer wanted.
+void wait_until_elapsed(std::uint32_t milliseconds, bool (*over)() = nullptr) {
     std::uint32_t start = clock_ms();
     std::uint32_t deadline = start + milliseconds;
     do {
+        if (over && over()) return;
         wait_step(deadline);
     } while (clock_ms() - start < milliseconds);
 }
+
+bool caller_gone() { return call.carrier != carrier_state::present; }
 
 }  // namespace
 
@@ -68,9 +72,7 @@ void delay_ms(std::uint32_t milliseconds) {
 
 void pause_for_caller_ms(std::uint32_t milliseconds) {
     if (waits.multitasker_kind == 3) detect_multitasker();
-    const std::uint32_t start = clock_ms();
-    const std::uint32_t deadline = start + milliseconds;
-    while (call.carrier == carrier_state::present && clock_ms() - start < milliseconds) wait_step(deadline);
+    wait_until_elapsed(milliseconds, caller_gone);
 }
 
 void give_time_slice() {

@@ -196,8 +196,13 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
         auto original = pcbsys_bytes(sys);
         write_file_bytes(dir / "pcboard.sys", original);
         if (*c.beside) write_file_bytes(dir / c.beside, users_sys("ANN SMITH", "SPRINGFIELD", 40, 22, true, "ANNIE"));
-        start({"-D", (dir / "pcboard.sys").string(), "-H", "6"});
         SCOPED_TRACE(c.length);
+        try {
+            start({"-D", (dir / "pcboard.sys").string(), "-H", "6"});
+        } catch (const fake_exit& e) {
+            ADD_FAILURE() << "the start ended (" << e.code << "): " << fatal_text("");
+            continue;
+        }
         EXPECT_EQ(minutes_left(), c.minutes);
         EXPECT_EQ(door.user_name, "ANN SMITH");
         EXPECT_EQ(score_name(), padded("ANN SMITH"));

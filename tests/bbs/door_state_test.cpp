@@ -36,8 +36,10 @@ TEST(door_state_test, the_callers_texts_are_kept_whole_or_cut_never_grown) {
         EXPECT_LT(c.field->size(), longer.size()) << c.whole;
         kept.push_back(*c.field);
     }
-    // Each verb wrote its own field only.
+    // Each verb writes its own field only, set in either order.
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(*cases[i].field, kept[i]) << cases[i].whole;
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) c->set(c->whole);
+    for (const auto& c : cases) EXPECT_EQ(*c.field, c.whole);
 }
 
 }  // namespace

@@ -1,70 +1,147 @@
 #!/bin/sh
 # Maps every #include of the door's own sources to its level and lists each
-# include that reaches a higher level than the file it stands in. The levels,
-# lowest first: each may use only the levels below it (and its own).
+# include that reaches a higher level than the file it stands in, and every
+# ring of folders: a folder that includes another which includes it back,
+# directly or round other folders (a subfolder counts as a folder of its own).
+# The levels, lowest first: each may use only the levels below it (and its own).
 #
 #   0 platform      the seam to Linux
 #   1 core          the DOS services: files, reader, memory, utilities, waits
 #   2 comm, screen  the caller's line; video memory, the ANSI interpreter, the local keyboard
 #   3 display       output, colours, macros, the More prompt, display files
 #   4 input         keys, the line editor, command words, modem hang-up
-#   5 bbs, sysop, fileareas, fatal
-#                   PCBoard's files and time; the sysop's features; the fatal road
+#   5 in sub-levels of its own, each using only those under it:
+#     5a fatal      the fatal road, which any level-5 folder may take
+#     5b bbs        PCBoard's files and records, the drop files, the call's services
+#     5c sysop, fileareas
+#                   the sysop's features; the download checks
+#     5d program    the assembly: start-up order, reactions, settings handed down,
+#                   the start and the end of a call
 #   6 door          the game's one door into the toolkit
 #   7 game          the game
 #
 # Usage: scripts/check_layers.sh [--strict] [BUILD_DIR]
-# With --strict an upward include fails the run; without, it is reported.
-# Given a build directory, the levels' libraries there are checked too: no
-# library may need a symbol that only a higher level's library defines (a
-# call upward that no include shows, through a declaration of its own).
+# With --strict an upward include or a ring fails the run; without, it is
+# reported. Given a build directory, the levels' libraries there are checked
+# too: no library may need a symbol that only a higher level's library
+# defines (a call upward that no include shows, through a declaration of its
+# own).
 set -eu
 cd "$(dirname "$0")/.."
 strict=0
 [ "${1:-}" = "--strict" ] && { strict=1; shift; }
 build=${1:-}
 
+# The level of a file or folder as a number that orders the sub-levels
+# (level times ten, plus the sub-level), then the level's name.
 level_of() {
     case "$1" in
-        platform/*) echo 0 ;;
-        core/*) echo 1 ;;
-        comm/* | screen/*) echo 2 ;;
-        display/*) echo 3 ;;
-        input/*) echo 4 ;;
-        bbs/* | sysop/* | fileareas/* | fatal/*) echo 5 ;;
-        door/*) echo 6 ;;
-        game/*) echo 7 ;;
+        platform/*) echo "0 0" ;;
+        core/*) echo "10 1" ;;
+        comm/* | screen/*) echo "20 2" ;;
+        display/*) echo "30 3" ;;
+        input/*) echo "40 4" ;;
+        fatal/*) echo "50 5a" ;;
+        bbs/*) echo "51 5b" ;;
+        sysop/* | fileareas/*) echo "52 5c" ;;
+        program/*) echo "53 5d" ;;
+        door/*) echo "60 6" ;;
+        game/*) echo "70 7" ;;
         *) echo "" ;;
     esac
 }
 
+# The folders of level 5 that still include each other both ways: between
+# them an upward include or a ring is shown as a finding and fails nothing
+# yet. Empty once they stand on each other in order.
+knot="bbs fatal fileareas sysop"
+in_knot() {
+    for folder in $knot; do
+        [ "$folder" = "${1%%/*}" ] && return 0
+    done
+    return 1
+}
+
 upward=0
+findings=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+: >"$work/edges"
 files=$(git ls-files 'platform/*' 'core/*' 'comm/*' 'screen/*' 'display/*' 'input/*' \
-    'bbs/*' 'sysop/*' 'fileareas/*' 'fatal/*' 'door/*' 'game/*' | grep -E '\.(h|cpp)$' || true)
+    'bbs/*' 'sysop/*' 'fileareas/*' 'fatal/*' 'program/*' 'door/*' 'game/*' | grep -E '\.(h|cpp)$' || true)
 for file in $files; do
-    own=$(level_of "$file")
-    [ -n "$own" ] || continue
+    set -- $(level_of "$file")
+    [ $# -eq 2 ] || continue
+    own=$1 own_name=$2
     includes=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
     for included in $includes; do
-        theirs=$(level_of "$included")
-        [ -n "$theirs" ] || continue
+        set -- $(level_of "$included")
+        [ $# -eq 2 ] || continue
+        theirs=$1 their_name=$2
+        echo "$(dirname "$file") $(dirname "$included")" >>"$work/edges"
         if [ "$theirs" -gt "$own" ]; then
-            echo "upward include: $file (level $own) includes $included (level $theirs)"
-            upward=$((upward + 1))
-        elif [ "$own" -eq 7 ] && [ "$theirs" -lt 6 ]; then
+            line="upward include: $file (level $own_name) includes $included (level $their_name)"
+            if in_knot "$file" && in_knot "$included"; then
+                echo "finding: $line"
+                findings=$((findings + 1))
+            else
+                echo "$line"
+                upward=$((upward + 1))
+            fi
+        elif [ "$own" -ge 70 ] && [ "$theirs" -lt 60 ]; then
             # The game goes through its one door, never round it.
-            echo "past the door: $file includes $included (level $theirs)"
+            echo "past the door: $file includes $included (level $their_name)"
             upward=$((upward + 1))
         fi
     done
 done
 
+# The rings: folders that reach each other through their includes. Each is
+# shown with its folders and, for every include between two of them, how
+# many there are ("bbs -> fatal (9)").
+rings=$(awk '
+    $1 != $2 { count[$1 " " $2]++; node[$1]; node[$2] }
+    END {
+        n = 0
+        for (f in node) name[n++] = f
+        for (i = 0; i < n; i++) for (j = 0; j < n; j++)
+            reach[i, j] = ((name[i] " " name[j]) in count)
+        for (k = 0; k < n; k++) for (i = 0; i < n; i++) if (reach[i, k])
+            for (j = 0; j < n; j++) if (reach[k, j]) reach[i, j] = 1
+        for (i = 0; i < n; i++) {
+            if (done[i]) continue
+            members = name[i]; size = 1
+            for (j = 0; j < n; j++) if (j != i && reach[i, j] && reach[j, i]) {
+                members = members " " name[j]; size++; done[j] = 1
+            }
+            if (size < 2) continue
+            m = split(members, folder, " ")
+            links = ""
+            for (a = 1; a <= m; a++) for (b = 1; b <= m; b++)
+                if ((folder[a] " " folder[b]) in count)
+                    links = links " " folder[a] "->" folder[b] "(" count[folder[a] " " folder[b]] ")"
+            print members "|" links
+        }
+    }' "$work/edges" | sort)
+ring_lines=$(printf '%s\n' "$rings" | sed '/^$/d' | while IFS='|' read -r members links; do
+    known=1
+    for folder in $members; do in_knot "$folder/" || known=0; done
+    shown=$(echo "$members" | tr ' ' '\n' | sort | tr '\n' ' ')
+    if [ "$known" -eq 1 ]; then
+        echo "finding: ring of ${shown% }:$(echo "$links" | sed 's/->/ -> /g; s/(/ (/g')"
+    else
+        echo "ring of ${shown% }:$(echo "$links" | sed 's/->/ -> /g; s/(/ (/g')"
+    fi
+done)
+if [ -n "$ring_lines" ]; then
+    printf '%s\n' "$ring_lines"
+    upward=$((upward + $(printf '%s\n' "$ring_lines" | grep -vc '^finding:' || true)))
+    findings=$((findings + $(printf '%s\n' "$ring_lines" | grep -c '^finding:' || true)))
+fi
 # The libraries, lowest level first.
 if [ -n "$build" ]; then
     export LC_ALL=C
     libraries="kit_core kit_line kit_display kit_input kit_bbs door halvoric_game"
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
     for library in $libraries; do
         archive="$build/lib$library.a"
         [ -f "$archive" ] || { echo "layers: $archive is missing"; exit 1; }
@@ -89,10 +166,11 @@ if [ -n "$build" ]; then
     done
 fi
 
+[ "$findings" -eq 0 ] || echo "layers: $findings findings in the level-5 knot ($knot), not yet failing"
 if [ "$upward" -eq 0 ]; then
     echo "layers: nothing out of place"
     exit 0
 fi
-echo "layers: $upward includes or calls out of place"
+echo "layers: $upward includes, rings or calls out of place"
 [ "$strict" -eq 1 ] && exit 1
 exit 0

@@ -92,55 +92,96 @@ void set_default_colour_from_lines() {
     local_write("\x1b[" + pcbdat.default_colour + "m");
 }
 
+// How a line of PCBOARD.DAT is read into its field.
+enum class dat_kind {
+    saved,        // a saved string
+    shown,        // a saved string the caller may be shown
+    shown_text,   // a raw line the caller may be shown, cut to capacity
+    line,         // a line with its comment removed, cut to capacity
+    flag,
+    number,
+    port,         // the comm port line: "COM2" gives 2, "NONE" 0
+    macros,       // the ten sysop macros, one a line from here
+    colours,      // colour number and intensity, then the default colour set from them
+};
+
+struct dat_line {
+    int line;
+    dat_kind kind;
+    std::string pcbdat_state::*text = nullptr;
+    bool pcbdat_state::*flag = nullptr;
+    std::int16_t pcbdat_state::*number = nullptr;
+    std::size_t capacity = 0;
+};
+
+constexpr dat_line text_line(int line, dat_kind kind, std::string pcbdat_state::*text, std::size_t capacity = 0) {
+    return {line, kind, text, nullptr, nullptr, capacity};
+}
+constexpr dat_line flag_line(int line, bool pcbdat_state::*flag) { return {line, dat_kind::flag, nullptr, flag}; }
+constexpr dat_line number_line(int line, std::int16_t pcbdat_state::*number) {
+    return {line, dat_kind::number, nullptr, nullptr, number};
+}
+
+// The lines the door uses, in file order; the ones between are skipped.
+constexpr dat_line dat_lines[] = {
+    text_line(2, dat_kind::shown, &pcbdat_state::sysop_name),
+    flag_line(5, &pcbdat_state::local_graphics),
+    text_line(29, dat_kind::saved, &pcbdat_state::users_path),
+    text_line(30, dat_kind::saved, &pcbdat_state::caller_log_path),
+    text_line(33, dat_kind::saved, &pcbdat_state::download_security_path),
+    text_line(41, dat_kind::saved, &pcbdat_state::node_status_path),
+    text_line(47, dat_kind::saved, &pcbdat_state::logoff_file),
+    {52, dat_kind::port},
+    text_line(56, dat_kind::saved, &pcbdat_state::off_hook_command),
+    flag_line(57, &pcbdat_state::ignore_cts),
+    flag_line(61, &pcbdat_state::off_hook_after_call),
+    flag_line(71, &pcbdat_state::input_filter_off),
+    flag_line(78, &pcbdat_state::exit_after_logoff),
+    flag_line(81, &pcbdat_state::subscription_mode),
+    flag_line(82, &pcbdat_state::accept_escape),
+    number_line(89, &pcbdat_state::keyboard_timeout_minutes),
+    flag_line(90, &pcbdat_state::multi_node),
+    text_line(91, dat_kind::shown, &pcbdat_state::node_text),
+    number_line(93, &pcbdat_state::node_check_interval),
+    text_line(94, dat_kind::shown, &pcbdat_state::board_name),
+    text_line(96, dat_kind::shown_text, &pcbdat_state::name_extension, 4),
+    {97, dat_kind::macros},                                   // 97..106
+    {110, dat_kind::colours},                                 // 110, 111
+    flag_line(112, &pcbdat_state::event_active),
+    text_line(113, dat_kind::line, &pcbdat_state::event_time, 7),
+    number_line(114, &pcbdat_state::event_margin),
+    flag_line(116, &pcbdat_state::event_no_cut),
+    number_line(119, &pcbdat_state::printer_port),
+};
+
+void read_dat_line(const dat_line& entry) {
+    switch (entry.kind) {
+    case dat_kind::saved: read_saved(pcbdat.*entry.text); break;
+    case dat_kind::shown: read_shown(pcbdat.*entry.text); break;
+    case dat_kind::shown_text: read_shown_text(pcbdat.*entry.text, entry.capacity); break;
+    case dat_kind::line: getline(pcbdat.*entry.text, entry.capacity); break;
+    case dat_kind::flag: read_flag(pcbdat.*entry.flag); break;
+    case dat_kind::number: read_int(pcbdat.*entry.number); break;
+    case dat_kind::port:
+        skipline();
+        pcbdat.comm_port = port_number(readbas.scratch_line);
+        break;
+    case dat_kind::macros:
+        for (auto& macro : pcbdat.sysop_macros) read_shown(macro);
+        break;
+    case dat_kind::colours:
+        read_colour(pcbdat.colour_number, 10, board_colour_number);
+        read_colour(pcbdat.colour_intensity, 4, board_colour_intensity);
+        set_default_colour_from_lines();
+        break;
+    }
+}
+
 void read_lines() {
-    read_shown(pcbdat.sysop_name);                          // 2
-    skip_to(5);
-    read_flag(pcbdat.local_graphics);                       // 5
-    skip_to(29);
-    read_saved(pcbdat.users_path);                          // 29
-    read_saved(pcbdat.caller_log_path);                     // 30
-    skip_to(33);
-    read_saved(pcbdat.download_security_path);              // 33
-    skip_to(41);
-    read_saved(pcbdat.node_status_path);                    // 41
-    skip_to(47);
-    read_saved(pcbdat.logoff_file);                         // 47
-    skip_to(52);
-    skipline();                                             // 52, comment removed
-    pcbdat.comm_port = port_number(readbas.scratch_line);
-    skip_to(56);
-    read_saved(pcbdat.off_hook_command);                    // 56
-    read_flag(pcbdat.ignore_cts);                           // 57
-    skip_to(61);
-    read_flag(pcbdat.off_hook_after_call);                  // 61
-    skip_to(71);
-    read_flag(pcbdat.input_filter_off);                     // 71
-    skip_to(78);
-    read_flag(pcbdat.exit_after_logoff);                    // 78
-    skip_to(81);
-    read_flag(pcbdat.subscription_mode);                    // 81
-    read_flag(pcbdat.accept_escape);                        // 82
-    skip_to(89);
-    read_int(pcbdat.keyboard_timeout_minutes);              // 89
-    read_flag(pcbdat.multi_node);                           // 90
-    read_shown(pcbdat.node_text);                           // 91
-    skip_to(93);
-    read_int(pcbdat.node_check_interval);                   // 93
-    read_shown(pcbdat.board_name);                          // 94
-    skip_to(96);
-    read_shown_text(pcbdat.name_extension, 4);              // 96
-    for (auto& macro : pcbdat.sysop_macros) read_shown(macro);   // 97..106
-    skip_to(110);
-    read_colour(pcbdat.colour_number, 10, board_colour_number);           // 110
-    read_colour(pcbdat.colour_intensity, 4, board_colour_intensity);      // 111
-    set_default_colour_from_lines();
-    read_flag(pcbdat.event_active);                         // 112
-    getline(pcbdat.event_time, 7);                          // 113, comment removed
-    read_int(pcbdat.event_margin);                          // 114
-    skip_to(116);
-    read_flag(pcbdat.event_no_cut);                         // 116
-    skip_to(119);
-    read_int(pcbdat.printer_port);                          // 119
+    for (const dat_line& entry : dat_lines) {
+        skip_to(entry.line);
+        read_dat_line(entry);
+    }
     skip_to(151);
     if (pcbdat.pcb_145) skiplines(30);                      // 151..180: nothing of them is used
 }

@@ -10,7 +10,6 @@
 #include <iterator>
 
 #include "bbs/door_state.h"
-#include "bbs/startup.h"
 #include "bbs/pcboard_records.h"
 #include "comm/serial_port.h"
 #include "tests/fakes/fake_clock.h"
@@ -82,16 +81,7 @@ void fuzz_reset() {
         fake_process_reset();
         fake_env_reset();
         fake_files_fail_next(fake_file_op::open, 0, 0);
-        reset_screen_modules();
-        reset_sysop_modules();
-        reset_core_modules();
-        reset_bbs_modules();
-        reset_display_modules();
-        reset_comm_modules();
-        reset_input_modules();
-        reset_fileareas_modules();
-        reset_game_modules();
-        install_reactions();   // as reset_all: the wait loop's services among them
+        reset_modules();
         empty_dir();
     }
     fake_serial_reset();

@@ -4,6 +4,10 @@
 
 void reset_all() {
     reset_fakes();
+    reset_modules();
+}
+
+void reset_modules() {
     reset_screen_modules();
     reset_sysop_modules();
     reset_core_modules();

@@ -2,6 +2,9 @@
 // Puts every module and every fake back to its start-up state. Every test
 // begins with it.
 void reset_all();
+// The modules alone, in start-up order, and the reactions installed again:
+// reset_all after the fakes.
+void reset_modules();
 
 // One per subsystem, each in its own reset_<subsystem>.cpp, in start-up order.
 void reset_fakes();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/pcboard_fixture.h"
+#include "tools/pcboard_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // pcboard_files: writes the PCBoard files of the sample BBS and of a node,
-// the way PCBoard leaves them for a door, with the test suite's fixture
-// writer (PCBoard's published layouts, byte by byte).
+// the way PCBoard leaves them for a door, with the fixture writer the test
+// suite uses too (PCBoard's published layouts, byte by byte).
 //
 //   pcboard_files sample DIR
 //       PCBOARD.DAT (relative paths, resolved against the directory the door
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/pcboard_fixture.h"
+#include "tools/pcboard_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "tests/support/pcboard_fixture.h"
+#include "tools/pcboard_fixture.h"
 
 #include <algorithm>
 #include <cmath>

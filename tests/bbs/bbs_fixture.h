@@ -22,7 +22,7 @@
 #include "tests/fakes/fake_env.h"
 #include "tests/fakes/fake_files.h"
 #include "tests/fakes/fake_process.h"
-#include "tests/support/pcboard_fixture.h"
+#include "tools/pcboard_fixture.h"
 #include "tests/support/reset.h"
 
 inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {

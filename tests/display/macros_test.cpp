@@ -13,7 +13,7 @@
 #include "display/message_params.h"
 #include "display/output.h"
 #include "fatal/trace_file.h"
-#include "tests/support/pcboard_fixture.h"
+#include "tools/pcboard_fixture.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/support/reset.h"
 #include "tests/support/paging.h"

@@ -8,7 +8,7 @@
 #include "core/text_utils.h"
 #include "fatal/fatal_error.h"
 #include "tests/fatal/fatal_test_support.h"
-#include "tests/support/pcboard_fixture.h"
+#include "tools/pcboard_fixture.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "tests/fakes/fake_terminal.h"
 #include "tests/game/game_reference.h"
 #include "tests/game/game_test_support.h"
-#include "tests/support/pcboard_fixture.h"
+#include "tools/pcboard_fixture.h"
 #include "tests/support/reset.h"
 
 // Kept apart from the other subsystems' test helpers, which share names.

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "tests/support/pcboard_fixture.h"
+#include "tools/pcboard_fixture.h"
 #include "tests/support/reset.h"
 #include "tests/support/temp_dir.h"
 

@@ -19,7 +19,7 @@
 #include "bbs/user_record.h"
 #include "core/file_layer.h"
 #include "tests/support/report_capture.h"
-#include "tests/support/pcboard_fixture.h"
+#include "tools/pcboard_fixture.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/reset.h"
 #include "tests/support/run_together.h"

@@ -5,7 +5,7 @@
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "tests/fakes/fake_serial.h"
-#include "tests/support/pcboard_fixture.h"
+#include "tools/pcboard_fixture.h"
 
 void open_remote_caller() {
     pcbsys_fixture sys;

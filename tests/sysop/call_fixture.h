@@ -18,7 +18,7 @@
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
-#include "tests/support/pcboard_fixture.h"
+#include "tools/pcboard_fixture.h"
 #include "tests/support/remote_caller.h"
 #include "tests/support/reset.h"
 

@@ -79,61 +79,68 @@ bool computer_trails(std::int16_t computer_score, std::int16_t pot, std::int16_t
     return std::int32_t{computer_score} + pot < std::int32_t{human_score} + 15;
 }
 
-void human_half(std::int16_t round) {
-    const std::int16_t death_number = death_draw();
-    std::int16_t roll_number = 1;
-    std::int16_t pot = 5;
-    std::int16_t die_1 = 0;
-    std::int16_t die_2 = 0;
-    bool roll = true;
-    bool redraw = true;
-    bool done = false;
-    while (!done) {
-        if (redraw) {
-            show_status_box(round, death_number, "TOP");
-            redraw = false;
-            next_line();
-        }
-        if (roll) {
-            die_1 = die_draw();
-            die_2 = die_draw();
-        } else {
-            roll = true;
-        }
-        show_text(roll_line(roll_number, pot, die_1, die_2));
-        if (die_1 + die_2 == death_number) {
-            next_line();
-            next_line();
-            show_line(" @X02" + center_text("Sorry, But You're @X8EDEAD@X02!", 82));
-            pause_ms(2000);
-            done = true;
-        } else {
-            switch (read_answer()) {
-            case 'N':
-                set_human_score(add_capped(game.human_score, pot));
-                done = true;
-                next_line();
-                next_line();
-                show_line(" @X0E" + center_text("Your New Score Is @X0F" + number_text(game.human_score) + "@X0E.",
-                                                86));
-                pause_ms(2000);
-                break;
-            case 'R':
-                redraw = true;
-                roll = false;
-                break;
-            default:
-                break;
-            }
-        }
-        if (roll) {
-            pot = add_capped(pot, 5);
-            roll_number = add_capped(roll_number, 1);
-        }
+namespace {
+
+// What a player does with a roll that did not die.
+enum class half_choice { roll_on, bank, redraw };
+
+// What makes a half the caller's or the computer's: its texts, its pauses
+// and its choices; the roll, the pot and the death test are the same.
+struct half_player {
+    std::string_view label;             // in the status box: "TOP", "BOTTOM"
+    std::string_view death_text;
+    int death_width;                    // the death line is centred in this
+    std::string_view new_score_text;    // before the new score
+    std::uint32_t bank_pause_ms;
+    // After a roll line, before it is judged: true to draw the box again
+    // and show the same roll once more.
+    bool (*shows_again)(std::int16_t roll_number);
+    half_choice (*choose)(std::int16_t pot);
+    std::int16_t (*bank)(std::int16_t pot);   // the new score
+};
+
+bool never_again(std::int16_t) { return false; }
+
+// Y (or anything else) rolls on, N banks, R draws the box again.
+half_choice human_choice(std::int16_t) {
+    switch (read_answer()) {
+    case 'N': return half_choice::bank;
+    case 'R': return half_choice::redraw;
+    default: return half_choice::roll_on;
     }
 }
 
-void computer_half(std::int16_t round) {
+std::int16_t human_bank(std::int16_t pot) {
+    set_human_score(add_capped(game.human_score, pot));
+    return game.human_score;
+}
+
+// After rolls 13, 26, 39... the box is drawn again and the same roll line
+// shown once more before it is judged.
+bool every_thirteenth(std::int16_t roll_number) { return roll_number % 13 == 0; }
+
+half_choice computer_choice(std::int16_t pot) {
+    if (computer_trails(game.computer_score, pot, game.human_score) || roll_capped(100, 1) <= 50) {
+        show_line("Y");
+        pause_ms(1000);
+        return half_choice::roll_on;
+    }
+    show_line("N");
+    return half_choice::bank;
+}
+
+std::int16_t computer_bank(std::int16_t pot) {
+    set_computer_score(add_capped(game.computer_score, pot));
+    return game.computer_score;
+}
+
+constexpr half_player human_player = {"TOP", "Sorry, But You're @X8EDEAD@X02!", 82, "Your New Score Is", 2000,
+                                      never_again, human_choice, human_bank};
+constexpr half_player computer_player = {"BOTTOM", "The Computer Has @X8EDIED@X02!", 86,
+                                         "The Computer's New Score Is", 1000, every_thirteenth, computer_choice,
+                                         computer_bank};
+
+void play_half(std::int16_t round, const half_player& player) {
     const std::int16_t death_number = death_draw();
     std::int16_t roll_number = 1;
     std::int16_t pot = 5;
@@ -144,7 +151,7 @@ void computer_half(std::int16_t round) {
     bool done = false;
     while (!done) {
         if (redraw) {
-            show_status_box(round, death_number, "BOTTOM");
+            show_status_box(round, death_number, player.label);
             next_line();
             redraw = false;
         }
@@ -153,9 +160,7 @@ void computer_half(std::int16_t round) {
             die_2 = die_draw();
         }
         show_text(roll_line(roll_number, pot, die_1, die_2));
-        // After rolls 13, 26, 39... the box is drawn again and the same roll
-        // line shown once more before it is judged.
-        if (roll && roll_number % 13 == 0) {
+        if (roll && player.shows_again(roll_number)) {
             roll = false;
             redraw = true;
             continue;
@@ -164,21 +169,27 @@ void computer_half(std::int16_t round) {
         if (die_1 + die_2 == death_number) {
             next_line();
             next_line();
-            show_line(" @X02" + center_text("The Computer Has @X8EDIED@X02!", 86));
+            show_line(" @X02" + center_text(std::string(player.death_text), player.death_width));
             pause_ms(2000);
             done = true;
-        } else if (computer_trails(game.computer_score, pot, game.human_score) || roll_capped(100, 1) <= 50) {
-            show_line("Y");
-            pause_ms(1000);
-        } else {
-            show_line("N");
-            set_computer_score(add_capped(game.computer_score, pot));
-            next_line();
-            next_line();
-            show_line(" @X0E" + center_text("The Computer's New Score Is @X0F" + number_text(game.computer_score) +
-                                            "@X0E.", 86));
-            pause_ms(1000);
+            continue;
+        }
+        switch (player.choose(pot)) {
+        case half_choice::bank: {
+            const std::int16_t score = player.bank(pot);
             done = true;
+            next_line();
+            next_line();
+            show_line(" @X0E" + center_text(std::string(player.new_score_text) + " @X0F" + number_text(score) + "@X0E.",
+                                            86));
+            pause_ms(player.bank_pause_ms);
+            break;
+        }
+        case half_choice::redraw:
+            redraw = true;
+            roll = false;
+            break;
+        case half_choice::roll_on: break;
         }
         if (roll) {
             pot = add_capped(pot, 5);
@@ -186,3 +197,9 @@ void computer_half(std::int16_t round) {
         }
     }
 }
+
+}  // namespace
+
+void human_half(std::int16_t round) { play_half(round, human_player); }
+
+void computer_half(std::int16_t round) { play_half(round, computer_player); }

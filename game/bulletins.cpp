@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "door/door_calls.h"
-#include "game/game_flow.h"
+#include "game/game_screen.h"
 #include "game/game_text.h"
 #include "game/score_file.h"
 

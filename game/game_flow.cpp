@@ -5,6 +5,7 @@
 
 #include "door/door_calls.h"
 #include "game/bulletins.h"
+#include "game/game_screen.h"
 #include "game/game_state.h"
 #include "game/game_text.h"
 #include "game/random_draws.h"
@@ -85,15 +86,4 @@ void show_loss() {
     next_line();
     show_line(" @X02" + center_text("You Will Now Be Logged Off...", 78));
     wait_for_enter();
-}
-
-void return_to_bbs() {
-    next_line();
-    show_line(" @X0ENow Returning To @X0F" + game.bbs_name + " @X05...");
-    leave_door();
-}
-
-void clear_game_screen() {
-    if (caller_uses_ansi()) clear_caller_screen();
-    else clear_local_screen();
 }

@@ -1,6 +1,7 @@
 // One visit to the game: configuration, title, instructions, ten rounds, the
-// outcome, and the way back to the BBS.
+// outcome; the way back to the BBS is game/game_screen.h's.
 #pragma once
+#include "game/game_screen.h"
 
 // The game's part of the program entry, from door_startup to return_to_bbs.
 // The unit initialisations come before it (main); it never returns.
@@ -17,7 +18,3 @@ void read_game_config();
 void play_game();
 void show_win();
 void show_loss();
-// The return message, then the toolkit's shutdown; never returns.
-[[noreturn]] void return_to_bbs();
-// ESC[2J for an ANSI caller; otherwise only the local caller window.
-void clear_game_screen();

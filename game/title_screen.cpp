@@ -3,7 +3,7 @@
 #include <string>
 
 #include "door/door_calls.h"
-#include "game/game_flow.h"
+#include "game/game_screen.h"
 #include "game/game_state.h"
 #include "game/game_text.h"
 

@@ -1,7 +1,7 @@
 #include "game/turns.h"
 
 #include "door/door_calls.h"
-#include "game/game_flow.h"
+#include "game/game_screen.h"
 #include "game/game_state.h"
 #include "game/game_text.h"
 #include "game/random_draws.h"

@@ -1,0 +1,15 @@
+#include "game/game_screen.h"
+
+#include "door/door_calls.h"
+#include "game/game_state.h"
+
+void clear_game_screen() {
+    if (caller_uses_ansi()) clear_caller_screen();
+    else clear_local_screen();
+}
+
+void return_to_bbs() {
+    next_line();
+    show_line(" @X0ENow Returning To @X0F" + game.bbs_name + " @X05...");
+    leave_door();
+}

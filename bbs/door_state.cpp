@@ -16,7 +16,7 @@ void set_door_command(std::string program_name, std::string_view default_config,
         door.config_file_name = cut_text(door.args.empty() ? default_config : door.args[0], door_path_capacity);
         return;
     }
-    if (door.args.size() >= 1) door.config_file_name = cut_text(door.args[0], door_path_capacity);
+    if (!door.args.empty()) door.config_file_name = cut_text(door.args[0], door_path_capacity);
     if (door.args.size() >= 2) {
         door.pcb_dir = cut_text(door.args[1], door_path_capacity);
         // C:\ becomes C: so that joined names get a single backslash.

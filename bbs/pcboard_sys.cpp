@@ -75,8 +75,8 @@ void load_pcboard_sys() {
 
 void write_pcboard_sys() {
     set_pcbsys_int(pcbsys_field::conference, user_byte(user_field::last_conference));
-    std::vector<std::uint8_t> bytes(pcb.pcbsys_record.begin(),
-                                    pcb.pcbsys_record.begin() + std::min<std::size_t>(pcb.pcbsys_length, pcbsys_record_size));
+    const auto kept = static_cast<std::ptrdiff_t>(std::min<std::size_t>(pcb.pcbsys_length, pcbsys_record_size));
+    std::vector<std::uint8_t> bytes(pcb.pcbsys_record.begin(), pcb.pcbsys_record.begin() + kept);
     bytes.insert(bytes.end(), pcb.pcbsys_tail.begin(), pcb.pcbsys_tail.end());
     // One rename puts the new file in place: PCBoard (or a crash) never finds
     // half of one.

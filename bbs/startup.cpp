@@ -54,7 +54,7 @@ namespace {
 constexpr std::size_t path_capacity = 50;
 
 // CR LF lines for the local screen, LF lines for a terminal's stream.
-std::string plain_lines(std::string text) {
+std::string plain_lines(std::string_view text) {
     std::string plain;
     for (char c : text)
         if (c != '\r') plain += c;

@@ -38,6 +38,7 @@ const utf8_glyph_table* utf8_glyphs() {
     static const glyph_table_build table = [] {
         glyph_table_build build;
         iconv_t to_utf8 = iconv_open("UTF-8", "CP437");
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open reports a failure as (iconv_t)-1
         if (to_utf8 == reinterpret_cast<iconv_t>(-1)) return build;
         for (int byte = 128; byte < 256; ++byte)
             build.glyphs[byte - 128] = glyph_from_iconv(to_utf8, static_cast<std::uint8_t>(byte));

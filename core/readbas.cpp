@@ -122,7 +122,7 @@ void getint(std::int16_t& destination) {
         }
     }
     if (negative) value = -value;
-    destination = value > 32767 ? 0 : static_cast<std::int16_t>(value);
+    destination = value > 32767 ? std::int16_t{0} : static_cast<std::int16_t>(value);
 }
 
 void getflag(bool& destination) {

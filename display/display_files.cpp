@@ -142,9 +142,9 @@ std::string choose_display_file(const std::string& base) {
     suffixes.push_back(language);
     suffixes.push_back("");
     for (const std::string& suffix : suffixes) {
-        const std::string path = base + suffix;
+        std::string path = base + suffix;
         const bool graphics = !suffix.empty() && suffix[0] == 'G';
-        const std::string variant = security_variant(path, graphics ? 4 : 3);
+        std::string variant = security_variant(path, graphics ? 4 : 3);
         if (!variant.empty() && dos_exists(variant)) return variant;
         if (dos_exists(path)) return path;
     }

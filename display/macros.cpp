@@ -69,7 +69,7 @@ void expand_one(std::string& work, macro m, std::size_t at) {
     case macro::wait: press_enter(); break;
     case macro::beep: beep(); break;
     case macro::ifmember: expand_ifmember(work, at); return;
-    case macro::atx: return;   // expand_colour_codes, on the working text
+    case macro::atx:   // expand_colour_codes, on the working text
     default: return;   // a value: replace_value_at puts it in
     }
     // An action is taken once; up to ten occurrences of its name vanish.

@@ -24,7 +24,7 @@ inline void fatal_reset() { fatal = {}; }
 // Writes the "$door.err" entry, tells caller, console and caller log, closes
 // the serial port and the trace file, pauses on the local screen, exits with
 // 99. PCBoard's files are never written on this road.
-[[noreturn]] void fatal_error(std::string_view message);
+[[noreturn]] void fatal_error(std::string_view text);
 // Two beeps on the local screen, then fatal_error("Error: " + message), the
 // message cut to 128 characters.
 [[noreturn]] void report_error(std::string_view message);

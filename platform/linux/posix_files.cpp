@@ -285,6 +285,7 @@ std::string replace_target(std::string_view name) {
         ssize_t size = readlink(path.c_str(), buffer.data(), buffer.size());
         if (size <= 0 || static_cast<std::size_t>(size) >= buffer.size()) return path;
         std::string link(buffer.data(), static_cast<std::size_t>(size));
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): at most 40 links, once a call
         path = link.front() == '/' ? link : directory_of(path) + "/" + link;
     }
     return path;

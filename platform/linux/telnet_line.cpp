@@ -113,6 +113,7 @@ void on_event(telnet_t* telnet, telnet_event_t* event, void*) {
 void look_for_refusal(std::span<const std::uint8_t> raw) {
     for (std::uint8_t byte : raw) {
         std::uint8_t& seen = telnet_line.refusal_seen;
+        // NOLINTNEXTLINE(bugprone-branch-clone): IAC IAC is a data byte, tested before IAC starts a command
         if (seen == 1 && byte == TELNET_IAC) seen = 0;
         else if (byte == TELNET_IAC) seen = 1;
         else if (seen == 1 && byte == TELNET_WONT) seen = 2;

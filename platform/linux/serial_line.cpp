@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "platform/linux/telnet_line.h"
 
@@ -112,6 +113,45 @@ void set_no_delay(int fd) {
 void close_on_exec(int fd) {
     int flags = fcntl(fd, F_GETFD);
     if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+}
+
+// What an inherited descriptor is when it cannot be the caller's line;
+// empty when it can: a connected stream socket or a terminal, and on stdio
+// a pipe too. Anything else (a file, a directory, a listening socket) would
+// look like a caller who hung up at once, or take the door's bytes.
+std::string unfit_line(int fd, bool pipe_allowed) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return {};   // not open: the adoption says so
+    if (S_ISDIR(info.st_mode)) return "a directory";
+    if (S_ISREG(info.st_mode)) return "a regular file";
+    if (S_ISFIFO(info.st_mode)) return pipe_allowed ? std::string() : "a pipe";
+    if (S_ISCHR(info.st_mode)) return isatty(fd) ? std::string() : "a device that is not a terminal";
+    if (S_ISSOCK(info.st_mode)) {
+        int type = 0, listening = 0;
+        socklen_t size = sizeof type;
+        getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size);
+        if (type != SOCK_STREAM) return type == SOCK_DGRAM ? "a datagram socket" : "a socket that is not a stream";
+        size = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening) return "a listening socket";
+        sockaddr_storage peer{};
+        socklen_t peer_size = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_size) != 0) return "an unconnected socket";
+        return {};
+    }
+    // An eventfd, a signalfd and the like: what the kernel calls it.
+    std::array<char, 128> target{};
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t length = readlink(link.c_str(), target.data(), target.size() - 1);
+    return length > 0 ? std::string(target.data(), static_cast<std::size_t>(length)) : "not a socket or a terminal";
+}
+
+// False, with the reason, when the descriptor cannot be the caller's line.
+bool fit_for_line(int fd, bool pipe_allowed, std::string_view name) {
+    std::string unfit = unfit_line(fd, pipe_allowed);
+    if (unfit.empty()) return true;
+    line.error = std::string(name) + " is " + unfit + ", not a connection" +
+                 (pipe_allowed ? " (a socket, a terminal or a pipe)" : " (a connected socket or a terminal)");
+    return false;
 }
 
 bool parse_fd(std::string_view text, int& fd) {
@@ -219,9 +259,12 @@ bool serial_line_open(std::string_view name) {
     bool opened = false;
     int fd = -1;
     if (name == "stdio") {
+        if (!fit_for_line(STDIN_FILENO, true, "standard input") || !fit_for_line(STDOUT_FILENO, true, "standard output"))
+            return false;
         opened = adopt(STDIN_FILENO, STDOUT_FILENO, kind_of(STDIN_FILENO));
     } else if (name.starts_with("fd:")) {
         if (!parse_fd(name.substr(3), fd)) return fail("not a descriptor number");
+        if (!fit_for_line(fd, false, "descriptor " + std::to_string(fd))) return false;
         opened = adopt(fd, fd, kind_of(fd));
         if (opened) close_on_exec(fd);
     } else if (name.starts_with("connect:")) {
@@ -231,6 +274,7 @@ bool serial_line_open(std::string_view name) {
         opened = adopt(fd, fd, serial_line_kind::socket);
     } else if (name.starts_with("telnet:")) {
         if (!parse_fd(name.substr(7), fd)) return fail("not a descriptor number");
+        if (!fit_for_line(fd, false, "descriptor " + std::to_string(fd))) return false;
         opened = adopt(fd, fd, serial_line_kind::telnet);
         if (opened) {
             close_on_exec(fd);

@@ -196,7 +196,9 @@ int pcboard_sys_node(const drop_file_bytes& file) {
 void read_users_sys_beside(drop_call& call) {
     std::string directory = directory_of(door.command.drop_file);
     for (const char* name : {"USERS.SYS", "USER.SYS"}) {
-        std::string path = path_join(directory, name);
+        // Not path_join: a host's node directory is often longer than a DOS
+        // path, and a cut name would never find the file.
+        std::string path = directory + "/" + name;
         if (!files_stat(path).exists) continue;
         std::string reason;
         if (!plain_file(path, reason)) {

@@ -11,12 +11,14 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
+#include "platform/clock.h"
 #include "platform/linux/telnet_line.h"
 
 namespace {
@@ -166,6 +168,32 @@ bool fail(std::string text) {
 
 bool fail_errno(const char* what) { return fail(std::string(what) + ": " + std::strerror(errno)); }
 
+// How long --connect tries the port the host listens on. A host that asked
+// the door to connect is there at once; a listener that does not answer in
+// this long (its backlog full, its machine gone) will not, and the node is
+// not held for it.
+constexpr std::uint32_t connect_limit_ms = 5000;
+
+// One connection attempt, given up at deadline_ms (clock_ms). A signal from
+// the host ends it too. 0, or the errno that ended it (ETIMEDOUT, EINTR).
+int connect_by(int fd, const sockaddr* address, socklen_t size, std::uint32_t deadline_ms) {
+    if (connect(fd, address, size) == 0) return 0;
+    if (errno != EINPROGRESS) return errno;
+    for (;;) {
+        auto left = static_cast<std::int32_t>(deadline_ms - clock_ms());
+        if (left <= 0) return ETIMEDOUT;
+        // Short steps, so the limit is kept on the door's clock.
+        pollfd waiting{fd, POLLOUT, 0};
+        int ready = poll(&waiting, 1, std::min<std::int32_t>(left, 100));
+        if (ready < 0) return errno;
+        if (ready == 0) continue;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+        return error;
+    }
+}
+
 // "HOST:PORT": a TCP connection to the port the host listens on for us.
 int connect_to(std::string_view target) {
     auto colon = target.rfind(':');
@@ -184,23 +212,28 @@ int connect_to(std::string_view target) {
         fail(std::string("cannot find ") + host + ": " + gai_strerror(error));
         return -1;
     }
+    const std::uint32_t deadline_ms = clock_ms() + connect_limit_ms;
     int fd = -1;
     int last_errno = 0;
-    for (addrinfo* at = found; at && fd < 0; at = at->ai_next) {
-        fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
+    for (addrinfo* at = found; at && fd < 0 && last_errno != ETIMEDOUT && last_errno != EINTR; at = at->ai_next) {
+        fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, at->ai_protocol);
         if (fd < 0) continue;
-        if (connect(fd, at->ai_addr, at->ai_addrlen) != 0) {
-            last_errno = errno;
+        if ((last_errno = connect_by(fd, at->ai_addr, at->ai_addrlen, deadline_ms)) != 0) {
             close(fd);
             fd = -1;
         }
     }
     freeaddrinfo(found);
-    if (fd < 0) {
+    if (fd >= 0) return fd;
+    if (last_errno == ETIMEDOUT)
+        fail("cannot connect: no answer in " + std::to_string(connect_limit_ms / 1000) + " seconds");
+    else if (last_errno == EINTR)
+        fail("cannot connect: given up at a signal from the host");
+    else {
         errno = last_errno;
         fail_errno("cannot connect");
     }
-    return fd;
+    return -1;
 }
 
 // Transient conditions: the line takes or has nothing now.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/call.h"
 #include "platform/clock.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/support/reset.h"
@@ -148,6 +149,29 @@ TEST_F(waits_test, time_slice_is_one_clock_step_at_most) {
     EXPECT_EQ(clock_ms(), 55u);
     tick_delay(3000);
     EXPECT_EQ(clock_ms(), 3055u);
+}
+
+}  // namespace
+
+namespace {
+
+bool host_signals() {
+    call_hangup_signal = 1;   // as the handler does while the step blocks
+    return false;
+}
+
+// The file layer's report pause and the delays end at a host's hang-up
+// signal: a start stuck reporting and retrying gives the node back.
+TEST_F(waits_test, a_hang_up_signal_from_the_host_ends_every_wait) {
+    wait_add_service({.after_wake = host_signals});
+    wait_service_due_within(100);   // steps of 100 ms: the signal comes in the first
+    for (void (*wait)(std::uint32_t) : {tick_delay, delay_ms, pause_for_caller_ms}) {
+        call_hangup_signal = 0;
+        const std::uint32_t start = clock_ms();
+        wait(3000);
+        EXPECT_EQ(clock_ms() - start, 100u);
+    }
+    call_hangup_signal = 0;
 }
 
 }  // namespace

@@ -87,7 +87,9 @@ def test_a_handle_that_is_not_a_connection_is_refused_by_name(door_dir, tmp_path
 def test_a_pcboard_sys_far_beyond_64_kib_goes_back_whole(door_dir, tmp_path, procs):
     node = tmp_path / 'node'
     node.mkdir()
-    original = pcboard_sys(300000, 'ANN SMITH', 'ANN', 30)
+    original = bytearray(pcboard_sys(300000, 'ANN SMITH', 'ANN', 30))
+    original[142:144] = b'\x03\x02'       # the host's conference word: no USERS record of ours behind it
+    original = bytes(original)
     (node / 'PCBOARD.SYS').write_bytes(original)
     proc, caller = start(door_dir, ['-D', str(node / 'PCBOARD.SYS'), '-H', '{fd}'], 'socket', procs)
     caller.expect(r'Do You Need Instructions\? ', 60)

@@ -183,6 +183,7 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
         sys.time_allowed = c.time_allowed;
         sys.minutes_left = static_cast<std::int16_t>(c.minutes_left.value_or(0x2020));
         sys.node = '5';
+        sys.conference = 0x0203;   // the host's own word at 142: no USERS record of ours stands behind it
         auto original = pcbsys_bytes(sys);
         write_file_bytes(dir / "pcboard.sys", original);
         if (*c.beside) write_file_bytes(dir / c.beside, users_sys("ANN SMITH", "SPRINGFIELD", 40, 22, true, "ANNIE"));

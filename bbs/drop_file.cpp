@@ -198,7 +198,8 @@ void read_users_sys_beside(drop_call& call) {
     for (const char* name : {"USERS.SYS", "USER.SYS"}) {
         // Not path_join: a host's node directory is often longer than a DOS
         // path, and a cut name would never find the file.
-        std::string path = directory + "/" + name;
+        bool dos_form = directory.find('/') == std::string::npos && directory.find('\\') != std::string::npos;
+        std::string path = directory + (dos_form ? "\\" : "/") + name;
         if (!files_stat(path).exists) continue;
         std::string reason;
         if (!plain_file(path, reason)) {

@@ -329,6 +329,9 @@ void choose_comm_driver() {
     set_start_dir(current_dir());
     set_bios_serial(true);
     if (door.config_file_name == "NONE") return;
+    // A host that names no configuration file may start a door that needs
+    // none: without the door's own beside it, the defaults hold.
+    if (!door.command.drop_file.empty() && door.args.empty() && !dos_exists(door.config_file_name)) return;
     text_file config;
     assign_file(config, door.config_file_name);
     if (text_try_reset(config) != 0) open_failed(10000, door.config_file_name);

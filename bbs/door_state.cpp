@@ -61,6 +61,7 @@ void set_connect_text(std::string_view text) { door.connect_text = cut_text(text
 void set_user_name(std::string_view name) { door.user_name = cut_text(name, 30); }
 void set_first_name(std::string_view name) { door.first_name = cut_text(name, 20); }
 void set_caller_alias(std::string_view alias) { door.alias = cut_text(alias, 25); }
+void set_config_optional(bool optional) { door.config_optional = optional; }
 void set_language_ext(std::string_view ext) { door.language_ext = cut_text(ext, 4); }
 void set_security_level(std::int16_t level) { door.security_level = level; }
 void set_current_conference(std::int16_t conference) { door.current_conference = conference; }

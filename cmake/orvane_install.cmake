@@ -59,8 +59,14 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/OrvaneConfigVersion.cmake
   VERSION ${ORVANE_VERSION} COMPATIBILITY SameMajorVersion)
 
 install(FILES ${ORVANE_ARCHIVE} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+# The installed archive without its debugging sections, as the installed
+# door is stripped: they are for the build tree's debugger, and ten times the
+# code's size.
+install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --strip-debug
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/liborvane.a\")" COMPONENT dev)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   COMPONENT dev FILES_MATCHING PATTERN "*.h")
 install(FILES ${PROJECT_BINARY_DIR}/OrvaneConfig.cmake ${PROJECT_BINARY_DIR}/OrvaneConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Orvane COMPONENT dev)
 install(FILES ${PROJECT_BINARY_DIR}/orvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/door-kit.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT dev)

@@ -52,7 +52,7 @@ namespace orvane {
 const char* version() { return ORVANE_VERSION_STRING; }
 
 void open_door(int argc, char** argv, const door_info& info) {
-    door_units_init(argc, argv, {info.title, info.version, info.config_file});
+    door_units_init(argc, argv, {info.title, info.version, info.config_file, info.config_file_optional});
 }
 
 void start_call() { door_startup(); }

@@ -19,7 +19,7 @@ void show_built_in_screen() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    orvane::open_door(argc, argv, {"Hello", "1.0", "HELLO.CFG"});
+    orvane::open_door(argc, argv, {"Hello", "1.0", "HELLO.CFG", true});
     orvane::set_door_name("Hello");
     orvane::start_call();
     if (orvane::call_ended()) orvane::leave_door();

@@ -77,7 +77,7 @@ bool add_line(const std::string& wall, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    orvane::open_door(argc, argv, {"Oneliners", "1.0", "ONELINER.CFG"});
+    orvane::open_door(argc, argv, {"Oneliners", "1.0", "ONELINER.CFG", true});
     orvane::set_door_name("Oneliners");
     orvane::start_call();
     if (orvane::call_ended()) orvane::leave_door();

@@ -57,6 +57,10 @@ struct door_info {
     std::string_view title;         // --help and --version name the door so
     std::string_view version;       // its version, for --version and reports
     std::string_view config_file;   // the configuration file when the command line names none
+    // A door that runs on its defaults: started from a drop file with no
+    // configuration file named, it goes on when config_file is not there.
+    // Otherwise a missing one ends the start ("Can't open").
+    bool config_file_optional = false;
 };
 
 // First call of the program. Reads the command line of every hand-over the

@@ -30,14 +30,14 @@ std::string door32(const std::string& real, const std::string& alias, const std:
 
 struct door_api_test : bbs_test {
     // The door as a host starts it: its configuration file named when given.
-    void start_door(const std::string& drop, std::vector<std::string> words = {}) {
+    void start_door(const std::string& drop, std::vector<std::string> words = {}, bool config_optional = true) {
         write_file_bytes(dir / "DOOR32.SYS", bytes_of(drop));
         words.insert(words.begin(), "door");
         words.push_back("-D");
         words.push_back((dir / "DOOR32.SYS").string());
         std::vector<char*> argv;
         for (auto& word : words) argv.push_back(word.data());
-        orvane::open_door(static_cast<int>(argv.size()), argv.data(), {"Door", "2.5", "NOTHERE.CFG"});
+        orvane::open_door(static_cast<int>(argv.size()), argv.data(), {"Door", "2.5", "NOTHERE.CFG", config_optional});
         orvane::start_call();
         sent();
     }
@@ -93,11 +93,13 @@ TEST_F(door_api_test, a_door32_sys_tells_who_the_caller_is) {
     }
 }
 
-// A host that names no configuration file starts a door that has none; one
-// it names must be there.
-TEST_F(door_api_test, a_named_configuration_file_must_be_there) {
-    const int code = exit_code_of([&] { start_door(door32("Ann Smith", "", "1"), {(dir / "MISSING.CFG").string()}); });
-    EXPECT_EQ(code, 99);
+// A door that runs on its defaults starts with no configuration file (the
+// fixture's own start); one the host names, or one the door needs, must be
+// there.
+TEST_F(door_api_test, a_missing_configuration_file_that_is_needed_ends_the_start) {
+    EXPECT_EQ(exit_code_of([&] { start_door(door32("Ann Smith", "", "1"), {(dir / "MISSING.CFG").string()}); }), 99);
+    SetUp();
+    EXPECT_EQ(exit_code_of([&] { start_door(door32("Ann Smith", "", "1"), {}, false); }), 99);
 }
 
 TEST_F(door_api_test, caller_text_is_shown_as_it_stands) {

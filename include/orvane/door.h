@@ -177,8 +177,8 @@ void clear_local_screen();               // the console's caller window only
 bool show_file(std::string_view name);
 // "Press (Enter) to continue:", then the caller's Enter.
 void wait_for_enter();
-// Paging: on, a More prompt ("More? (Y)es, (N)o, (NS)non-stop") each time the
-// caller's page is full; off, none until it is turned on again. Turning it
+// Paging: on, a More prompt ("More: (Enter) or (Y)es, (N)o, (NS)non-stop? ")
+// each time the caller's page is full; off, none until it is turned on again. Turning it
 // on starts a fresh page.
 void set_paging(bool on);
 // Before each line of a long listing of the door's own: true means stop

@@ -1,10 +1,14 @@
+// Orvane's public calls (include/orvane/), each carried out by the toolkit's
+// levels below: the door's way in hands out text, numbers and flags only.
 #include <orvane/door.h>
 #include <orvane/version.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "bbs/caller_log.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_sys_fields.h"
 #include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/shutdown.h"
 #include "bbs/startup.h"
@@ -22,11 +26,11 @@
 #include "display/more_prompt.h"
 #include "display/output.h"
 #include "fatal/fatal_error.h"
+#include "input/command_words.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "platform/clock.h"
 #include "platform/fault_writer.h"
-#include "input/command_words.h"
 #include "screen/local_screen.h"
 
 namespace {

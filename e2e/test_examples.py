@@ -5,6 +5,7 @@ played through, hung up on, and its exit code and what it wrote are checked.
 
 The builds come from scripts/build_examples.sh: ORVANE_EXAMPLES names a
 directory it filled; without it the script runs here on the door's build."""
+import contextlib
 import os
 import socket
 import subprocess
@@ -147,10 +148,7 @@ def test_hello_without_ansi_shows_the_plain_screen(examples, tmp_path, doors):
 
 
 def test_hello_under_the_stand_in_host(examples, board, tmp_path):
-    host = start_host(board, tmp_path, '--door', program(examples, 'hello', 'pkg-config'),
-                      '--dropfile', 'door32', '--io', 'socket')
-    try:
-        caller, node = call(host.port, '')
+    with hosted(board, tmp_path, program(examples, 'hello', 'pkg-config'), '--io', 'socket') as caller:
         caller.expect(r'Hello, ANN!')
         caller.expect(r'\(Y/N\) ')
         caller.send('Y')
@@ -160,6 +158,15 @@ def test_hello_under_the_stand_in_host(examples, board, tmp_path):
         assert 'node 1 ANN SMITH (record 2)' in line and 'exit 0' in line, line
         log = read_file(os.path.join(board, 'CALLER')).decode('cp437')
         assert 'Hello: enjoyed the door' in log, log
+
+
+@contextlib.contextmanager
+def hosted(board, tmp_path, door, *options):
+    """The stand-in host running the door on DOOR32.SYS hand-overs, and a
+    caller who has called it and been given a node."""
+    host = start_host(board, tmp_path, '--door', door, '--dropfile', 'door32', *options)
+    try:
+        yield call(host.port, '')[0]
     finally:
         host.terminate()
         host.wait(timeout=30)
@@ -169,11 +176,11 @@ def wall_line(name, text):
     return name.ljust(25).encode('cp437') + text.encode('cp437') + b'\r\n'
 
 
-def add_a_line(door, text):
-    door.caller.expect(r'Add a line to the wall\? \(Y/N\) ')
-    door.caller.send('Y')
-    door.caller.expect(r'Your line: ')
-    door.caller.send(text + '\r')
+def add_a_line_on(caller, text, enter='\r'):
+    caller.expect(r'Add a line to the wall\? \(Y/N\) ')
+    caller.send('Y')
+    caller.expect(r'Your line: ')
+    caller.send(text + enter)
 
 
 def test_oneliners_keeps_the_callers_text_as_text(examples, tmp_path, doors):
@@ -187,7 +194,7 @@ def test_oneliners_keeps_the_callers_text_as_text(examples, tmp_path, doors):
     door.caller.expect(r'CAROL WHITE: line 3 of the wall')
     assert 'line 2 of the wall' not in door.caller.text
     door.caller.expect(r'CAROL WHITE: line 12 of the wall')
-    add_a_line(door, '@X4F@USER@ $RED$ @CLS@ 100%')
+    add_a_line_on(door.caller, '@X4F@USER@ $RED$ @CLS@ 100%')
     door.caller.expect(r'Grim Reaper: @X4F@USER@ \$RED\$ @CLS@ 100%')
     assert door.finish() == 0
     assert read_file(str(where / 'ONELINER.TXT')) == b''.join(old) + wall_line('Grim Reaper', '@X4F@USER@ $RED$ @CLS@ 100%')
@@ -199,10 +206,7 @@ def test_oneliners_a_caller_who_hangs_up_at_the_line_changes_nothing(examples, t
     (where / 'ONELINER.TXT').write_bytes(wall_line('CAROL WHITE', 'first'))
     door = Door(program(examples, 'oneliners'), str(where))
     doors.append(door)
-    door.caller.expect(r'Add a line to the wall\? \(Y/N\) ')
-    door.caller.send('Y')
-    door.caller.expect(r'Your line: ')
-    door.caller.send('half a li')
+    add_a_line_on(door.caller, 'half a li', enter='')
     assert door.hang_up() == 0
     assert sorted(os.listdir(str(where))) == ['DOOR32.SYS', 'ONELINER.TXT']
     assert read_file(str(where / 'ONELINER.TXT')) == wall_line('CAROL WHITE', 'first')
@@ -218,11 +222,8 @@ def test_oneliners_nodes_adding_at_once_lose_no_line(examples, tmp_path, doors):
         door = Door(program(examples, 'oneliners'), str(where), real='CALLER %d' % node, node=node)
         doors.append(door)
         nodes.append(door)
-    for door in nodes:
-        door.caller.expect(r'Add a line to the wall\? \(Y/N\) ')
-        door.caller.send('Y')
-        door.caller.expect(r'Your line: ')
-        door.caller.send('from node %d' % nodes.index(door))
+    for number, door in enumerate(nodes):
+        add_a_line_on(door.caller, 'from node %d' % number, enter='')
     # Every Enter at the same moment.
     threads = [threading.Thread(target=door.caller.send, args=('\r',)) for door in nodes]
     for thread in threads:
@@ -240,20 +241,12 @@ def test_oneliners_nodes_adding_at_once_lose_no_line(examples, tmp_path, doors):
 def test_oneliners_under_the_stand_in_host(examples, board, tmp_path):
     with open(os.path.join(board, 'ONELINER.CFG'), 'wb') as f:
         f.write(settings('WALL'))
-    host = start_host(board, tmp_path, '--door', program(examples, 'oneliners'), '--config', 'ONELINER.CFG',
-                      '--dropfile', 'door32', '--io', 'stdio')
-    try:
-        caller, node = call(host.port, '')
+    with hosted(board, tmp_path, program(examples, 'oneliners'), '--config', 'ONELINER.CFG',
+                '--io', 'stdio') as caller:
         caller.expect(r'Welcome to the wall, ANN')
-        caller.expect(r'Add a line to the wall\? \(Y/N\) ')
-        caller.send('Y')
-        caller.expect(r'Your line: ')
-        caller.send('hello from the host\r')
+        add_a_line_on(caller, 'hello from the host')
         caller.expect(r'ANN SMITH: hello from the host')
         assert caller.wait_eof()
         line = host_log(board, 1)[0]
         assert 'exit 0' in line, line
         assert read_file(os.path.join(board, 'WALL')) == wall_line('ANN SMITH', 'hello from the host')
-    finally:
-        host.terminate()
-        host.wait(timeout=30)

@@ -62,8 +62,10 @@ install(FILES ${ORVANE_ARCHIVE} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT de
 # The installed archive without its debugging sections, as the installed
 # door is stripped: they are for the build tree's debugger, and ten times the
 # code's size.
-install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --strip-debug
-  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/liborvane.a\")" COMPONENT dev)
+if(CMAKE_STRIP)
+  install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --strip-debug
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/liborvane.a\")" COMPONENT dev)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   COMPONENT dev FILES_MATCHING PATTERN "*.h")
 install(FILES ${PROJECT_BINARY_DIR}/OrvaneConfig.cmake ${PROJECT_BINARY_DIR}/OrvaneConfigVersion.cmake

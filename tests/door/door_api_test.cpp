@@ -30,11 +30,12 @@ std::string door32(const std::string& real, const std::string& alias, const std:
 
 struct door_api_test : bbs_test {
     // The door as a host starts it: its configuration file named when given.
-    void start_door(const std::string& drop, std::vector<std::string> words = {}, bool config_optional = true) {
-        write_file_bytes(dir / "DOOR32.SYS", bytes_of(drop));
+    void start_door(const std::string& drop, std::vector<std::string> words = {}, bool config_optional = true,
+                    const char* drop_name = "DOOR32.SYS") {
+        write_file_bytes(dir / drop_name, bytes_of(drop));
         words.insert(words.begin(), "door");
         words.push_back("-D");
-        words.push_back((dir / "DOOR32.SYS").string());
+        words.push_back((dir / drop_name).string());
         std::vector<char*> argv;
         for (auto& word : words) argv.push_back(word.data());
         orvane::open_door(static_cast<int>(argv.size()), argv.data(), {"Door", "2.5", "NOTHERE.CFG", config_optional});
@@ -91,6 +92,38 @@ TEST_F(door_api_test, a_door32_sys_tells_who_the_caller_is) {
         EXPECT_EQ(orvane::door_config_file(), "NOTHERE.CFG");
         EXPECT_FALSE(orvane::call_ended());
     }
+}
+
+// DOOR.SYS has the caller's city and page length too.
+TEST_F(door_api_test, a_door_sys_tells_where_the_caller_is_from_and_their_page) {
+    fake_env_set("COMDEV", "fd:4");
+    std::string drop;
+    for (int line = 1; line <= 52; ++line) {
+        switch (line) {
+        case 1: drop += "COM1:"; break;
+        case 2: drop += "57600"; break;
+        case 4: drop += "6"; break;
+        case 5: drop += "19200"; break;
+        case 10: drop += "DAVE BROWN"; break;
+        case 11: drop += "OSLO, NORWAY"; break;
+        case 15: drop += "30"; break;
+        case 18: drop += "2400"; break;
+        case 19: drop += "40"; break;
+        case 20: drop += "GR"; break;
+        case 21: drop += "17"; break;
+        case 36: drop += "DAVEY"; break;
+        default: drop += line == 3 ? "8" : "Y";
+        }
+        drop += "\r\n";
+    }
+    start_door(drop, {}, true, "DOOR.SYS");
+    EXPECT_EQ(orvane::caller_full_name(), "DAVE BROWN");
+    EXPECT_EQ(orvane::caller_alias(), "DAVEY");
+    EXPECT_EQ(orvane::caller_city(), "OSLO, NORWAY");
+    EXPECT_EQ(orvane::caller_page_length(), 17);
+    EXPECT_EQ(orvane::caller_security(), 30);
+    EXPECT_EQ(orvane::caller_node(), 6);
+    EXPECT_EQ(orvane::minutes_left(), 40);
 }
 
 // A door that runs on its defaults starts with no configuration file (the

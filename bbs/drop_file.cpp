@@ -1,5 +1,7 @@
 #include "bbs/drop_file.h"
 
+#include <cctype>
+#include <cerrno>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "display/colour_codes.h"
+#include "fatal/sysop_lines.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -45,25 +48,27 @@ std::string directory_of(std::string_view path) {
     return std::string(path.substr(0, slash == 0 ? 1 : slash));
 }
 
-std::string open_reason(int error) {
-    switch (error) {
-    case dos_file_not_found: return "no such file";
-    case dos_path_not_found: return "no such directory";
-    case dos_access_denied: return "access denied";
-    default: return "DOS error " + std::to_string(error);
-    }
+// The system's own words for the last failure ("too many levels of symbolic
+// links", not a DOS code's "no such directory").
+std::string open_reason() {
+    std::string reason = files_error_text(files_last_errno());
+    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return reason;
 }
 
 // The whole file, or nullopt with `reason` set.
-std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::string& reason) {
+std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::string& reason, int& system_reason) {
     file_info info = files_stat(name);
     if (info.exists && info.is_directory) {
         reason = "a directory";
+        system_reason = EISDIR;
         return std::nullopt;
     }
+    system_reason = 0;
     int fd = files_open(name, 0);
     if (fd < 0) {
-        reason = open_reason(-fd);
+        reason = open_reason();
+        system_reason = files_last_errno();
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(drop_file_limit);
@@ -72,7 +77,8 @@ std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::
         std::int32_t n = files_read(fd, bytes.data() + got, drop_file_limit - got);
         if (n < 0) {
             files_close(fd);
-            reason = open_reason(static_cast<int>(-n));
+            reason = open_reason();
+            system_reason = files_last_errno();
             return std::nullopt;
         }
         if (n == 0) break;
@@ -125,7 +131,8 @@ void read_users_sys_beside(drop_call& call) {
         std::string path = path_join(directory, name);
         if (!files_stat(path).exists) continue;
         std::string reason;
-        auto bytes = read_whole(path, reason);
+        int system_reason = 0;
+        auto bytes = read_whole(path, reason, system_reason);
         if (bytes && read_users_sys(*bytes, call)) return;
     }
 }
@@ -237,8 +244,12 @@ std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const s
 void load_drop_file() {
     const std::string& file = door.command.drop_file;
     std::string reason;
-    auto bytes = read_whole(file, reason);
-    if (!bytes) start_failure("Can't read the drop file " + file + ": " + reason);
+    int system_reason = 0;
+    auto bytes = read_whole(file, reason, system_reason);
+    if (!bytes) {
+        start_failure("Can't read the drop file " + file + ": " + reason,
+                      sysop_file_text("cannot read", file, system_reason, file_hint("open", file, system_reason)));
+    }
     auto kind = drop_file_kind(file, *bytes);
     if (!kind) start_failure(file + " is not a DOOR32.SYS, DOOR.SYS or PCBOARD.SYS");
     set_hand_over(*kind);

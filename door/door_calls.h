@@ -93,7 +93,8 @@ std::vector<std::string> read_text_lines(std::string_view name, std::size_t capa
 // one, never half of one, and a full disk leaves the old file as it was.
 void replace_text_file(std::string_view name, std::span<const std::string> lines);
 // A lock shared by every node on a file that is read, changed and written
-// back. -1 when another node holds it past timeout_ms.
+// back. -1 when another node holds it past timeout_ms, or when it cannot be
+// had at all: the sysop then hears why (standard error, "$door.err").
 int lock_shared_file(std::string_view name, std::uint32_t timeout_ms);
 void unlock_shared_file(int handle);
 // A line of a text file that should hold a number and does not: the

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,20 @@
 
 namespace posix_files {
 
+namespace {
+int failed_errno = 0;   // the errno of the last failure, for the sysop's reports
+}
+
+int last_errno() { return failed_errno; }
+
+std::string error_text(int e) {
+    char buffer[256];
+    // The GNU strerror_r: the text may be its own, not the buffer.
+    return strerror_r(e, buffer, sizeof buffer);
+}
+
 int dos_error_for(int e) {
+    failed_errno = e;
     switch (e) {
     case ENOENT: return dos_file_not_found;
     case ENOTDIR: case ENAMETOOLONG: case ELOOP: return dos_path_not_found;
@@ -188,6 +202,7 @@ static std::string directory_of(const std::string& path) {
 
 // ENOENT means a missing file when the directory is there, else a missing path.
 static int open_error(const std::string& path, int e) {
+    failed_errno = e;
     if (e != ENOENT) return dos_error_for(e);
     std::string directory = directory_of(path);
     return is_directory(directory) ? dos_file_not_found : dos_path_not_found;
@@ -195,6 +210,7 @@ static int open_error(const std::string& path, int e) {
 
 int open_file(std::string_view name, int mode) {
     files_path where = resolve(name);
+    if (where.error != 0 || where.path.empty()) failed_errno = ENOENT;   // an unmapped drive, an empty name
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return -dos_file_not_found;
     int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
@@ -206,6 +222,7 @@ int open_file(std::string_view name, int mode) {
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(fd);
+        failed_errno = EISDIR;
         return -dos_access_denied;    // DOS will not open a directory as a file
     }
     return fd;
@@ -213,6 +230,7 @@ int open_file(std::string_view name, int mode) {
 
 int open_append(std::string_view name, bool create) {
     files_path where = resolve(name);
+    if (where.error != 0 || where.path.empty()) failed_errno = ENOENT;
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return create ? -dos_path_not_found : -dos_file_not_found;
     // Read access too, where the file allows it: appending over an end mark
@@ -238,6 +256,7 @@ int change_dir(std::string_view name) {
 
 int create_file(std::string_view name) {
     files_path where = resolve(name);
+    if (where.error != 0 || where.path.empty()) failed_errno = ENOENT;
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return -dos_path_not_found;
     int fd;

@@ -335,7 +335,8 @@ void start_failure(std::string_view report, std::string_view sysop) {
     set_local_connect(true);
     if (!sysop.empty()) set_sysop_line(sysop);
     else if (door.command.drop_file.empty()) set_sysop_line(std::string(report) + " (see docs/sysop.md)");
-    else set_sysop_line(std::string(report) + " (check the drop file the host writes, and the door's entry in the host)");
+    else
+        set_sysop_line(std::string(report) + " (check the drop file the host writes, and the door's entry in the host)");
     report_error(report);
 }
 

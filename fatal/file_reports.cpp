@@ -38,21 +38,24 @@ void note_for_sysop(const file_report& report) {
     }
     if (report.name) {
         std::uint16_t code = report.word5.value_or(0);
-        set_sysop_line(sysop_file_text("cannot open", *report.name, reason, file_hint("open", *report.name, reason, code)));
+        set_sysop_line(
+            sysop_file_text("cannot open", *report.name, reason, file_hint("open", *report.name, reason, code)));
         return;
     }
     if (!report.file) return;
     const bool writing = report.text.starts_with("WRITE") || report.text.starts_with("ATTEMPTED WRITE");
-    std::string action = writing ? "write" : "read";
-    // WRITE FAILURE gives the bytes written first, READ FAILURE the count asked.
-    std::optional<std::uint16_t> done = writing ? report.word5 : report.word6;
-    const bool call_failed = !report.text.starts_with("ATTEMPTED") && done == failed_call;
-    if (call_failed || (writing && !report.text.starts_with("ATTEMPTED"))) {
-        set_sysop_line(sysop_file_text("cannot " + action, *report.file, reason, file_hint(action, *report.file, reason)));
+    const bool beyond_end = report.text.starts_with("ATTEMPTED");
+    const std::string action = writing ? "write" : "read";
+    // A write that stopped, or a read whose call failed (shown as 65535
+    // bytes read), has the system's reason; a read that came back short, or
+    // a record past the end, means the file itself is not what it should be.
+    if ((writing && !beyond_end) || (!beyond_end && report.word6 == failed_call)) {
+        set_sysop_line(
+            sysop_file_text("cannot " + action, *report.file, reason, file_hint(action, *report.file, reason)));
         return;
     }
     set_sysop_line(sysop_file_text("cannot " + action, *report.file, 0,
-                                   "the file is shorter than the door expects: damaged, or not the file it should be"));
+                                   "it is shorter than the door expects: damaged, or not the file it should be"));
 }
 
 void fatal_file_report(const file_report& report) {

@@ -47,8 +47,10 @@ std::string sysop_file_text(std::string_view action, std::string_view name, int 
     std::string path = sysop_path(name);
     std::size_t slash = path.rfind('/');
     std::string directory = slash == 0 ? "/" : path.substr(0, slash);
-    std::string text = std::string(action) + " " + path.substr(slash + 1) + " in " + directory + ": " +
-                       (errno_value != 0 ? files_error_text(errno_value) : "reason not known");
+    std::string text = std::string(action) + " " + path.substr(slash + 1) + " in " + directory + ": ";
+    // Without a system error the hint is the reason.
+    if (errno_value == 0) return text + (hint.empty() ? std::string("reason not known") : std::string(hint));
+    text += files_error_text(errno_value);
     if (!hint.empty()) text += " (" + std::string(hint) + ")";
     return text;
 }

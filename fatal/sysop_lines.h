@@ -9,8 +9,9 @@
 #include <string_view>
 
 // action + " " + base name + " in " + directory + ": " + the system's text
-// for errno_value, then " (" + hint + ")" when a hint is given. name is the
-// file as the door named it (a DOS name or a Linux path).
+// for errno_value, then " (" + hint + ")" when a hint is given; with no
+// errno_value (0) the hint is the reason. name is the file as the door
+// named it (a DOS name or a Linux path).
 std::string sysop_file_text(std::string_view action, std::string_view name, int errno_value,
                             std::string_view hint);
 // The Linux path the door used for a name, from the root: found without

@@ -49,6 +49,7 @@ TEST_F(startup_reports_test, each_refusal_keeps_its_report_and_adds_the_sysops_l
         std::vector<std::string> args;
         bool write_sys, write_dat;
         std::string report, line;
+        std::size_t user_records = 3;
     } cases[] = {
         {{"HALVORIC.CNF"}, true, true, " Error:  Invalid command parameters\n",
          "halvoric: CONFIG_FILE and PCBOARD_DIR, or -D DROP_FILE, are needed (halvoric --help shows the usage)\n"},
@@ -71,11 +72,16 @@ TEST_F(startup_reports_test, each_refusal_keeps_its_report_and_adds_the_sysops_l
          "halvoric: cannot read LOOP.A in " + at + ": Too many levels of symbolic links"},
         {{"-D", "CNFDIR"}, false, false, " Error: Can't read the drop file CNFDIR: a directory\n",
          "halvoric: cannot read CNFDIR in " + at + ": Is a directory"},
+        // PCBOARD.SYS names record 2 of a USERS file that holds one.
+        {{"HALVORIC.CNF", at}, true, true, " Error: READ FAILURE, FN=",
+         "halvoric: cannot read USERS in " + at + ": it is shorter than the door expects: damaged, or not the file "
+         "it should be\n", 1},
     };
     for (auto& c : cases) {
         SetUp();
         auto here = [&](std::string text) {
-            for (std::size_t at = 0; (at = text.find("{dir}", at)) != std::string::npos;) text.replace(at, 5, dir.string());
+            for (std::size_t at = 0; (at = text.find("{dir}", at)) != std::string::npos;)
+                text.replace(at, 5, dir.string());
             return text;
         };
         for (auto& word : c.args) word = here(word);
@@ -85,6 +91,7 @@ TEST_F(startup_reports_test, each_refusal_keeps_its_report_and_adds_the_sysops_l
         std::filesystem::create_symlink(dir / "LOOP.A", dir / "LOOP.B");
         if (c.write_sys) write_pcbsys(dir, sys);
         if (c.write_dat) write_pcbdat(dir, dat);
+        users.resize(c.user_records);
         write_users(dir / "USERS", users);
         write_config();
         std::string reported = refused(c.args);

@@ -4,9 +4,11 @@
 
 #include "bbs/door_state.h"
 #include "core/paths.h"
+#include "core/text_utils.h"
 #include "fatal/error_reports.h"
 #include "fatal/fatal_error.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "screen/local_screen.h"
 
 namespace {
@@ -82,6 +84,9 @@ void sysop_line(std::string_view text) {
     std::string line = named(text) + "\r\n";
     local_report(line);
     local_keep_after_close(line);
+    // A console on the terminal, standard error kept in a file: the line
+    // is for the file too.
+    if (console.enabled && !process_stderr_is_terminal()) process_report(log_text(line));
 }
 
 void sysop_note(std::string_view text) {

@@ -26,7 +26,8 @@ std::string file_hint(std::string_view action, std::string_view name, int errno_
 void set_sysop_line(std::string_view text);
 // program + ": " + text, now: on the console when one is drawn (and again
 // on the plain terminal once the screen is given back), else on standard
-// error for the host's log.
+// error for the host's log; beside a console also on a standard error that
+// is no terminal (kept in a file).
 void sysop_line(std::string_view text);
 // The same, and an entry in "$door.err": for a failure the call carries on
 // after, which the sysop would otherwise never hear of.

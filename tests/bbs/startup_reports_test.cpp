@@ -149,6 +149,17 @@ TEST_F(startup_reports_test, with_a_console_the_pause_stays_and_the_line_outlive
     EXPECT_TRUE(has(fake_terminal().note_after_close, "halvoric: cannot open MISSING.CNF in "))
         << fake_terminal().note_after_close;
     EXPECT_EQ(fake_process_reported(), "");
+
+    // Standard error kept in a file beside the console gets the line alone.
+    SetUp();
+    fake_terminal_set(terminal_mode::direct, 25);
+    fake_process_stderr_to_file();
+    write_pcbsys(dir, sys);
+    write_pcbdat(dir, dat);
+    EXPECT_EQ(exit_code_of([&] { start({"MISSING.CNF", dir.string()}); }), 99);
+    EXPECT_EQ(fake_process_reported(), "halvoric: cannot open MISSING.CNF in " + dir.string() +
+                                           ": No such file or directory (is the door's directory the current "
+                                           "directory?)\n");
 }
 
 // A top-score lock that cannot be made (a read-only door directory) is

@@ -39,7 +39,8 @@ constexpr int runtime_unhandled_exception = 217;
 enum road_step : std::uint8_t { none, reporting, port_closing, trace_closing, pausing };
 
 std::string head_line() {
-    std::string head = "@SYSDATE@ @SYSTIME@ " + report_who();
+    std::string head = "@SYSDATE@ @SYSTIME@ ";
+    head += report_who();
     head = cut_text(head, message_capacity);
     expand_macros(head);
     return head;
@@ -88,8 +89,16 @@ bool road_drain_guard(std::uint32_t, std::uint32_t still_ms) { return still_ms >
 
 }  // namespace
 
+// Appended piece by piece: "(" + a temporary sets off a false -Wrestrict
+// in GCC 12's optimised builds.
 std::string report_who() {
-    return "(" + node_shown() + ") @USER@ in " + door.door_name + " " + door.kit_version;
+    std::string who = "(";
+    who += node_shown();
+    who += ") @USER@ in ";
+    who += door.door_name;
+    who += ' ';
+    who += door.kit_version;
+    return who;
 }
 
 void error_file_entry(std::string_view message) {

@@ -1,13 +1,14 @@
 // What a sysop reads when a start fails: the fixed report as it always was,
 // and beside it one plain line naming the file by its Linux path, the
 // system's reason and what to do; standard error as a log wants it.
+#include <orvane/door.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bbs/startup.h"
 #include "core/file_layer.h"
-#include "door/door_calls.h"
 #include "platform/clock.h"
 #include "screen/local_screen.h"
 #include "tests/bbs/bbs_fixture.h"
@@ -116,7 +117,7 @@ TEST_F(startup_reports_test, a_configuration_file_missing_in_a_local_start_is_na
     write_pcbdat(dir, dat);
     write_users(dir / "USERS", users);
     start({"NOPE.CNF", dir.string(), "LOCAL"});
-    EXPECT_EQ(exit_code_of([] { read_text_lines("NOPE.CNF", 80, 8); }), 99);
+    EXPECT_EQ(exit_code_of([] { orvane::read_text_lines("NOPE.CNF", 80, 8); }), 99);
     const std::string& reported = fake_process_reported();
     EXPECT_TRUE(has(reported, " Runtime error: 2 PC=")) << reported;
     EXPECT_TRUE(has(reported, "halvoric: cannot open NOPE.CNF in " + dir.string() +
@@ -169,7 +170,7 @@ TEST_F(startup_reports_test, a_lock_that_cannot_be_made_says_why) {
     write_config();
     start({"-D", (dir / "door32.sys").string()});
     fake_files_fail_next(fake_file_op::create, EROFS);
-    EXPECT_LT(lock_shared_file("HALVORIC.SCO", 1000), 0);
+    EXPECT_LT(orvane::lock_shared_file("HALVORIC.SCO", 1000), 0);
     const std::string line = "halvoric: cannot create HALVORIC.SCO.LCK in " + dir.string() +
                              ": Read-only file system (the file system is mounted read-only)";
     EXPECT_TRUE(has(fake_process_reported(), line + "\n")) << fake_process_reported();
@@ -182,9 +183,9 @@ TEST_F(startup_reports_test, a_lock_that_cannot_be_made_says_why) {
     write_door32();
     write_config();
     start({"-D", (dir / "door32.sys").string()});
-    int handle = lock_shared_file("HALVORIC.SCO", 1000);
+    int handle = orvane::lock_shared_file("HALVORIC.SCO", 1000);
     EXPECT_GE(handle, 0);
-    unlock_shared_file(handle);
+    orvane::unlock_shared_file(handle);
     EXPECT_FALSE(std::filesystem::exists("$door.err"));
 }
 

@@ -1,5 +1,7 @@
 #include "bbs/drop_file.h"
 
+#include <cctype>
+#include <cerrno>
 #include <algorithm>
 #include <array>
 #include <string>
@@ -21,6 +23,7 @@
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "display/colour_codes.h"
+#include "fatal/sysop_lines.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -54,14 +57,12 @@ std::string directory_of(std::string_view path) {
     return std::string(path.substr(0, slash == 0 ? 1 : slash));
 }
 
-std::string open_reason(int error) {
-    switch (error) {
-    case dos_file_not_found: return "no such file";
-    case dos_path_not_found: return "no such directory";
-    case dos_access_denied: return "access denied";
-    case dos_not_a_file: return "not a regular file";
-    default: return "DOS error " + std::to_string(error);
-    }
+// The system's own words for the last failure ("too many levels of symbolic
+// links", not a DOS code's "no such directory").
+std::string open_reason() {
+    std::string reason = files_error_text(files_last_errno());
+    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return reason;
 }
 
 // A drop file or a file beside it is a plain file or nothing: a FIFO, a
@@ -74,17 +75,26 @@ bool plain_file(std::string_view name, std::string& reason) {
     return false;
 }
 
-// Opens a drop file for reading; -1 with `reason` set.
-int open_plain(std::string_view name, std::string& reason) {
-    if (!plain_file(name, reason)) return -1;
+// Opens a drop file for reading; -1 with `reason` set, and `system_reason`
+// the system's error (0 when the door refused it itself).
+int open_plain(std::string_view name, std::string& reason, int& system_reason) {
+    system_reason = 0;
+    if (!plain_file(name, reason)) {
+        if (files_stat(name).is_directory) system_reason = EISDIR;
+        return -1;
+    }
     int fd = files_open(name, 0);
-    if (fd < 0) reason = open_reason(-fd);
+    if (fd < 0) {
+        reason = open_reason();
+        system_reason = files_last_errno();
+    }
     return fd < 0 ? -1 : fd;
 }
 
-// The whole file up to `limit` bytes, or nullopt with `reason` set.
-std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::string& reason, std::uint32_t limit) {
-    int fd = open_plain(name, reason);
+// The whole file up to `limit` bytes, or nullopt with the reasons set.
+std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::string& reason, int& system_reason,
+                                                    std::uint32_t limit) {
+    int fd = open_plain(name, reason, system_reason);
     if (fd < 0) return std::nullopt;
     std::vector<std::uint8_t> bytes(limit);
     std::uint32_t got = 0;
@@ -92,7 +102,8 @@ std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::
         std::int32_t n = files_read(fd, bytes.data() + got, limit - got);
         if (n < 0) {
             files_close(fd);
-            reason = open_reason(static_cast<int>(-n));
+            reason = open_reason();
+            system_reason = files_last_errno();
             return std::nullopt;
         }
         if (n == 0) break;
@@ -135,8 +146,8 @@ struct line_keeper {
     }
 };
 
-std::optional<drop_file_bytes> read_drop_file(std::string_view name, std::string& reason) {
-    int fd = open_plain(name, reason);
+std::optional<drop_file_bytes> read_drop_file(std::string_view name, std::string& reason, int& system_reason) {
+    int fd = open_plain(name, reason, system_reason);
     if (fd < 0) return std::nullopt;
     drop_file_bytes file;
     line_keeper keeper{file.text};
@@ -145,7 +156,8 @@ std::optional<drop_file_bytes> read_drop_file(std::string_view name, std::string
         std::int32_t n = files_read(fd, block.data(), read_block_size);
         if (n < 0) {
             files_close(fd);
-            reason = open_reason(static_cast<int>(-n));
+            reason = open_reason();
+            system_reason = files_last_errno();
             return std::nullopt;
         }
         if (n == 0) break;
@@ -206,7 +218,8 @@ void read_users_sys_beside(drop_call& call) {
             files_path found = files_resolve(path);
             start_failure("Can't read " + (found.path.empty() ? path : found.path) + ": " + reason);
         }
-        auto bytes = read_whole(path, reason, users_sys_limit);
+        int system_reason = 0;
+        auto bytes = read_whole(path, reason, system_reason, users_sys_limit);
         if (bytes && read_users_sys(*bytes, call)) return;
     }
 }
@@ -318,8 +331,13 @@ std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const s
 void load_drop_file() {
     const std::string& file = door.command.drop_file;
     std::string reason;
-    auto read = read_drop_file(file, reason);
-    if (!read) start_failure("Can't read the drop file " + file + ": " + reason);
+    int system_reason = 0;
+    auto read = read_drop_file(file, reason, system_reason);
+    if (!read) {
+        std::string hint = system_reason == 0 ? reason : file_hint("open", file, system_reason);
+        start_failure("Can't read the drop file " + file + ": " + reason,
+                      sysop_file_text("cannot read", file, system_reason, hint));
+    }
     auto kind = drop_file_kind(file, read->head);
     if (!kind) start_failure(file + " is not a DOOR32.SYS, DOOR.SYS or PCBOARD.SYS");
     set_hand_over(*kind);

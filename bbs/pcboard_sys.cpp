@@ -16,6 +16,7 @@
 #include "display/colour_codes.h"
 #include "display/message_params.h"
 #include "fatal/fatal_error.h"
+#include "fatal/sysop_lines.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ void load_pcboard_sys() {
         if (pcboard && (call.exit_reason == '-' || call.exit_reason == 'N' || call.exit_reason == 'R'))
             dos_delete(door.door_bat_path);
         set_message_word(6, pcbsys_word(pcbsys_field::user_number));
+        set_sysop_line(sysop_path(door.pcbsys_path) +
+                       " names no caller logged in (the door runs while a caller is on, from the door's batch file)");
         report_error("Not Logged In or Invalid User Number in PCBOARD.SYS! U=$6W$");
     }
     set_local_connect(pcbsys_char(pcbsys_field::connect_speed) == 'L');

@@ -74,7 +74,7 @@ std::string failure_text(const file_report& report) {
 
 }  // namespace
 
-void standard_output_sink(std::string_view text) { process_report(text); }
+void standard_output_sink(std::string_view text) { process_report(log_text(text)); }
 
 void plain_report_sink(const file_report& report) {
     std::string line;
@@ -95,10 +95,12 @@ void file_report_line(std::string_view text) {
 }
 
 // Not inlined into its caller, so the return address is the failing call's.
-[[gnu::noinline]] void file_runtime_error(int code) {
+[[gnu::noinline]] void file_runtime_error(int code, std::string_view subject, std::string_view action) {
     file_report report;
     report.kind = file_report_kind::runtime_error;
     report.runtime_code = code;
+    if (!subject.empty()) report.subject = subject;
+    report.action = action;
     report.place = __builtin_return_address(0);
     file_failed(report);
 }

@@ -190,3 +190,11 @@ bool env_is_on(std::string_view name) {
     if (!value) return false;
     return upper_copy(cut_text(*value, 20)) == "ON";
 }
+
+std::string log_text(std::string_view text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (char c : text)
+        if (c != '\a' && c != '\r') plain += c;
+    return plain;
+}

@@ -54,6 +54,9 @@ int char_pos(char c, std::string_view text);                 // 1-based, 0 when 
 // Up to 10 replacements of the first occurrence of old_text, each search from
 // the start; the result is cut to 255. An empty old_text is never found.
 void replace_text(std::string& text, std::string_view old_text, std::string_view new_text);
+// Text for a log (standard error): no BEL (the beeps are the console's) and
+// no CR, so lines end in LF alone.
+std::string log_text(std::string_view text);
 bool test_bits(std::uint8_t a, std::uint8_t b);
 // The variable's value, cut to 20 characters and upper-cased, is "ON".
 bool env_is_on(std::string_view name);

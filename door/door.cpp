@@ -26,6 +26,7 @@
 #include "display/more_prompt.h"
 #include "display/output.h"
 #include "fatal/fatal_error.h"
+#include "fatal/sysop_lines.h"
 #include "input/command_words.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
@@ -248,7 +249,18 @@ void replace_text_file(std::string_view name, const std::vector<std::string>& li
     text_close_replacing(file, name);
 }
 
-int lock_shared_file(std::string_view name, std::uint32_t timeout_ms) { return lock_file_acquire(name, timeout_ms); }
+int lock_shared_file(std::string_view name, std::uint32_t timeout_ms) {
+    int handle = lock_file_acquire(name, timeout_ms);
+    // A lock another node holds is ordinary; one that cannot be had at all
+    // (a read-only door directory) is the sysop's to mend, and the caller
+    // only ever hears that the file is busy.
+    if (handle < 0 && !file_lock.unopened.empty()) {
+        const std::string action = file_lock.action;
+        sysop_note(sysop_file_text("cannot " + action, file_lock.unopened, file_lock.errno_value,
+                                   file_hint(action, file_lock.unopened, file_lock.errno_value)));
+    }
+    return handle;
+}
 
 void unlock_shared_file(int handle) { lock_file_release(handle); }
 

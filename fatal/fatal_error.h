@@ -1,6 +1,7 @@
 // The one road out when nothing can carry on, and the reports that lead to it.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/field_texts.h"
@@ -17,6 +18,9 @@ struct fatal_state {
     // way out (a full disk under the trace file, a fault in the output) must
     // not start the road again: it ends at once with the same exit code.
     std::uint8_t step = 0;
+    // The sysop's line that goes with the report under way (sysop_lines.h):
+    // written after it, where the host's log shows it last.
+    std::string sysop_line;
 };
 inline fatal_state fatal;
 inline void fatal_reset() { fatal = {}; }
@@ -39,6 +43,13 @@ inline void fatal_reset() { fatal = {}; }
 // other) through the fatal road. Also what an exception that nothing caught
 // ends in once install_handlers has run.
 [[noreturn]] void fatal_from_exception();
+// An entry in "$door.err" (the head line, then a space and the message)
+// without taking the road: for a failure the call carries on after.
+void error_file_entry(std::string_view message);
+// "(node) caller in door kit_version": the head line without its date and
+// time. Before the node is known it holds nothing between the parentheses,
+// never the macro's name.
+std::string report_who();
 // The local pause: "(15 second delay) Press (Enter): " and two BELs, then
 // up to 150 waits of 100 ms, none once a local key is waiting (it is not
 // read).

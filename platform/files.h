@@ -36,6 +36,12 @@ files_path files_resolve(std::string_view name);
 
 // The DOS error code for an errno value.
 int files_dos_error(int errno_value);
+// The system's own error of the last call that failed (an errno value; 0
+// before any failure): what a report for the sysop gives as the reason,
+// where the DOS code says less ("ACCESS DENIED" for a directory).
+int files_last_errno();
+// The system's text for an errno value ("No such file or directory").
+std::string files_error_text(int errno_value);
 
 // mode 0 read, 1 write, 2 read and write; deny-none (other nodes may open
 // the same file at the same time). Returns the descriptor.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/byte_scan.h"
+#include "core/text_utils.h"
 #include "platform/clock.h"
 #include "platform/env.h"
 #include "platform/process.h"
@@ -477,7 +478,7 @@ void local_line_end() {
 void local_report(std::string_view text) {
     local_write(text);
     if (console.enabled) console_flush();
-    else process_report(text);
+    else process_report(log_text(text));
 }
 
 void local_keep_after_close(std::string_view text) {

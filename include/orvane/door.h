@@ -233,7 +233,9 @@ std::vector<std::string> read_text_lines(std::string_view name, std::size_t capa
 void replace_text_file(std::string_view name, const std::vector<std::string>& lines);
 // A lock shared by every node on a file that is read, changed and written
 // back: take it, read, replace whole, let it go. -1 when another node holds
-// it past timeout_ms (the caller's line is served while it waits).
+// it past timeout_ms (the caller's line is served while it waits), or when
+// it cannot be had at all: the sysop then hears why (standard error,
+// "$door.err").
 int lock_shared_file(std::string_view name, std::uint32_t timeout_ms);
 void unlock_shared_file(int handle);
 // A line of a text file that should hold a number and does not: the

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,20 @@
 
 namespace posix_files {
 
+namespace {
+int failed_errno = 0;   // the errno of the last failure, for the sysop's reports
+}
+
+int last_errno() { return failed_errno; }
+
+std::string error_text(int e) {
+    char buffer[256];
+    // The GNU strerror_r: the text may be its own, not the buffer.
+    return strerror_r(e, buffer, sizeof buffer);
+}
+
 int dos_error_for(int e) {
+    failed_errno = e;
     switch (e) {
     case ENOENT: return dos_file_not_found;
     case ENOTDIR: case ENAMETOOLONG: case ELOOP: return dos_path_not_found;
@@ -188,6 +202,7 @@ static std::string directory_of(const std::string& path) {
 
 // ENOENT means a missing file when the directory is there, else a missing path.
 static int open_error(const std::string& path, int e) {
+    failed_errno = e;
     if (e != ENOENT) return dos_error_for(e);
     std::string directory = directory_of(path);
     return is_directory(directory) ? dos_file_not_found : dos_path_not_found;
@@ -199,12 +214,16 @@ static int open_error(const std::string& path, int e) {
 static int settle_opened(int fd) {
     struct stat info {};
     if (fstat(fd, &info) != 0) {
+        failed_errno = errno;
         int error = dos_error_for(errno);
         close(fd);
         return -error;
     }
     if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
         close(fd);
+        // A directory has the system's own words; a FIFO or a socket is the
+        // door's refusal, with no system error behind it.
+        failed_errno = S_ISDIR(info.st_mode) ? EISDIR : 0;
         // DOS will not open a directory as a file.
         return S_ISDIR(info.st_mode) ? -dos_access_denied : -dos_not_a_file;
     }
@@ -215,6 +234,7 @@ static int settle_opened(int fd) {
 
 int open_file(std::string_view name, int mode) {
     files_path where = resolve(name);
+    if (where.error != 0 || where.path.empty()) failed_errno = ENOENT;   // an unmapped drive, an empty name
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return -dos_file_not_found;
     int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
@@ -228,6 +248,7 @@ int open_file(std::string_view name, int mode) {
 
 int open_append(std::string_view name, bool create) {
     files_path where = resolve(name);
+    if (where.error != 0 || where.path.empty()) failed_errno = ENOENT;
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return create ? -dos_path_not_found : -dos_file_not_found;
     // Read access too, where the file allows it: appending over an end mark
@@ -254,6 +275,7 @@ int change_dir(std::string_view name) {
 
 int create_file(std::string_view name) {
     files_path where = resolve(name);
+    if (where.error != 0 || where.path.empty()) failed_errno = ENOENT;
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return -dos_path_not_found;
     int fd;

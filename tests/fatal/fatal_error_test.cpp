@@ -24,6 +24,8 @@ const std::string pause_prompt = "(15 second delay) Press (Enter): ";
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(fatal_test, a_remote_caller_gets_the_report_and_the_program_ends_with_99) {
+    console_init();   // the sysop's screen, where the pause is shown
+    route_local_reports();
     remote_caller();
     // PCBOARD.SYS and USERS as PCBoard left them: the fatal road must not touch them.
     door.pcbsys_path = "PCBOARD.SYS";
@@ -75,9 +77,11 @@ TEST_F(fatal_test, the_report_outlives_the_full_screen_or_goes_to_stderr_without
     console_init();
     route_local_reports();
     remote_caller();
+    std::uint32_t before = clock_ms();
     EXPECT_EQ(exit_code_of([] { report_error("Disk on fire"); }), 99);
-    std::string reported = fake_process_reported();
-    EXPECT_TRUE(has(reported, "\a\a\r\n" + head + "\r\n Error: Disk on fire\r\n")) << reported;
+    // A host's log: LF lines, no beeps, and no pause for a screen nobody has.
+    EXPECT_EQ(fake_process_reported(), head + "\n Error: Disk on fire\n");
+    EXPECT_LT(clock_ms() - before, 1000u);
     EXPECT_FALSE(has(fake_serial_sent(), head)) << fake_serial_sent();
     EXPECT_FALSE(has(fake_serial_sent(), "\a")) << fake_serial_sent();
 }
@@ -117,6 +121,7 @@ TEST_F(fatal_test, an_error_file_that_cannot_be_written_is_skipped_and_the_rest_
 }
 
 TEST_F(fatal_test, report_error_beeps_twice_and_cuts_the_message_at_128) {
+    console_init();
     capture_core_reports();
     EXPECT_EQ(exit_code_of([] { report_error(std::string(200, 'x')); }), 99);
     EXPECT_EQ(captured_core_reports(), "\a\a\r\n");

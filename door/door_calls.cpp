@@ -52,7 +52,7 @@ void set_door_name(std::string_view name) {
 
 std::string game_config_file() { return door.config_file_name; }
 
-std::string caller_name() { return user_raw(user_field::name); }
+std::string caller_name() { return caller_text(user_raw(user_field::name)); }
 
 bool caller_uses_ansi() { return pcb.graphics_mode == 'Y'; }
 

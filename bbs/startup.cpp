@@ -92,7 +92,7 @@ std::string current_dir() { return cut_text(files_current_dir(), path_capacity);
     local_keep_after_close(text);   // the fatal report that follows is kept after it
     std::string report = " Invalid command parameters";
     if (!mistake.empty()) report += ": " + std::string(mistake);
-    report_error(report);
+    report_plain_error(report);   // the mistake quotes the command line
 }
 
 // The line could not be opened: the report names it and the reason.
@@ -114,12 +114,12 @@ constexpr std::uint32_t terminal_answer_ms = 500;
 void take_charset_setting() {
     if (door.charset_option) {
         std::optional<charset_setting> chosen = parse_charset_setting(*door.charset_option);
-        if (!chosen) report_error(" Invalid --charset: " + *door.charset_option + " (cp437, utf8 or auto)");
+        if (!chosen) report_plain_error(" Invalid --charset: " + *door.charset_option + " (cp437, utf8 or auto)");
         set_charset(*chosen);
     } else if (door_settings.charset) {
         std::optional<charset_setting> chosen = parse_charset_setting(*door_settings.charset);
         if (!chosen)
-            report_error(" Invalid CHARSET=" + *door_settings.charset + " in " + door.config_file_name +
+            report_plain_error(" Invalid CHARSET=" + *door_settings.charset + " in " + door.config_file_name +
                          " (cp437, utf8 or auto)");
         set_charset(*chosen);
     }
@@ -322,7 +322,8 @@ void start_failure(std::string_view report) {
     // Nothing reached the caller yet, and nothing will: the report stays on
     // the sysop's side, and no carrier check reports a caller who never came.
     set_local_connect(true);
-    report_error(report);
+    // The report quotes what the host wrote: it goes out as it stands.
+    report_plain_error(report);
 }
 
 void choose_comm_driver() {

@@ -83,6 +83,8 @@ void show_text(std::string_view text) { display_text(text); }
 
 void show_line(std::string_view text) { display_line(text); }
 
+void show_caller_text(std::string_view text) { plain_text(caller_text(text)); }
+
 void next_line() { new_line(); }
 
 void wait_for_enter() { press_enter(); }
@@ -109,6 +111,8 @@ std::string padded_right(std::string_view text, int width) { return pad_right(te
 std::string padded_left(std::string_view text, int width) { return pad_left(text, width); }
 
 std::string upper_text(std::string_view text) { return upper_copy(text); }
+
+std::string caller_text_only(std::string_view text) { return caller_text(text); }
 
 bool file_exists(std::string_view name) { return dos_exists(name); }
 

@@ -60,6 +60,9 @@ void pause_ms(std::uint32_t milliseconds);
 // codes.
 void show_text(std::string_view text);   // no line end
 void show_line(std::string_view text);   // show_text, then next_line
+// A caller's text (a name from the top scores) shown as it stands: no macro
+// or @X code in it acts, and a control code shows as '?'.
+void show_caller_text(std::string_view text);
 void next_line();                        // CR LF, counted for the More prompt
 void wait_for_enter();
 // The caller's variant of a display file (ANSI, language, security) by its
@@ -81,6 +84,8 @@ std::string number_text(std::int16_t value);
 std::string padded_right(std::string_view text, int width);   // cut or padded to exactly width
 std::string padded_left(std::string_view text, int width);    // blanks in front while shorter
 std::string upper_text(std::string_view text);                // a..z only
+// A caller's text (a name) as text only: each control code (0-31, 127) becomes '?'.
+std::string caller_text_only(std::string_view text);
 
 // Files. A name is a DOS path; what cannot be read or written is a run-time
 // error that ends the program through the fatal road.

@@ -163,6 +163,8 @@ def test_a_hostile_winner_after_hostile_winners(door_dir, tmp_path, procs):  # n
     for shown in ('@CLS@ MALLORY.....', 'X?]0;OWNED??[2J...', '@X1F@USER@@BEEP@..', 'ANN??SMITH........'):
         assert shown in screen, screen
     bulletin = caller.raw[caller.raw.index(b'Top Players!'):]
+    # On the screen a name goes out whole, as plain text.
+    assert b'@CLS@ MALLORY.....' in bulletin and b'@X1F@USER@@BEEP@..' in bulletin
     assert b'\x1b]' not in bulletin and b'\x07' not in bulletin and b'\x00' not in bulletin
     assert bulletin.count(b'\x1b[2J') == 0
     plain = read_file(os.path.join(door_dir, 'TOPSCORE.TXT'))

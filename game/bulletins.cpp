@@ -2,10 +2,12 @@
 
 #include <vector>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/game_flow.h"
 #include "game/game_text.h"
 #include "game/score_file.h"
+
+using namespace orvane;
 
 namespace {
 
@@ -89,10 +91,10 @@ void show_row(const bulletin_style& style, std::size_t left, std::size_t right) 
     const score_entry& a = game.score_table[left];
     const score_entry& b = game.score_table[right];
     show_text("  " + std::string(style.name_colour));
-    show_caller_text(dotted_name(a.name));
+    show_plain(dotted_name(a.name));
     show_text(std::string(style.score_colour) + padded_right(score_text(a.score), 20) +
               std::string(style.name_colour));
-    show_caller_text(dotted_name(b.name));
+    show_plain(dotted_name(b.name));
     show_line(std::string(style.score_colour) + score_text(b.score));
 }
 

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/game_state.h"
+
+using namespace orvane;
 
 namespace {
 
@@ -90,7 +92,7 @@ void load_scores(std::string_view file_name) {
             }
             // A name another caller typed, kept by any earlier door: text only
             // from here on, in the file and the bulletins alike.
-            add_score(score_entry{caller_text_only(name), score});
+            add_score(score_entry{printable_text(name), score});
         }
     }
     put_filler(static_cast<std::size_t>(game.score_count) + 1);

@@ -86,7 +86,8 @@ void set_door_dir(std::string dir);
 // The game's own name for the door.
 inline constexpr std::size_t door_name_capacity = 20;
 void store_door_name(std::string_view name);
-// The caller as the hand-over names them.
+// The caller as the hand-over names them; each control code becomes
+// control_stand_in (core/text_utils.h).
 void set_connect_text(std::string_view text);
 void set_user_name(std::string_view name);
 void set_first_name(std::string_view name);

@@ -19,6 +19,7 @@ std::vector<std::string> drop_file_lines(std::string_view text) {
         std::string kept = cut_text(line, line_capacity);
         trim_left(kept);
         trim_right(kept);
+        make_caller_text(kept);   // a host's text: quoted in a report or kept as a name, never a control code
         lines.push_back(std::move(kept));
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
@@ -43,4 +44,8 @@ std::optional<std::int32_t> drop_number(const std::vector<std::string>& lines, s
 
 std::string drop_call_name(const drop_call& call) {
     return call.real_name.empty() ? call.alias : call.real_name;
+}
+
+void make_caller_texts(drop_call& call) {
+    for (std::string* text : {&call.baud, &call.real_name, &call.alias, &call.city}) make_caller_text(*text);
 }

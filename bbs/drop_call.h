@@ -38,7 +38,8 @@ struct drop_read {
 // The lines of a text drop file: a UTF-8 byte-order mark before the first
 // skipped, LF or CR LF ends, a trailing Ctrl-Z and
 // anything after it dropped, each line cut at 255 characters and its
-// blanks at both ends taken off.
+// blanks at both ends taken off, and every control code left inside
+// made control_stand_in (core/text_utils.h).
 std::vector<std::string> drop_file_lines(std::string_view text);
 // Line n (from 1); empty past the end.
 std::string drop_line(const std::vector<std::string>& lines, std::size_t n);
@@ -50,3 +51,7 @@ std::optional<std::int32_t> drop_number(const std::vector<std::string>& lines, s
 // The name used for the caller: the real name, or the alias when the host
 // gives one and no real name.
 std::string drop_call_name(const drop_call& call);
+
+// The call's texts as a caller's text only: whichever reader filled them
+// (a text line, a USERS.SYS record), no control code is left in them.
+void make_caller_texts(drop_call& call);

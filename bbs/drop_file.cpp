@@ -349,6 +349,7 @@ void load_drop_file() {
         if (!text.mistake.empty()) start_failure(file + ": " + text.mistake);
         call = text.call;
     }
+    make_caller_texts(call);
     if (door.command.node != 0) call.node = door.command.node;
     choose_line(call);   // first: a report of what is wrong below must know the line to keep off
     check_call(call);

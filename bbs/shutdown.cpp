@@ -94,10 +94,9 @@ void log_minutes_used(std::int16_t used) {
     new_line();
     default_colour();
     std::string how = call.exit_reason == 'G' ? "Automatically" : "Abnormally";
-    std::string line = "@SYSDATE@ (@SYSTIME@) ";
-    if (pcbdat.multi_node) line += "($NODE$)";
-    line += " $NAME$ Off " + how;
-    log_line(line);
+    std::string head = "@SYSDATE@ (@SYSTIME@) ";
+    if (pcbdat.multi_node) head += "($NODE$)";
+    log_event_line(head + " ", door.user_name, " Off " + how);
     log_line(log_stars);
 }
 

@@ -96,7 +96,7 @@ std::string current_dir() { return cut_text(files_current_dir(), path_capacity);
     std::string what = mistake.empty() ? std::string("the command line is not one of the forms above")
                                        : std::string(mistake);
     set_sysop_line(what + " (" + door.program_name + " --help shows the usage)");
-    report_error(" Invalid command parameters");
+    report_plain_error(" Invalid command parameters");
 }
 
 // The line could not be opened: the report names it and the reason.
@@ -121,7 +121,7 @@ void take_charset_setting() {
         std::optional<charset_setting> chosen = parse_charset_setting(*door.charset_option);
         if (!chosen) {
             set_sysop_line("--charset " + *door.charset_option + " is not cp437, utf8 or auto");
-            report_error(" Invalid --charset: " + *door.charset_option + " (cp437, utf8 or auto)");
+            report_plain_error(" Invalid --charset: " + *door.charset_option + " (cp437, utf8 or auto)");
         }
         set_charset(*chosen);
     } else if (door_settings.charset) {
@@ -129,8 +129,8 @@ void take_charset_setting() {
         if (!chosen) {
             set_sysop_line("CHARSET=" + *door_settings.charset + " in " + sysop_path(door.config_file_name) +
                            " is not cp437, utf8 or auto");
-            report_error(" Invalid CHARSET=" + *door_settings.charset + " in " + door.config_file_name +
-                         " (cp437, utf8 or auto)");
+            report_plain_error(" Invalid CHARSET=" + *door_settings.charset + " in " + door.config_file_name +
+                               " (cp437, utf8 or auto)");
         }
         set_charset(*chosen);
     }
@@ -338,7 +338,8 @@ void start_failure(std::string_view report, std::string_view sysop) {
     else if (door.command.drop_file.empty()) set_sysop_line(std::string(report) + " (see docs/sysop.md)");
     else
         set_sysop_line(std::string(report) + " (check the drop file the host writes, and the door's entry in the host)");
-    report_error(report);
+    // The report quotes what the host wrote: it goes out as it stands.
+    report_plain_error(report);
 }
 
 void choose_comm_driver() {

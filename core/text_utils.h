@@ -16,6 +16,14 @@
 // The first `capacity` characters of text.
 std::string cut_text(std::string_view text, std::size_t capacity);
 
+// What a caller (or a host on a caller's behalf) typed, as text only: every
+// control code (0..31 and 127) becomes control_stand_in, so a name never
+// moves a cursor, clears a screen or retitles a window. Codes from 128 up
+// are the caller's CP437 letters and stay.
+inline constexpr char control_stand_in = '?';
+std::string caller_text(std::string_view text);
+void make_caller_text(std::string& text);
+
 // Numbers to text.
 std::string int_to_text(std::int16_t value);                 // decimal, no padding
 std::string long_to_text(std::int32_t value);                // capacity 8: 123456789 gives 12345678

@@ -71,15 +71,16 @@ void set_door_name(std::string_view name) {
 
 std::string door_config_file() { return door.config_file_name; }
 
-std::string caller_name() { return user_raw(user_field::name); }
+std::string caller_name() { return caller_text(user_raw(user_field::name)); }
 
-std::string caller_full_name() { return user_text(user_field::name); }
+// The USERS record as PCBoard or a host left it: the caller's text only.
+std::string caller_full_name() { return caller_text(user_text(user_field::name)); }
 
 std::string caller_first_name() { return door.first_name; }
 
 std::string caller_alias() { return door.alias.empty() ? caller_full_name() : door.alias; }
 
-std::string caller_city() { return user_text(user_field::city); }
+std::string caller_city() { return caller_text(user_text(user_field::city)); }
 
 int caller_security() { return door.security_level; }
 
@@ -127,13 +128,9 @@ void next_line() { new_line(); }
 
 void wait_for_enter() { press_enter(); }
 
-void show_plain(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (char c : text)
-        if (!is_control(c)) shown += c;
-    plain_text(shown);
-}
+// The caller's text with the one stand-in the whole door uses for a control
+// character (core/text_utils.h), so a name shows as the caller log keeps it.
+void show_plain(std::string_view text) { plain_text(caller_text(text)); }
 
 void show_plain_line(std::string_view text) {
     show_plain(text);
@@ -221,6 +218,8 @@ std::string padded_right(std::string_view text, int width) { return pad_right(te
 std::string padded_left(std::string_view text, int width) { return pad_left(text, width); }
 
 std::string upper_text(std::string_view text) { return upper_copy(text); }
+
+std::string printable_text(std::string_view text) { return caller_text(text); }
 
 bool file_exists(std::string_view name) { return dos_exists(name); }
 

@@ -87,37 +87,14 @@ bool road_drain_guard(std::uint32_t, std::uint32_t still_ms) { return still_ms >
     process_exit(fatal_exit_code);
 }
 
-}  // namespace
-
-// Appended piece by piece: "(" + a temporary sets off a false -Wrestrict
-// in GCC 12's optimised builds.
-std::string report_who() {
-    std::string who = "(";
-    who += node_shown();
-    who += ") @USER@ in ";
-    who += door.door_name;
-    who += ' ';
-    who += door.kit_version;
-    return who;
-}
-
-void error_file_entry(std::string_view message) {
-    append_error_file(head_line(), std::string(message));
-}
-
-void fatal_error(std::string_view text) {
-    if (fatal.step != none) end_road_again();
-    fatal.step = reporting;
-    set_drain_guard(road_drain_guard);
-
-    std::string message = cut_text(text, message_capacity);
-    expand_macros(message);
+// The road with the message made: from here on it goes out as it stands.
+[[noreturn]] void take_fatal_road(const std::string& message) {
     std::string head = head_line();
     append_error_file(head, message);
 
     new_line();
     local_report(head + "\r\n");
-    log_message(message, true);
+    log_plain_message(message, true);
     // Without a console the message above reached only the caller and the
     // log: the host's log (standard error) gets it too.
     if (!console.enabled) local_report(" " + message + "\r\n");
@@ -139,10 +116,52 @@ void fatal_error(std::string_view text) {
     process_exit(fatal_exit_code);
 }
 
+// Whatever failed on the way, the road is taken once.
+void start_road() {
+    if (fatal.step != none) end_road_again();
+    fatal.step = reporting;
+    set_drain_guard(road_drain_guard);
+}
+
+}  // namespace
+
+// Appended piece by piece: "(" + a temporary sets off a false -Wrestrict
+// in GCC 12's optimised builds.
+std::string report_who() {
+    std::string who = "(";
+    who += node_shown();
+    who += ") @USER@ in ";
+    who += door.door_name;
+    who += ' ';
+    who += door.kit_version;
+    return who;
+}
+
+void error_file_entry(std::string_view message) {
+    append_error_file(head_line(), std::string(message));
+}
+
+void fatal_error(std::string_view text) {
+    start_road();
+    std::string message = cut_text(text, message_capacity);
+    expand_macros(message);
+    take_fatal_road(message);
+}
+
+void fatal_plain_error(std::string_view text) {
+    start_road();
+    take_fatal_road(caller_text(cut_text(text, message_capacity)));
+}
+
 void report_error(std::string_view message) {
     // The beeps are the local screen's: a host's log gets none.
     if (console.enabled) file_layer.standard_output("\a\a\r\n");
     fatal_error("Error: " + cut_text(message, report_capacity));
+}
+
+void report_plain_error(std::string_view message) {
+    if (console.enabled) file_layer.standard_output("\a\a\r\n");
+    fatal_plain_error("Error: " + cut_text(message, report_capacity));
 }
 
 void runtime_io_error(int code) {

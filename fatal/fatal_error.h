@@ -29,9 +29,16 @@ inline void fatal_reset() { fatal = {}; }
 // the serial port and the trace file, pauses on the local screen, exits with
 // 99. PCBoard's files are never written on this road.
 [[noreturn]] void fatal_error(std::string_view message);
+// The same for a message that goes out as it stands: one that quotes what a
+// host or a caller wrote (a drop file's line, the command line), whose
+// macros and @X codes never act and whose control codes become
+// control_stand_in.
+[[noreturn]] void fatal_plain_error(std::string_view message);
 // Two beeps on the local screen, then fatal_error("Error: " + message), the
 // message cut to 128 characters.
 [[noreturn]] void report_error(std::string_view message);
+// The same through fatal_plain_error.
+[[noreturn]] void report_plain_error(std::string_view message);
 // A run-time I/O error of the text-file layer: "Runtime error: " with the
 // code and " PC=" with the place of the call, through the fatal road.
 [[noreturn]] void runtime_io_error(int code);

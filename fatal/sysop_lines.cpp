@@ -25,8 +25,11 @@ std::string as_typed(std::string_view name) {
     return typed + std::string(name.substr(joined.size()));
 }
 
+// The line quotes paths and words the door did not write: no control byte
+// of theirs reaches a terminal or a log.
 std::string named(std::string_view text) {
-    return door.program_name.empty() ? std::string(text) : door.program_name + ": " + std::string(text);
+    std::string line = caller_text(text);
+    return door.program_name.empty() ? line : caller_text(door.program_name) + ": " + line;
 }
 
 bool relative(std::string_view name) {

@@ -90,7 +90,9 @@ void load_scores(std::string_view file_name) {
                 if (name.find_first_not_of(" \t") == std::string::npos) break;
                 damaged(reader, reader.line_number + 1);
             }
-            add_score(score_entry{name, score});
+            // A name another caller typed, kept by any earlier door: text only
+            // from here on, in the file and the bulletins alike.
+            add_score(score_entry{printable_text(name), score});
         }
     }
     put_filler(static_cast<std::size_t>(game.score_count) + 1);

@@ -29,7 +29,10 @@
 // alias, a line the caller typed, a line read from a shared file) is data:
 // it is never given to show_text, show_line, show_file or note_in_caller_log,
 // where its '@' and '$' would act. show_plain and show_plain_line send it as
-// it stands, with no macro, no colour code and no control character acting.
+// it stands, with no macro, no colour code and no control character acting
+// (each shows as '?'). The caller's name, alias and city are kept that way
+// from the start: a control character in them is already a '?', and the
+// kit's own macros (@USER@, @FIRST@, @CITY@) put them in as literal text.
 //
 // Errors. A file that cannot be read or written where the door needs it, and
 // a start that cannot go on (a bad command line, a drop file that is not
@@ -155,8 +158,8 @@ void show_text(std::string_view text);   // no line end
 void show_line(std::string_view text);   // show_text, then next_line
 void next_line();                        // CR LF, counted for the More prompt
 // Caller-supplied text as it stands: no macro and no colour code is put in,
-// and control characters (below 32, and 127) are left out, so nothing in it
-// moves the cursor or talks to the caller's terminal.
+// and each control character (below 32, and 127) shows as '?', so nothing in
+// it moves the cursor or talks to the caller's terminal.
 void show_plain(std::string_view text);
 void show_plain_line(std::string_view text);
 // The colour of an @X code's two hex digits (background, foreground:
@@ -217,6 +220,9 @@ std::string number_text(std::int16_t value);
 std::string padded_right(std::string_view text, int width);   // cut or padded to exactly width
 std::string padded_left(std::string_view text, int width);    // blanks in front while shorter
 std::string upper_text(std::string_view text);                // a..z only
+// A caller's text (a name read from a shared file) with each control
+// character (below 32, and 127) made '?', as the kit keeps the caller's own.
+std::string printable_text(std::string_view text);
 
 // ---------------------------------------------------------------------------
 // Files shared with the other nodes. A name is a DOS path ("C:\DOORS\X.DAT"

@@ -87,6 +87,27 @@ TEST_F(shutdown_test, a_dropped_call_is_logged_off_abnormally_and_blanked_keepin
     EXPECT_EQ(after[8], 'N');
 }
 
+// A line too long for the log's 62 characters loses the end of the name,
+// never its event; a name of macros stays those characters.
+TEST_F(shutdown_test, a_log_off_line_too_long_cuts_the_name_and_keeps_the_event) {
+    sys.logon_minute = 10 * 60 + 13;
+    dat.multi_node = "-1";
+    dat.node_number = "3";
+    dat.caller_log_path = (dir / "CALLER").string();
+    write_file_bytes(dir / "CALLER3", {});
+    start_remote();
+    const std::string names[] = {"BARTHOLOMEW FITZGERALD-SMYTHE", "@X1F@USER@@BEEP@ @CLS@ @X1F@USER@"};
+    const std::string kept[] = {"BARTHOLOMEW FITZGERALD-SMY", "@X1F@USER@@BEEP@ @CLS@ @X1"};
+    for (int k = 0; k < 2; ++k) {
+        write_file_bytes(dir / "CALLER3", {});
+        set_user_name(names[k]);
+        log_minutes_used(18);
+        std::string log = file_text(dir / "CALLER3");
+        ASSERT_EQ(log.size(), 3u * 64) << log;
+        EXPECT_EQ(log.substr(64, 62), "06-10-26 (10:30) (3) " + kept[k] + " Off Abnormally") << names[k];
+    }
+}
+
 TEST_F(shutdown_test, a_loser_logged_off_by_the_game_goes_automatically) {
     start_remote();
     set_exit_reason('G');

@@ -144,7 +144,7 @@ TEST_F(door_api_test, caller_text_is_shown_as_it_stands) {
         std::string shown;
     } cases[] = {
         {"@USER@ $RED$ @X4F@CLS@", "@USER@ $RED$ @X4F@CLS@"},   // ...the caller's does not
-        {"a\x1b[2Jb\rc\nd\x07\x08\x7f e", "a[2Jbcd e"},        // nor does a control character act
+        {"a\x1b[2Jb\rc\nd\x07\x08\x7f e", "a?[2Jb?c?d??? e"},   // nor does a control character act
         {"\x81\xdb\xb0 100%", "\x81\xdb\xb0 100%"},             // CP437 letters and blocks stay
     };
     for (const auto& c : cases) {

@@ -58,6 +58,7 @@ void set_door_dir(std::string dir) { door.door_dir = std::move(dir); }
 void store_door_name(std::string_view name) { door.door_name = cut_text(name, door_name_capacity); }
 
 void set_connect_text(std::string_view text) { door.connect_text = cut_text(text, 8); }
+void set_page_length_unknown(int lines) { door.page_length_unknown = lines; }
 void set_user_name(std::string_view name) { door.user_name = cut_text(name, 30); }
 void set_first_name(std::string_view name) { door.first_name = cut_text(name, 20); }
 void set_language_ext(std::string_view ext) { door.language_ext = cut_text(ext, 4); }

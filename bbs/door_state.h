@@ -32,6 +32,10 @@ struct door_state {
     std::string comspec;            // at most 50
     std::int16_t security_level = 0;
     std::int16_t current_conference = 0;
+    // The page length when the caller's record has none (0) and the
+    // caller's window tells none: 0 (no More prompts) as PCBoard has it,
+    // or what a drop-file start takes for a file with no such field.
+    int page_length_unknown = 0;
 
     std::vector<std::string> args;  // the command-line words, program name and options not included
     command_line command;           // the whole command line, options included
@@ -77,6 +81,10 @@ void set_work_files(std::string scratch_file_name, std::string door_res_path, st
 void set_hand_over(hand_over kind);
 // The caller's line ("fd:5", "telnet:5", ...) and how it was named, for a report.
 void set_caller_line(std::string line_name, std::string line_source);
+// The host named the caller's line (the command line or a DOOR32.SYS handle):
+// the connection is the host's, never hung up by the door. A serial port or
+// COMDEV is the door's to hang up.
+inline bool host_owns_line() { return !door.line_name.empty(); }
 void set_charset(charset_setting charset);
 void set_local_mode(bool local);
 void set_start_dir(std::string dir);
@@ -90,5 +98,6 @@ void set_user_name(std::string_view name);
 void set_first_name(std::string_view name);
 void set_language_ext(std::string_view ext);
 void set_security_level(std::int16_t level);
+void set_page_length_unknown(int lines);
 void set_current_conference(std::int16_t conference);
 

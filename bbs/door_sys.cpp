@@ -63,6 +63,7 @@ drop_read read_door_sys(std::string_view text) {
     std::string graphics = upper_copy(drop_line(lines, 20));
     call.graphics = graphics == "GR" ? 'Y' : graphics == "7E" ? '7' : 'N';
     call.page_length = *page_length;
+    call.page_length_unknown = 0;   // a DOOR.SYS page length of 0 has always meant no More prompts
     call.expert = upper_copy(drop_line(lines, expert_line)).starts_with("Y");
     if (auto record = whole_number(drop_line(lines, record_line)); record && *record > 0) call.user_number = *record;
     call.alias = drop_line(lines, alias_line);

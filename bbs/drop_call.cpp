@@ -42,3 +42,7 @@ std::optional<std::int32_t> drop_number(const std::vector<std::string>& lines, s
 std::string drop_call_name(const drop_call& call) {
     return call.real_name.empty() ? call.alias : call.real_name;
 }
+
+std::string drop_call_public_name(const drop_call& call) {
+    return call.alias.empty() ? call.real_name : call.alias;
+}

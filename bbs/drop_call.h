@@ -24,7 +24,8 @@ struct drop_call {
     int minutes_left = 0;
     char graphics = 'N';            // 'Y' ANSI, 'N' plain, '7' seven-bit plain
     int node = 0;
-    int page_length = 23;
+    int page_length = 0;            // 0: none given; the caller's window rows give it
+    int page_length_unknown = 23;   // with neither the file nor the window giving one
     bool expert = false;
     int user_number = 1;            // the host's record number, from 1
 };
@@ -47,5 +48,8 @@ std::optional<std::int32_t> drop_number(const std::vector<std::string>& lines, s
                                         std::string_view what, std::string& mistake);
 
 // The name used for the caller: the real name, or the alias when the host
-// gives one and no real name.
+// gives one and no real name. The caller log and the sysop's screens show it.
 std::string drop_call_name(const drop_call& call);
+// The name other callers see (the top scores, the bulletins): the alias when
+// the host gives one, else the real name.
+std::string drop_call_public_name(const drop_call& call);

@@ -187,10 +187,11 @@ void fill_pcbsys_image(const drop_call& call, const std::string& name) {
 }
 
 // The USERS image: what the door shows and keeps of the caller (the top
-// scores take the name from here), never written to any file.
-void fill_user_image(const drop_call& call, const std::string& name) {
+// scores and the bulletins take the name from here, so it is the public
+// name), never written to any file.
+void fill_user_image(const drop_call& call) {
     clear_user_image();
-    set_user_text(user_field::name, name);
+    set_user_text(user_field::name, cut_text(drop_call_public_name(call), name_width));
     set_user_text(user_field::city, call.city);
     set_user_byte(user_field::expert, call.expert ? 'Y' : 'N');
     set_user_byte(user_field::security, static_cast<std::uint8_t>(std::clamp(call.security, 0, 255)));
@@ -200,10 +201,13 @@ void fill_user_image(const drop_call& call, const std::string& name) {
 }
 
 // The caller's line: the command line's, else the DOOR32.SYS handle, else
-// COMDEV (or COMn's device).
-void choose_line(const drop_call& call) {
+// COMDEV (or COMn's device). A line named on the command line wins over the
+// drop file's word for it: a host that writes comm type 0 (or COM0:) and
+// passes --stdio has a remote caller on standard I/O.
+void choose_line(drop_call& call) {
     if (!door.command.line.empty()) {
         set_caller_line(door.command.line, door.command.line_option);
+        call.local = false;
         set_local_connect(false);
         return;
     }
@@ -255,9 +259,10 @@ void load_drop_file() {
     check_call(call);
     std::string name = cut_text(drop_call_name(call), name_width);
     if (*kind != hand_over::pcboard_sys) fill_pcbsys_image(call, name);
-    fill_user_image(call, name);
+    fill_user_image(call);
     set_user_name(call.kind == hand_over::pcboard_sys ? pcbsys_text(pcbsys_field::full_name) : name);
     set_security_level(static_cast<std::int16_t>(call.security));
+    set_page_length_unknown(call.page_length_unknown);
     set_current_conference(0);
     set_ansi_enabled(call.graphics == 'Y');
     set_node_line(std::to_string(call.node), ::call.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1),

@@ -93,19 +93,23 @@ TEST_F(drop_file_test, door32_sys_from_each_writer) {
         std::vector<std::string> lines;
         std::vector<std::string> options;
         const char* name;
+        const char* public_name;   // the top scores' and bulletins' name
         const char* opened;
         bool ansi;
         int minutes, security, node;
     } cases[] = {
-        // Synchronet on a socket, CR LF lines: the handle of line 2.
+        // Synchronet on a socket, CR LF lines: the handle of line 2; the alias is the public name.
         {"\r\n", {"2", "7", "38400", "Synchronet 3.19b", "12", "Ann Smith", "annie", "50", "45", "1", "3"}, {},
-         "Ann Smith", "fd:7", true, 45, 50, 3},
+         "Ann Smith", "annie", "fd:7", true, 45, 50, 3},
         // Mystic on Linux, LF lines, the caller on stdio, an alias only.
         {"\n", {"2", "0", "0", "Mystic BBS 1.12", "3", "", "BOB THE BUILDER", "20", "1440", "0", "2"}, {"--stdio"},
-         "BOB THE BUILDER", "stdio", false, 1440, 20, 2},
+         "BOB THE BUILDER", "BOB THE BUILDER", "stdio", false, 1440, 20, 2},
         // A telnet socket the host does not decode; -N wins over line 11; Avatar is ANSI here.
         {"\r\n", {"2", "9", "115200", "ENiGMA", "1", "Carol White", "", "255", "30", "2", "1"},
-         {"--telnet", "-N", "14"}, "Carol White", "telnet:9", true, 30, 255, 14},
+         {"--telnet", "-N", "14"}, "Carol White", "Carol White", "telnet:9", true, 30, 255, 14},
+        // Synchronet's standard I/O: comm type 0 and handle -1, the line named by --stdio.
+        {"\r\n", {"0", "-1", "0", "Synchronet 3.22a", "4", "Dan Grey", "dgrey", "60", "50", "1", "2"}, {"--stdio"},
+         "Dan Grey", "dgrey", "stdio", true, 50, 60, 2},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -115,7 +119,7 @@ TEST_F(drop_file_test, door32_sys_from_each_writer) {
         start(args);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(door.user_name, c.name);
-        EXPECT_EQ(score_name(), padded(c.name));
+        EXPECT_EQ(score_name(), padded(c.public_name));
         EXPECT_EQ(fake_serial_open_name(), c.opened);
         EXPECT_FALSE(call.local_connect);
         EXPECT_EQ(colour.ansi_enabled, c.ansi);
@@ -188,7 +192,7 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
         SCOPED_TRACE(c.length);
         EXPECT_EQ(minutes_left(), c.minutes);
         EXPECT_EQ(door.user_name, "ANN SMITH");
-        EXPECT_EQ(score_name(), padded("ANN SMITH"));
+        EXPECT_EQ(score_name(), padded(*c.beside ? "ANNIE" : "ANN SMITH"));   // USERS.SYS's alias is public
         EXPECT_EQ(pcbdat.node_text, "5");
         EXPECT_EQ(fake_serial_open_name(), "fd:6");
         EXPECT_EQ(door.security_level, *c.beside ? 40 : 10);
@@ -306,11 +310,11 @@ TEST_F(drop_file_test, the_minutes_the_host_gave_count_down_to_the_warnings_and_
     EXPECT_NE(fake_serial_sent().find("Time Limit Exceeded!"), std::string::npos);
 }
 
-TEST_F(drop_file_test, a_winner_without_a_users_record_goes_into_the_top_scores_by_the_drop_files_name) {
+TEST_F(drop_file_test, a_winner_without_a_users_record_goes_into_the_top_scores_by_the_public_name) {
     struct {
         std::string real, alias, want;
     } cases[] = {
-        {"Ann Smith", "annie", "Ann Smith"},
+        {"Ann Smith", "annie", "annie"},
         {"", "BOB THE BUILDER", "BOB THE BUILDER"},
         {"Bartholomew Fitzgerald-Worthington", "", "Bartholomew Fitzgerald-Wo"},   // 25 characters
     };

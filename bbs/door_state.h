@@ -11,7 +11,7 @@
 
 // How the host handed the caller over: PCBoard's own files (PCBOARD.SYS and
 // PCBOARD.DAT in PCBOARD_DIR, the USERS file), or a drop file of another host.
-enum class hand_over : std::uint8_t { pcboard, door32_sys, door_sys, pcboard_sys };
+enum class hand_over : std::uint8_t { pcboard, door32_sys, door_sys, pcboard_sys, dorinfo_def, chain_txt };
 
 // The caller's character set as the sysop set it (--charset, CHARSET=):
 // automatic asks the caller's terminal at the start of the call.

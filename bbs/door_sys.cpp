@@ -13,17 +13,6 @@ constexpr std::size_t expert_line = 22;
 constexpr std::size_t record_line = 26;
 constexpr std::size_t alias_line = 36;
 
-// "COM1:" gives 1, "COM0:" 0; anything else nullopt.
-std::optional<int> port_of(std::string text) {
-    upper_in_place(text);
-    if (!text.starts_with("COM")) return std::nullopt;
-    std::string digits = text.substr(3);
-    if (!digits.empty() && digits.back() == ':') digits.pop_back();
-    auto port = whole_number(digits);
-    if (!port || *port < 0 || *port > 8) return std::nullopt;
-    return *port;
-}
-
 }  // namespace
 
 drop_read read_door_sys(std::string_view text) {
@@ -38,7 +27,7 @@ drop_read read_door_sys(std::string_view text) {
     auto number = [&](std::size_t n, std::string_view what) {
         return drop_number(lines, n, "DOOR.SYS", what, result.mistake);
     };
-    auto port = port_of(drop_line(lines, 1));
+    auto port = drop_com_port(drop_line(lines, 1));
     if (!port) {
         result.mistake = "DOOR.SYS line 1 is not a COM port: " + cut_text(drop_line(lines, 1), 20);
         return result;

@@ -39,6 +39,16 @@ std::optional<std::int32_t> drop_number(const std::vector<std::string>& lines, s
     return value;
 }
 
+std::optional<int> drop_com_port(std::string text) {
+    upper_in_place(text);
+    if (!text.starts_with("COM")) return std::nullopt;
+    std::string digits = text.substr(3);
+    if (!digits.empty() && digits.back() == ':') digits.pop_back();
+    auto port = whole_number(digits);
+    if (!port || *port < 0 || *port > 8) return std::nullopt;
+    return *port;
+}
+
 std::string drop_call_name(const drop_call& call) {
     return call.real_name.empty() ? call.alias : call.real_name;
 }

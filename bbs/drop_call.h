@@ -47,6 +47,9 @@ std::string drop_line(const std::vector<std::string>& lines, std::size_t n);
 std::optional<std::int32_t> drop_number(const std::vector<std::string>& lines, std::size_t n, std::string_view file,
                                         std::string_view what, std::string& mistake);
 
+// "COM1:" (or "COM1") gives 1, "COM0:" 0; anything else nullopt.
+std::optional<int> drop_com_port(std::string text);
+
 // The name used for the caller: the real name, or the alias when the host
 // gives one and no real name. The caller log and the sysop's screens show it.
 std::string drop_call_name(const drop_call& call);

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "bbs/chain_txt.h"
 #include "bbs/door32_sys.h"
 #include "bbs/door_sys.h"
+#include "bbs/dorinfo_def.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys.h"
@@ -219,6 +221,20 @@ void choose_line(drop_call& call) {
     }
 }
 
+drop_read read_text_drop_file(hand_over kind, std::string_view text) {
+    switch (kind) {
+    case hand_over::door32_sys: return read_door32_sys(text);
+    case hand_over::door_sys: return read_door_sys(text);
+    case hand_over::chain_txt: return read_chain_txt(text);
+    default: break;
+    }
+    drop_read read = read_dorinfo_def(text);
+    // DORINFOn.DEF names the node; DORINFO1.DEF, or a name that says
+    // nothing, is node 1.
+    if (int node = dorinfo_node(base_name(door.command.drop_file)); node != 0) read.call.node = node;
+    return read;
+}
+
 }  // namespace
 
 std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const std::uint8_t> bytes) {
@@ -226,11 +242,20 @@ std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const s
     if (file == "DOOR32.SYS") return hand_over::door32_sys;
     if (file == "DOOR.SYS") return hand_over::door_sys;
     if (file == "PCBOARD.SYS") return hand_over::pcboard_sys;
+    if (file == "CHAIN.TXT") return hand_over::chain_txt;
+    if (dorinfo_node(file) != 0) return hand_over::dorinfo_def;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     auto lines = drop_file_lines(text.substr(0, 4096));
     if (!lines.empty()) {
-        auto comm_type = whole_number(lines[0]);
-        if (comm_type && *comm_type >= 0 && *comm_type <= 2 && lines.size() >= 11) return hand_over::door32_sys;
+        // CHAIN.TXT opens with the user number too, but its second line is
+        // the handle where DOOR32.SYS has the line's handle number.
+        auto first = whole_number(lines[0]);
+        bool second_is_number = lines.size() >= 2 && whole_number(lines[1]).has_value();
+        if (first && !second_is_number && lines.size() >= 16) return hand_over::chain_txt;
+        if (first && *first >= 0 && *first <= 2 && lines.size() >= 11) return hand_over::door32_sys;
+        // DORINFO's line 1 is the board's name, its line 4 the port.
+        bool port_on_4 = lines.size() >= 12 && (lines[3] == "0" || drop_com_port(lines[3]));
+        if (port_on_4 && !drop_com_port(lines[0])) return hand_over::dorinfo_def;
         if (upper_copy(lines[0]).starts_with("COM")) return hand_over::door_sys;
     }
     if (bytes.size() >= pcbsys_min_size && (text.starts_with("-1") || text.starts_with(" 0")))
@@ -244,13 +269,13 @@ void load_drop_file() {
     auto bytes = read_whole(file, reason);
     if (!bytes) start_failure("Can't read the drop file " + file + ": " + reason);
     auto kind = drop_file_kind(file, *bytes);
-    if (!kind) start_failure(file + " is not a DOOR32.SYS, DOOR.SYS or PCBOARD.SYS");
+    if (!kind) start_failure(file + " is not a DOOR32.SYS, DOOR.SYS, PCBOARD.SYS, DORINFO1.DEF or CHAIN.TXT");
     set_hand_over(*kind);
     drop_call call;
     if (*kind == hand_over::pcboard_sys) {
         call = pcboard_sys_call(*bytes);
     } else {
-        drop_read read = *kind == hand_over::door32_sys ? read_door32_sys(as_text(*bytes)) : read_door_sys(as_text(*bytes));
+        drop_read read = read_text_drop_file(*kind, as_text(*bytes));
         if (!read.mistake.empty()) start_failure(file + ": " + read.mistake);
         call = read.call;
     }

@@ -38,37 +38,30 @@ int dorinfo_node(std::string_view base_name) {
 }
 
 drop_read read_dorinfo_def(std::string_view text) {
-    drop_read result;
-    drop_call& call = result.call;
-    call.kind = hand_over::dorinfo_def;
-    auto lines = drop_file_lines(text);
-    if (lines.size() < dorinfo_needed_lines) {
-        result.mistake = "DORINFO has " + std::to_string(lines.size()) + " lines, not the 12 or more it needs";
-        return result;
-    }
+    drop_text in =
+        open_drop_text(hand_over::dorinfo_def, text, "DORINFO", dorinfo_needed_lines, "the 12 or more it needs");
+    if (!in.result.mistake.empty()) return in.result;
+    drop_call& call = in.result.call;
     // Line 4: "COM1" (or "COM1:"); "0" or "COM0" for a caller at the console.
-    const std::string port_line = drop_line(lines, 4);
+    const std::string port_line = in.line(4);
     std::optional<int> port = port_line == "0" ? std::optional<int>(0) : drop_com_port(port_line);
     if (!port) {
-        result.mistake = "DORINFO line 4 is not a COM port: " + cut_text(port_line, 20);
-        return result;
+        in.result.mistake = "DORINFO line 4 is not a COM port: " + cut_text(port_line, 20);
+        return in.result;
     }
-    auto number = [&](std::size_t n, std::string_view what) {
-        return drop_number(lines, n, "DORINFO", what, result.mistake);
-    };
-    auto graphics = number(10, "graphics");
-    auto security = number(11, "security level");
-    auto minutes = number(12, "minutes left");
-    if (!result.mistake.empty()) return result;
+    auto graphics = in.number(10, "graphics");
+    auto security = in.number(11, "security level");
+    auto minutes = in.number(12, "minutes left");
+    if (!in.result.mistake.empty()) return in.result;
     call.com_port = *port;
     call.local = *port == 0;
-    call.baud = speed_of(drop_line(lines, 5));
-    call.real_name = name_of(drop_line(lines, 7), drop_line(lines, 8));
-    call.city = drop_line(lines, 9);
+    call.baud = speed_of(in.line(5));
+    call.real_name = name_of(in.line(7), in.line(8));
+    call.city = in.line(9);
     // 0 plain; 1 ANSI, and the colour and RIP values some hosts write above it.
     call.graphics = *graphics >= 1 ? 'Y' : 'N';
     call.security = *security;
     call.minutes_left = *minutes;
     call.node = 1;   // the name gives it (dorinfo_node)
-    return result;
+    return in.result;
 }

@@ -17,7 +17,7 @@ from test_caller_terminals import Terminal
 TITLE = r'Do You Need Instructions\? '
 
 
-def crlf(lines, end='\r\n'):
+def lines_of(lines, end='\r\n'):
     return ''.join('%s%s' % (line, end) for line in lines).encode('cp437')
 
 
@@ -126,11 +126,11 @@ def test_no_telnet_answer_is_waited_for_without_telnet(door_dir, procs):
 
 # ENiGMA's DORINFOn.DEF: its handle's first word on both name lines, COM1,
 # 57600, 546 minutes, CR LF; DORINFO2.DEF on node 2.
-ENIGMA_DORINFO = crlf(['Enigma Test Board', 'sysop', 'sysop', 'COM1', '57600', '0', 'annie', 'annie', 'Leeds',
+ENIGMA_DORINFO = lines_of(['Enigma Test Board', 'sysop', 'sysop', 'COM1', '57600', '0', 'annie', 'annie', 'Leeds',
                        '1', '30', '546', '-1'])
 # Mystic's CHAIN.TXT on Linux: LF lines, the handle on 2, the real name on
 # 3, the seconds left on 16, the speed on 21.
-MYSTIC_CHAIN = crlf([7, 'annie', 'Ann Smith', '', 33, 'F', 0, '01/02/27', 80, 24, 30, 0, 0, 1, 1, 2700,
+MYSTIC_CHAIN = lines_of([7, 'annie', 'Ann Smith', '', 33, 'F', 0, '01/02/27', 80, 24, 30, 0, 0, 1, 1, 2700,
                      '/mystic/text/', '/mystic/data/', 'SYSOP.1', 38400, 1, 'Mystic Test', 'Pat Sysop', 36000, 0, 0, 0,
                      0, 0, '8N1'], end='\n')
 

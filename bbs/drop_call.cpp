@@ -62,7 +62,3 @@ std::optional<int> drop_com_port(std::string text) {
 std::string drop_call_name(const drop_call& call) {
     return call.real_name.empty() ? call.alias : call.real_name;
 }
-
-std::string drop_call_public_name(const drop_call& call) {
-    return call.alias.empty() ? call.real_name : call.alias;
-}

@@ -72,6 +72,3 @@ std::optional<int> drop_com_port(std::string text);
 // The name used for the caller: the real name, or the alias when the host
 // gives one and no real name. The caller log and the sysop's screens show it.
 std::string drop_call_name(const drop_call& call);
-// The name other callers see (the top scores, the bulletins): the alias when
-// the host gives one, else the real name.
-std::string drop_call_public_name(const drop_call& call);

@@ -188,12 +188,12 @@ void fill_pcbsys_image(const drop_call& call, const std::string& name) {
     set_first_name(first_word(name));
 }
 
-// The USERS image: what the door shows and keeps of the caller (the top
-// scores and the bulletins take the name from here, so it is the public
-// name), never written to any file.
-void fill_user_image(const drop_call& call) {
+// The USERS image: what the door shows and keeps of the caller, never
+// written to any file. The alias, the public name, is kept beside it
+// (set_caller_alias).
+void fill_user_image(const drop_call& call, const std::string& name) {
     clear_user_image();
-    set_user_text(user_field::name, cut_text(drop_call_public_name(call), name_width));
+    set_user_text(user_field::name, name);
     set_user_text(user_field::city, call.city);
     set_user_byte(user_field::expert, call.expert ? 'Y' : 'N');
     set_user_byte(user_field::security, static_cast<std::uint8_t>(std::clamp(call.security, 0, 255)));
@@ -284,8 +284,9 @@ void load_drop_file() {
     check_call(call);
     std::string name = cut_text(drop_call_name(call), name_width);
     if (*kind != hand_over::pcboard_sys) fill_pcbsys_image(call, name);
-    fill_user_image(call);
+    fill_user_image(call, name);
     set_user_name(call.kind == hand_over::pcboard_sys ? pcbsys_text(pcbsys_field::full_name) : name);
+    set_caller_alias(call.alias);
     set_security_level(static_cast<std::int16_t>(call.security));
     set_page_length_unknown(call.page_length_unknown);
     set_current_conference(0);

@@ -8,6 +8,8 @@ constexpr char ctrl_z = 0x1A;
 }  // namespace
 
 std::vector<std::string> drop_file_lines(std::string_view text) {
+    // A byte-order mark says UTF-8; the fields are read as they are.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (auto end = text.find(ctrl_z); end != std::string_view::npos) text = text.substr(0, end);
     std::vector<std::string> lines;
     while (!text.empty()) {

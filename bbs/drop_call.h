@@ -36,7 +36,8 @@ struct drop_read {
     std::string mistake;
 };
 
-// The lines of a text drop file: LF or CR LF ends, a trailing Ctrl-Z and
+// The lines of a text drop file: a UTF-8 byte-order mark before the first
+// skipped, LF or CR LF ends, a trailing Ctrl-Z and
 // anything after it dropped, each line cut at 255 characters and its
 // blanks at both ends taken off.
 std::vector<std::string> drop_file_lines(std::string_view text);

@@ -1,6 +1,7 @@
 #include "bbs/drop_file.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,16 @@
 
 namespace {
 
-// Far beyond any drop file; a bound on what a wrong name can make us read.
-constexpr std::uint32_t drop_file_limit = 65536;
+// USERS.SYS: a header and one fixed record, far less than this; a bound on
+// what a wrong file can make us hold.
+constexpr std::uint32_t users_sys_limit = 65536;
+// What a drop file's kind is told by, when its name does not say.
+constexpr std::size_t kind_head_size = 4096;
+// Of each line of a text drop file, what its longest field needs (and a
+// byte-order mark before it); of the lines, far more than any format has.
+constexpr std::size_t kept_line_bytes = 255 + 3;
+constexpr std::size_t kept_lines = 1024;
+constexpr std::uint32_t read_block_size = 65536;
 constexpr int highest_node = 999;
 // Minutes a host may plausibly give: a day at most. A value outside is a
 // field written in other units (or not at all), never time to hand out.
@@ -52,26 +61,37 @@ std::string open_reason(int error) {
     case dos_file_not_found: return "no such file";
     case dos_path_not_found: return "no such directory";
     case dos_access_denied: return "access denied";
+    case dos_not_a_file: return "not a regular file";
     default: return "DOS error " + std::to_string(error);
     }
 }
 
-// The whole file, or nullopt with `reason` set.
-std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::string& reason) {
+// A drop file or a file beside it is a plain file or nothing: a FIFO, a
+// socket or a device would have the door wait on whoever is at its other
+// end. False with `reason` set.
+bool plain_file(std::string_view name, std::string& reason) {
     file_info info = files_stat(name);
-    if (info.exists && info.is_directory) {
-        reason = "a directory";
-        return std::nullopt;
-    }
+    if (!info.exists || info.is_regular) return true;
+    reason = info.is_directory ? "a directory" : "not a regular file (a FIFO, a socket or a device)";
+    return false;
+}
+
+// Opens a drop file for reading; -1 with `reason` set.
+int open_plain(std::string_view name, std::string& reason) {
+    if (!plain_file(name, reason)) return -1;
     int fd = files_open(name, 0);
-    if (fd < 0) {
-        reason = open_reason(-fd);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(drop_file_limit);
+    if (fd < 0) reason = open_reason(-fd);
+    return fd < 0 ? -1 : fd;
+}
+
+// The whole file up to `limit` bytes, or nullopt with `reason` set.
+std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::string& reason, std::uint32_t limit) {
+    int fd = open_plain(name, reason);
+    if (fd < 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes(limit);
     std::uint32_t got = 0;
-    while (got < drop_file_limit) {
-        std::int32_t n = files_read(fd, bytes.data() + got, drop_file_limit - got);
+    while (got < limit) {
+        std::int32_t n = files_read(fd, bytes.data() + got, limit - got);
         if (n < 0) {
             files_close(fd);
             reason = open_reason(static_cast<int>(-n));
@@ -85,8 +105,62 @@ std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::
     return bytes;
 }
 
-std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+// A drop file read to its end, whatever its size: its first bytes as they
+// are, its last two (PCBOARD.SYS's node), and of its text the lines with
+// what their fields need (each cut at kept_line_bytes, the first kept_lines
+// of them, nothing after a Ctrl-Z).
+struct drop_file_bytes {
+    std::vector<std::uint8_t> head;
+    std::array<std::uint8_t, 2> last{};
+    std::uint64_t size = 0;
+    std::string text;
+};
+
+struct line_keeper {
+    std::string& text;
+    std::size_t line_bytes = 0;
+    std::size_t lines = 0;
+    bool ended = false;             // a Ctrl-Z, or enough lines
+
+    void take(std::uint8_t c) {
+        if (ended) return;
+        if (c == 0x1A || lines >= kept_lines) {
+            ended = true;
+        } else if (c == '\n') {
+            text += '\n';
+            line_bytes = 0;
+            ++lines;
+        } else if (line_bytes < kept_line_bytes) {
+            text += static_cast<char>(c);
+            ++line_bytes;
+        }
+    }
+};
+
+std::optional<drop_file_bytes> read_drop_file(std::string_view name, std::string& reason) {
+    int fd = open_plain(name, reason);
+    if (fd < 0) return std::nullopt;
+    drop_file_bytes file;
+    line_keeper keeper{file.text};
+    std::vector<std::uint8_t> block(read_block_size);
+    for (;;) {
+        std::int32_t n = files_read(fd, block.data(), read_block_size);
+        if (n < 0) {
+            files_close(fd);
+            reason = open_reason(static_cast<int>(-n));
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        auto got = static_cast<std::size_t>(n);
+        std::size_t to_head = std::min(got, kind_head_size - file.head.size());
+        file.head.insert(file.head.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(to_head));
+        for (std::size_t i = 0; i < got; ++i) keeper.take(block[i]);
+        if (got >= 2) file.last = {block[got - 2], block[got - 1]};
+        else file.last = {file.last[1], block[0]};
+        file.size += got;
+    }
+    files_close(fd);
+    return file;
 }
 
 // The minutes a PCBOARD.SYS from another host leaves the caller. Writers
@@ -114,25 +188,32 @@ std::optional<int> pcboard_sys_minutes() {
 
 // PCBoard's node byte: a digit, a space without a network, or 255 with the
 // node in the file's last two bytes.
-int pcboard_sys_node(const std::vector<std::uint8_t>& bytes) {
+int pcboard_sys_node(const drop_file_bytes& file) {
     const auto node = static_cast<std::uint8_t>(pcbsys_char(pcbsys_field::node));
     if (node >= '1' && node <= '9') return node - '0';
-    if (node == 255 && bytes.size() >= 2) return field_u16(bytes, bytes.size() - 2);
+    if (node == 255 && file.size >= 2) return field_u16(file.last, 0);
     return 1;
 }
 
 void read_users_sys_beside(drop_call& call) {
     std::string directory = directory_of(door.command.drop_file);
     for (const char* name : {"USERS.SYS", "USER.SYS"}) {
-        std::string path = path_join(directory, name);
+        // Not path_join: a host's node directory is often longer than a DOS
+        // path, and a cut name would never find the file.
+        bool dos_form = directory.find('/') == std::string::npos && directory.find('\\') != std::string::npos;
+        std::string path = directory + (dos_form ? "\\" : "/") + name;
         if (!files_stat(path).exists) continue;
         std::string reason;
-        auto bytes = read_whole(path, reason);
+        if (!plain_file(path, reason)) {
+            files_path found = files_resolve(path);
+            start_failure("Can't read " + (found.path.empty() ? path : found.path) + ": " + reason);
+        }
+        auto bytes = read_whole(path, reason, users_sys_limit);
         if (bytes && read_users_sys(*bytes, call)) return;
     }
 }
 
-drop_call pcboard_sys_call(const std::vector<std::uint8_t>& bytes) {
+drop_call pcboard_sys_call(const drop_file_bytes& file) {
     set_host_files("", door.command.drop_file);   // not PCBoard's: nothing of the host's is deleted
     load_pcboard_sys();
     drop_call call;
@@ -142,7 +223,7 @@ drop_call pcboard_sys_call(const std::vector<std::uint8_t>& bytes) {
     call.local = ::call.local_connect;
     const char graphics = pcbsys_char(pcbsys_field::graphics);
     call.graphics = graphics == 'Y' ? 'Y' : graphics == '7' ? '7' : 'N';
-    call.node = pcboard_sys_node(bytes);
+    call.node = pcboard_sys_node(file);
     auto minutes = pcboard_sys_minutes();
     if (!minutes) start_failure("PCBOARD.SYS " + door.command.drop_file + " gives no usable minutes left");
     call.minutes_left = *minutes;
@@ -245,7 +326,7 @@ std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const s
     if (file == "CHAIN.TXT") return hand_over::chain_txt;
     if (dorinfo_node(file) != 0) return hand_over::dorinfo_def;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    auto lines = drop_file_lines(text.substr(0, 4096));
+    auto lines = drop_file_lines(text.substr(0, kind_head_size));
     if (!lines.empty()) {
         // CHAIN.TXT opens with the user number too, but its second line is
         // the handle where DOOR32.SYS has the line's handle number.
@@ -266,18 +347,18 @@ std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const s
 void load_drop_file() {
     const std::string& file = door.command.drop_file;
     std::string reason;
-    auto bytes = read_whole(file, reason);
-    if (!bytes) start_failure("Can't read the drop file " + file + ": " + reason);
-    auto kind = drop_file_kind(file, *bytes);
+    auto read = read_drop_file(file, reason);
+    if (!read) start_failure("Can't read the drop file " + file + ": " + reason);
+    auto kind = drop_file_kind(file, read->head);
     if (!kind) start_failure(file + " is not a DOOR32.SYS, DOOR.SYS, PCBOARD.SYS, DORINFO1.DEF or CHAIN.TXT");
     set_hand_over(*kind);
     drop_call call;
     if (*kind == hand_over::pcboard_sys) {
-        call = pcboard_sys_call(*bytes);
+        call = pcboard_sys_call(*read);
     } else {
-        drop_read read = read_text_drop_file(*kind, as_text(*bytes));
-        if (!read.mistake.empty()) start_failure(file + ": " + read.mistake);
-        call = read.call;
+        drop_read text = read_text_drop_file(*kind, read->text);
+        if (!text.mistake.empty()) start_failure(file + ": " + text.mistake);
+        call = text.call;
     }
     if (door.command.node != 0) call.node = door.command.node;
     choose_line(call);   // first: a report of what is wrong below must know the line to keep off

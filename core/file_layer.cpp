@@ -385,7 +385,31 @@ bool move_file(std::string_view source, std::string_view destination) {
     return true;
 }
 
-bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The old file's bytes from `from` on, copied to the end of `to`: 0, or the
+// DOS error (a full disk: disk_full_code).
+int copy_tail(std::string_view source, std::uint64_t from, int to) {
+    int fd = files_open(source, 0);
+    if (fd < 0) return -fd;
+    int code = 0;
+    if (files_seek(fd, static_cast<std::int64_t>(from), 0) < 0) code = dos_general_failure;
+    std::vector<std::uint8_t> block(64 * 1024);
+    while (code == 0) {
+        std::int32_t got = files_read(fd, block.data(), static_cast<std::uint32_t>(block.size()));
+        if (got <= 0) {
+            if (got < 0) code = -got;
+            break;
+        }
+        std::int32_t written = files_write(to, block.data(), static_cast<std::uint32_t>(got));
+        if (written < 0) code = -written;
+        else if (written != got) code = disk_full_code;
+    }
+    files_close(fd);
+    return code;
+}
+
+bool replace_file(std::string_view name, std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> keep_from) {
     if (!dos_set_name(name)) return false;
     std::string final_name = file_layer.dos_name;
     std::string target = files_replace_target(final_name);
@@ -402,6 +426,8 @@ bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes
         code = -written;
     } else if (static_cast<std::size_t>(written) != bytes.size()) {
         code = disk_full_code;
+    } else if (keep_from && (code = copy_tail(target, *keep_from, fd)) != 0) {
+        operation = "READ";
     } else if (int synced = files_fsync(fd); synced < 0) {
         code = -synced;
     }
@@ -419,6 +445,16 @@ bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes) {
+    return replace_file(name, bytes, std::nullopt);
+}
+
+bool dos_replace_file_head(std::string_view name, std::span<const std::uint8_t> head, std::uint64_t keep_from) {
+    return replace_file(name, head, keep_from);
 }
 
 bool dos_lock_region(std::int16_t handle, std::uint32_t offset, std::uint32_t length) {

@@ -135,6 +135,10 @@ bool move_file(std::string_view source, std::string_view destination);
 // synced and renamed over it, so readers see the old file or the new one.
 // False after a report.
 bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes);
+// As dos_replace_file, with `head` in place of the file's first bytes and
+// every byte the old file holds from keep_from on after it, whatever its
+// size: what nobody reads here goes back as it came.
+bool dos_replace_file_head(std::string_view name, std::span<const std::uint8_t> head, std::uint64_t keep_from);
 
 // The record lock of a USERS record for the length of one transfer. A range
 // held by another node is ACCESS DENIED, reported and retried as reads are

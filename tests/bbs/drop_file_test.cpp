@@ -1,5 +1,7 @@
 // Starts from the drop files of today's BBS hosts, each built line by line
 // or byte by byte from its published layout.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <orvane/door.h>
@@ -212,6 +214,7 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
         sys.minutes_left = static_cast<std::int16_t>(c.minutes_left.value_or(0x2020));
         sys.node = c.node;
         sys.tail = c.tail;
+        sys.conference = 0x0203;   // the host's own word at 142: no USERS record of ours stands behind it
         auto original = pcbsys_bytes(sys);
         write_file_bytes(dir / "pcboard.sys", original);
         if (*c.beside) write_file_bytes(dir / c.beside, users_sys("ANN SMITH", "SPRINGFIELD", 40, 22, true, "ANNIE"));
@@ -230,13 +233,14 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
         EXPECT_EQ(fake_serial_open_name(), "fd:6");
         EXPECT_EQ(door.security_level, *c.beside ? 40 : 10);
         EXPECT_EQ(user_text(user_field::city), *c.beside ? "SPRINGFIELD" : "");
-        // The caller goes back: PCBOARD.SYS as read, the minutes left and the
-        // conference word the only bytes the door writes; no USERS file made.
+        // The caller goes back: PCBOARD.SYS as read, the minutes left the
+        // only bytes the door writes (the conference word at 142 is the USERS
+        // record's, and there is none); no USERS file made.
         EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);
         auto back = file_bytes(dir / "pcboard.sys");
         ASSERT_EQ(back.size(), c.length);
         for (std::size_t i = 0; i < c.length; ++i)
-            if (i != 109 && i != 110 && i != 142 && i != 143) {
+            if (i != 109 && i != 110) {
                 EXPECT_EQ(back[i], original[i]) << i;
             }
         EXPECT_EQ(field_i16(back, 109), c.minutes);
@@ -351,6 +355,58 @@ TEST_F(drop_file_test, a_bad_hand_over_is_reported_and_touches_nothing) {
     std::filesystem::create_directory(dir / "door32.sys");
     EXPECT_NE(fatal_report([&] { start({"-D", (dir / "door32.sys").string()}); }).find(": a directory"),
               std::string::npos);
+}
+
+// A FIFO with nobody writing into it would hold the start in open() for
+// good: as the drop file, or as USERS.SYS beside another host's PCBOARD.SYS,
+// it ends the start at once.
+TEST_F(drop_file_test, a_fifo_in_place_of_a_drop_file_or_the_file_beside_it_ends_the_start) {
+    ASSERT_EQ(mkfifo((dir / "door32.sys").c_str(), 0600), 0);
+    std::string report = fatal_report([&] { start({"-D", (dir / "door32.sys").string()}); });
+    EXPECT_NE(report.find("Can't read the drop file " + (dir / "door32.sys").string() + ": not a regular file"),
+              std::string::npos) << report;
+    SetUp();
+    sys.node = '5';
+    write_file_bytes(dir / "pcboard.sys", pcbsys_bytes(sys));
+    ASSERT_EQ(mkfifo((dir / "USERS.SYS").c_str(), 0600), 0);
+    report = fatal_report([&] { start({"-D", (dir / "pcboard.sys").string(), "-H", "6"}); });
+    EXPECT_NE(report.find("Can't read " + (dir / "USERS.SYS").string() + ": not a regular file"), std::string::npos)
+        << report;
+}
+
+// Lines of any length, read to the end of the file; a UTF-8 byte-order mark
+// before the first line is no part of it.
+TEST_F(drop_file_test, a_drop_file_is_read_whole_whatever_its_lines_and_a_byte_order_mark) {
+    const std::string long_line(100000, 'B');
+    const std::string bom = "\xEF\xBB\xBF";
+    struct {
+        const char* what;
+        std::string text;
+        const char* name;
+        int minutes;
+    } cases[] = {
+        {"a byte-order mark", bom + joined({"2", "7", "0", "Host", "1", "Ann Smith", "", "50", "45", "1", "3"}, "\r\n"),
+         "Ann Smith", 45},
+        {"a BBS name of 100,000 characters",
+         joined({"2", "7", "0", long_line, "1", "Bob Jones", "", "50", "44", "1", "3"}, "\r\n"), "Bob Jones", 44},
+        {"a caller's name of 100,000 characters",
+         joined({"2", "7", "0", "Host", "1", long_line, "", "50", "43", "1", "3"}, "\n"), "BBBBBBBBBBBBBBBBBBBBBBBBB", 43},
+        {"DOOR.SYS with a byte-order mark and a long line 3",
+         bom + joined(door_sys_lines(52, {{1, "COM1:"}, {3, long_line}, {4, "3"}, {10, "Carol White"}, {15, "30"},
+                                          {18, "2520"}, {19, "42"}, {20, "GR"}, {21, "24"}}),
+                      "\r\n"),
+         "Carol White", 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const char* file = std::string_view(c.what).starts_with("DOOR.SYS") ? "door.sys" : "door32.sys";
+        write_file_bytes(dir / file, bytes_of(c.text));
+        start({"-D", (dir / file).string(), "-H", "6"});
+        EXPECT_EQ(door.user_name, c.name);
+        EXPECT_EQ(minutes_left(), c.minutes);
+        EXPECT_EQ(pcbdat.node_text, "3");
+    }
 }
 
 TEST_F(drop_file_test, the_minutes_the_host_gave_count_down_to_the_warnings_and_the_end) {

@@ -60,6 +60,7 @@ void store_door_name(std::string_view name) { door.door_name = cut_text(name, do
 // What the host hands over is the caller's text: shown, logged and written
 // as it stands, never a control code.
 void set_connect_text(std::string_view text) { door.connect_text = caller_text(cut_text(text, 8)); }
+void set_page_length_unknown(int lines) { door.page_length_unknown = lines; }
 void set_user_name(std::string_view name) { door.user_name = caller_text(cut_text(name, 30)); }
 void set_first_name(std::string_view name) { door.first_name = caller_text(cut_text(name, 20)); }
 void set_caller_alias(std::string_view alias) { door.alias = caller_text(cut_text(alias, 25)); }

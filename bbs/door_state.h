@@ -11,7 +11,7 @@
 
 // How the host handed the caller over: PCBoard's own files (PCBOARD.SYS and
 // PCBOARD.DAT in PCBOARD_DIR, the USERS file), or a drop file of another host.
-enum class hand_over : std::uint8_t { pcboard, door32_sys, door_sys, pcboard_sys };
+enum class hand_over : std::uint8_t { pcboard, door32_sys, door_sys, pcboard_sys, dorinfo_def, chain_txt };
 
 // The caller's character set as the sysop set it (--charset, CHARSET=):
 // automatic asks the caller's terminal at the start of the call.
@@ -33,6 +33,10 @@ struct door_state {
     std::string comspec;            // at most 50
     std::int16_t security_level = 0;
     std::int16_t current_conference = 0;
+    // The page length when the caller's record has none (0) and the
+    // caller's window tells none: 0 (no More prompts) as PCBoard has it,
+    // or what a drop-file start takes for a file with no such field.
+    int page_length_unknown = 0;
 
     std::vector<std::string> args;  // the command-line words, program name and options not included
     command_line command;           // the whole command line, options included
@@ -79,6 +83,10 @@ void set_work_files(std::string scratch_file_name, std::string door_res_path, st
 void set_hand_over(hand_over kind);
 // The caller's line ("fd:5", "telnet:5", ...) and how it was named, for a report.
 void set_caller_line(std::string line_name, std::string line_source);
+// The host named the caller's line (the command line or a DOOR32.SYS handle):
+// the connection is the host's, never hung up by the door. A serial port or
+// COMDEV is the door's to hang up.
+inline bool host_owns_line() { return !door.line_name.empty(); }
 void set_charset(charset_setting charset);
 void set_local_mode(bool local);
 void set_start_dir(std::string dir);
@@ -95,5 +103,6 @@ void set_caller_alias(std::string_view alias);
 void set_config_optional(bool optional);
 void set_language_ext(std::string_view ext);
 void set_security_level(std::int16_t level);
+void set_page_length_unknown(int lines);
 void set_current_conference(std::int16_t conference);
 

@@ -42,6 +42,26 @@ std::optional<std::int32_t> drop_number(const std::vector<std::string>& lines, s
     return value;
 }
 
+drop_text open_drop_text(hand_over kind, std::string_view text, std::string_view file, std::size_t needed,
+                         std::string_view wanted) {
+    drop_text in{{}, drop_file_lines(text), file};
+    in.result.call.kind = kind;
+    if (in.lines.size() < needed)
+        in.result.mistake = std::string(file) + " has " + std::to_string(in.lines.size()) + " lines, not " +
+                            std::string(wanted);
+    return in;
+}
+
+std::optional<int> drop_com_port(std::string text) {
+    upper_in_place(text);
+    if (!text.starts_with("COM")) return std::nullopt;
+    std::string digits = text.substr(3);
+    if (!digits.empty() && digits.back() == ':') digits.pop_back();
+    auto port = whole_number(digits);
+    if (!port || *port < 0 || *port > 8) return std::nullopt;
+    return *port;
+}
+
 std::string drop_call_name(const drop_call& call) {
     return call.real_name.empty() ? call.alias : call.real_name;
 }

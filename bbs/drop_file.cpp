@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "bbs/chain_txt.h"
 #include "bbs/door32_sys.h"
 #include "bbs/door_sys.h"
+#include "bbs/dorinfo_def.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys.h"
@@ -280,8 +282,9 @@ void fill_pcbsys_image(const drop_call& call, const std::string& name) {
     set_first_name(first_word(name));
 }
 
-// The USERS image: what the door shows and keeps of the caller (the top
-// scores take the name from here), never written to any file.
+// The USERS image: what the door shows and keeps of the caller, never
+// written to any file. The alias, the public name, is kept beside it
+// (set_caller_alias).
 void fill_user_image(const drop_call& call, const std::string& name) {
     clear_user_image();
     set_user_text(user_field::name, name);
@@ -294,10 +297,13 @@ void fill_user_image(const drop_call& call, const std::string& name) {
 }
 
 // The caller's line: the command line's, else the DOOR32.SYS handle, else
-// COMDEV (or COMn's device).
-void choose_line(const drop_call& call) {
+// COMDEV (or COMn's device). A line named on the command line wins over the
+// drop file's word for it: a host that writes comm type 0 (or COM0:) and
+// passes --stdio has a remote caller on standard I/O.
+void choose_line(drop_call& call) {
     if (!door.command.line.empty()) {
         set_caller_line(door.command.line, door.command.line_option);
+        call.local = false;
         set_local_connect(false);
         return;
     }
@@ -309,6 +315,20 @@ void choose_line(const drop_call& call) {
     }
 }
 
+drop_read read_text_drop_file(hand_over kind, std::string_view text) {
+    switch (kind) {
+    case hand_over::door32_sys: return read_door32_sys(text);
+    case hand_over::door_sys: return read_door_sys(text);
+    case hand_over::chain_txt: return read_chain_txt(text);
+    default: break;
+    }
+    drop_read read = read_dorinfo_def(text);
+    // DORINFOn.DEF names the node; DORINFO1.DEF, or a name that says
+    // nothing, is node 1.
+    if (int node = dorinfo_node(base_name(door.command.drop_file)); node != 0) read.call.node = node;
+    return read;
+}
+
 }  // namespace
 
 std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const std::uint8_t> bytes) {
@@ -316,11 +336,20 @@ std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const s
     if (file == "DOOR32.SYS") return hand_over::door32_sys;
     if (file == "DOOR.SYS") return hand_over::door_sys;
     if (file == "PCBOARD.SYS") return hand_over::pcboard_sys;
+    if (file == "CHAIN.TXT") return hand_over::chain_txt;
+    if (dorinfo_node(file) != 0) return hand_over::dorinfo_def;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     auto lines = drop_file_lines(text.substr(0, kind_head_size));
     if (!lines.empty()) {
-        auto comm_type = whole_number(lines[0]);
-        if (comm_type && *comm_type >= 0 && *comm_type <= 2 && lines.size() >= 11) return hand_over::door32_sys;
+        // CHAIN.TXT opens with the user number too, but its second line is
+        // the handle where DOOR32.SYS has the line's handle number.
+        auto first = whole_number(lines[0]);
+        bool second_is_number = lines.size() >= 2 && whole_number(lines[1]).has_value();
+        if (first && !second_is_number && lines.size() >= 16) return hand_over::chain_txt;
+        if (first && *first >= 0 && *first <= 2 && lines.size() >= 11) return hand_over::door32_sys;
+        // DORINFO's line 1 is the board's name, its line 4 the port.
+        bool port_on_4 = lines.size() >= 12 && (lines[3] == "0" || drop_com_port(lines[3]));
+        if (port_on_4 && !drop_com_port(lines[0])) return hand_over::dorinfo_def;
         if (upper_copy(lines[0]).starts_with("COM")) return hand_over::door_sys;
     }
     if (bytes.size() >= pcbsys_min_size && (text.starts_with("-1") || text.starts_with(" 0")))
@@ -339,13 +368,13 @@ void load_drop_file() {
                       sysop_file_text("cannot read", file, system_reason, hint));
     }
     auto kind = drop_file_kind(file, read->head);
-    if (!kind) start_failure(file + " is not a DOOR32.SYS, DOOR.SYS or PCBOARD.SYS");
+    if (!kind) start_failure(file + " is not a DOOR32.SYS, DOOR.SYS, PCBOARD.SYS, DORINFO1.DEF or CHAIN.TXT");
     set_hand_over(*kind);
     drop_call call;
     if (*kind == hand_over::pcboard_sys) {
         call = pcboard_sys_call(*read);
     } else {
-        drop_read text = *kind == hand_over::door32_sys ? read_door32_sys(read->text) : read_door_sys(read->text);
+        drop_read text = read_text_drop_file(*kind, read->text);
         if (!text.mistake.empty()) start_failure(file + ": " + text.mistake);
         call = text.call;
     }
@@ -359,6 +388,7 @@ void load_drop_file() {
     set_user_name(call.kind == hand_over::pcboard_sys ? pcbsys_text(pcbsys_field::full_name) : name);
     set_caller_alias(call.alias);
     set_security_level(static_cast<std::int16_t>(call.security));
+    set_page_length_unknown(call.page_length_unknown);
     set_current_conference(0);
     set_ansi_enabled(call.graphics == 'Y');
     set_node_line(std::to_string(call.node), ::call.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1),

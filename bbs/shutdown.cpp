@@ -47,8 +47,13 @@ void door_exit() {
     bool door_ended_call = !door.local_mode && call.dropped;
     if (door_ended_call) {
         log_off();
-        drop_line(line_speed_differs());
-        if (shutdown_flags.event_ran || pcbdat.off_hook_after_call) modem_off_hook(pcbdat.off_hook_command);
+        // A line the host handed over (-H, --stdio, --connect, a DOOR32.SYS
+        // handle) stays the host's: it takes the caller back and decides
+        // what follows, so nothing more is sent and nothing is hung up.
+        if (!host_owns_line()) {
+            drop_line(line_speed_differs());
+            if (shutdown_flags.event_ran || pcbdat.off_hook_after_call) modem_off_hook(pcbdat.off_hook_command);
+        }
     }
     // Only what the host reads back: PCBoard's USERS record and PCBOARD.SYS,
     // or PCBOARD.SYS alone when another host handed it over; never a

@@ -215,8 +215,8 @@ void install_reactions() {
         .time_check = check_time_exceeded,
         .show_time = [] { show_time(false); },
         .caller = [] {
-            return prompt_caller{user_byte(user_field::page_length), user_byte(user_field::expert) == 'Y',
-                                 door.pause_disabled};
+            return prompt_caller{user_byte(user_field::page_length), door.page_length_unknown,
+                                 user_byte(user_field::expert) == 'Y', door.pause_disabled};
         },
     });
     set_display_reactions({

@@ -126,6 +126,10 @@ void sort_range(int l, int r) {
     if (i < r) sort_range(i, r);
 }
 
+// What other callers see of the winner: the alias (the handle) where the
+// host gave one, else the name, in the 25 characters of a USERS name.
+std::string public_name() { return padded_right(caller_alias(), 25); }
+
 }  // namespace
 
 int lock_scores(std::string_view file_name) { return lock_shared_file(file_name, score_lock_timeout_ms); }
@@ -136,9 +140,9 @@ void record_score(std::string_view file_name, std::int16_t margin) {
     load_scores(file_name);
     if (game.score_count == static_cast<std::int16_t>(score_slots)) {
         sort_scores(static_cast<int>(score_slots));
-        if (margin > game.score_table[1].score) put_score(1, score_entry{caller_name(), margin});
+        if (margin > game.score_table[1].score) put_score(1, score_entry{public_name(), margin});
     } else {
-        add_score(score_entry{caller_name(), margin});
+        add_score(score_entry{public_name(), margin});
         put_filler(static_cast<std::size_t>(game.score_count) + 1);
     }
     sort_scores(game.score_count);

@@ -147,6 +147,42 @@ TEST_F(shutdown_test, a_due_event_moves_event_sys_and_takes_the_modem_off_hook) 
     EXPECT_NE(fake_serial_sent().find("ATH1M0"), std::string::npos);
 }
 
+// A line the host handed over stays the host's when the door ends the call:
+// logged off and written back as ever, but DTR never dropped (a socket
+// would be shut down) and no modem command sent after the log-off screen.
+// The classic start on COMDEV hangs the modem up and, with the event due,
+// takes it off hook.
+TEST_F(shutdown_test, the_door_hangs_up_only_a_line_that_is_its_own) {
+    struct { std::vector<std::string> options; bool hangs_up; } cases[] = {
+        {{}, true},
+        {{"-H", "5"}, false},
+        {{"--stdio"}, false},
+        {{"--connect", "127.0.0.1:2323"}, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        dat.event_active = "-1";
+        dat.event_time = "10:35";
+        dat.event_margin = "5";
+        dat.event_no_cut = "-1";
+        fake_env_set("COMDEV", "fd:9");
+        start_remote(c.options);
+        set_wall(10, 35);
+        set_exit_reason('G');
+        end_call();
+        EXPECT_TRUE(fake_serial_dtr());
+        fake_serial_clear_sent();
+        EXPECT_EQ(end_door(), 0);
+        const std::string label = c.options.empty() ? "COMDEV" : c.options[0];
+        EXPECT_TRUE(c.hangs_up || fake_serial_dtr()) << label;   // the modem's off-hook raises it again
+        std::string sent = fake_serial_sent();
+        EXPECT_NE(sent.find("Minutes Used"), std::string::npos) << label;
+        EXPECT_EQ(sent.find("AT") != std::string::npos, c.hangs_up) << label << ": " << sent;
+        EXPECT_NE(caller_log().find("Off Automatically"), std::string::npos) << label;
+        expect_blanked(file_bytes(dir / "PCBOARD.SYS"));
+    }
+}
+
 TEST_F(shutdown_test, the_x_flag_asks_pcboard_to_end_and_exit_after_logoff_sets_it) {
     sys.sysop_flag = 'X';
     start_remote();

@@ -26,6 +26,23 @@ bool print_all(std::string_view text) {
     return wrote == static_cast<std::int32_t>(text.size());
 }
 
+// A line made: to the printer and the caller log.
+void write_log_line(const std::string& line) {
+    if (pcbsys_flag(pcbsys_field::printer)) printer_line(line + "\r\n");
+    if (pcbdat.caller_log_path.empty()) return;
+    // The whole line in one write: another node's line goes before or after
+    // it, never into it. A log not made yet (every node's CALLERn at first)
+    // is created; one that cannot be opened is skipped without a word.
+    std::string record = pad_right(line, caller_log_width) + "\r\n";
+    (void)files_append(pcbdat.caller_log_path, record.data(), static_cast<std::uint32_t>(record.size()));
+}
+
+std::string expanded(std::string_view text) {
+    std::string line = cut_text(text, 255);
+    expand_macros(line);
+    return line;
+}
+
 }  // namespace
 
 void log_message(std::string_view text, bool show) {
@@ -34,16 +51,24 @@ void log_message(std::string_view text, bool show) {
     log_line("      " + message);
 }
 
-void log_line(std::string_view text) {
-    std::string line = cut_text(text, 255);
-    expand_macros(line);
-    if (pcbsys_flag(pcbsys_field::printer)) printer_line(line + "\r\n");
-    if (pcbdat.caller_log_path.empty()) return;
-    // The whole line in one write: another node's line goes before or after
-    // it, never into it. A log not made yet (every node's CALLERn at first)
-    // is created; one that cannot be opened is skipped without a word.
-    std::string record = pad_right(line, caller_log_width) + "\r\n";
-    (void)files_append(pcbdat.caller_log_path, record.data(), static_cast<std::uint32_t>(record.size()));
+void log_plain_message(std::string_view text, bool show) {
+    std::string message = caller_text(cut_text(text, 128));
+    if (show) {
+        display_text("$WHITE$");
+        plain_line(message);
+    }
+    write_log_line("      " + message);
+}
+
+void log_line(std::string_view text) { write_log_line(expanded(text)); }
+
+void log_event_line(std::string_view head, std::string_view caller, std::string_view event) {
+    const std::string before = expanded(head);
+    const std::string after = expanded(event);
+    const std::size_t taken = before.size() + after.size();
+    const auto width = static_cast<std::size_t>(caller_log_width);
+    const std::size_t room = taken < width ? width - taken : 0;
+    write_log_line(cut_text(before + caller_text(cut_text(caller, room)) + after, 255));
 }
 
 void printer_line(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "bbs/command_line.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,18 @@ struct option_reader {
     std::span<const std::string> args;
     std::size_t at = 0;
     command_line& result;
+    std::vector<std::string_view> seen;   // the options given so far, by their long names
+
+    // Every option is given once: a second value would silently win over
+    // the first (a host's line and a sysop's added one, say), so a repeat
+    // is a mistake, as two lines are.
+    void note(std::string_view long_name, std::string_view as_written) {
+        if (std::find(seen.begin(), seen.end(), long_name) != seen.end()) {
+            if (result.mistake.empty()) result.mistake = std::string(as_written) + " is given twice: give each option once";
+            return;
+        }
+        seen.push_back(long_name);
+    }
 
     // The value of the option at `at`: "--node=3" or the next word.
     std::optional<std::string> value(std::string_view option, std::string_view inline_value, bool has_inline) {
@@ -57,6 +70,7 @@ bool take_option(option_reader& reader, std::string_view word) {
     } else if (name == "--version") {
         result.version = true;
     } else if (name == "--telnet") {
+        reader.note("--telnet", name);
         result.telnet = true;
     } else if (name == "--stdio") {
         set_line(result, "stdio", "--stdio");
@@ -76,6 +90,7 @@ bool take_option(option_reader& reader, std::string_view word) {
             result.mistake = "--connect " + *text + ": not HOST:PORT";
         set_line(result, "connect:" + *text, "--connect " + *text);
     } else if (name == "-N" || name == "--node") {
+        reader.note("--node", name);
         auto text = reader.value(name, inline_value, has_inline);
         if (!text) return true;
         auto node = whole_number(*text);
@@ -84,10 +99,12 @@ bool take_option(option_reader& reader, std::string_view word) {
         else if (node)
             result.node = *node;
     } else if (name == "--charset") {
+        reader.note("--charset", name);
         auto text = reader.value(name, inline_value, has_inline);
         if (!text) return true;
         result.charset = *text;
     } else if (name == "-D" || name == "--dropfile") {
+        reader.note("--dropfile", name);
         auto text = reader.value(name, inline_value, has_inline);
         if (!text) return true;
         if (text->empty() && result.mistake.empty()) result.mistake = std::string(name) + " needs a file name";
@@ -125,7 +142,7 @@ void check_combination(command_line& result) {
 
 command_line parse_command_line(std::span<const std::string> args) {
     command_line result;
-    option_reader reader{args, 0, result};
+    option_reader reader{args, 0, result, {}};
     for (; reader.at < args.size(); ++reader.at) {
         const std::string& word = args[reader.at];
         // A lone "-" is a word (a MODE of '-'); anything longer is an option.
@@ -146,6 +163,7 @@ std::string usage_text(std::string_view program, std::string_view config_file) {
            "         " + name + " [CONFIG_FILE] -D DROP_FILE [-N NODE]"
            " [-H FD [--telnet] | --stdio | --connect HOST:PORT]\r\n"
            "Option:  --charset cp437|utf8|auto, the caller's character set, in either form\r\n"
+           "         each option at most once; one of -H, --stdio and --connect\r\n"
            "Example: " + name + " " + config + " /srv/bbs/node1 LOCAL\r\n"
            "         " + name + " -D /srv/sbbs/node1/door32.sys -H 5\r\n";
 }

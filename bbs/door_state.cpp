@@ -57,9 +57,14 @@ void set_start_dir(std::string dir) { door.start_dir = std::move(dir); }
 void set_door_dir(std::string dir) { door.door_dir = std::move(dir); }
 void store_door_name(std::string_view name) { door.door_name = cut_text(name, door_name_capacity); }
 
-void set_connect_text(std::string_view text) { door.connect_text = cut_text(text, 8); }
-void set_user_name(std::string_view name) { door.user_name = cut_text(name, 30); }
-void set_first_name(std::string_view name) { door.first_name = cut_text(name, 20); }
+// What the host hands over is the caller's text: shown, logged and written
+// as it stands, never a control code.
+void set_connect_text(std::string_view text) { door.connect_text = caller_text(cut_text(text, 8)); }
+void set_page_length_unknown(int lines) { door.page_length_unknown = lines; }
+void set_user_name(std::string_view name) { door.user_name = caller_text(cut_text(name, 30)); }
+void set_first_name(std::string_view name) { door.first_name = caller_text(cut_text(name, 20)); }
+void set_caller_alias(std::string_view alias) { door.alias = caller_text(cut_text(alias, 25)); }
+void set_config_optional(bool optional) { door.config_optional = optional; }
 void set_language_ext(std::string_view ext) { door.language_ext = cut_text(ext, 4); }
 void set_security_level(std::int16_t level) { door.security_level = level; }
 void set_current_conference(std::int16_t conference) { door.current_conference = conference; }

@@ -11,7 +11,7 @@
 
 // How the host handed the caller over: PCBoard's own files (PCBOARD.SYS and
 // PCBOARD.DAT in PCBOARD_DIR, the USERS file), or a drop file of another host.
-enum class hand_over : std::uint8_t { pcboard, door32_sys, door_sys, pcboard_sys };
+enum class hand_over : std::uint8_t { pcboard, door32_sys, door_sys, pcboard_sys, dorinfo_def, chain_txt };
 
 // The caller's character set as the sysop set it (--charset, CHARSET=):
 // automatic asks the caller's terminal at the start of the call.
@@ -28,15 +28,21 @@ struct door_state {
     std::string connect_text;       // at most 8: connect speed, trailing blanks removed
     std::string user_name;          // at most 30
     std::string first_name;         // at most 20
+    std::string alias;              // at most 25: a drop file's alias; empty when it gave none
     std::string language_ext;       // at most 4
     std::string comspec;            // at most 50
     std::int16_t security_level = 0;
     std::int16_t current_conference = 0;
+    // The page length when the caller's record has none (0) and the
+    // caller's window tells none: 0 (no More prompts) as PCBoard has it,
+    // or what a drop-file start takes for a file with no such field.
+    int page_length_unknown = 0;
 
     std::vector<std::string> args;  // the command-line words, program name and options not included
     command_line command;           // the whole command line, options included
     std::string program_name;       // as started, without its directory: usage and reports
     std::string config_default;     // the configuration file when a drop-file start names none
+    bool config_optional = false;   // config_default may be missing
     hand_over hand_over_kind = hand_over::pcboard;
     // The caller's line when the command line or the drop file names it
     // ("fd:5", "telnet:5", "connect:HOST:PORT", "stdio"); empty: COMDEV.
@@ -77,6 +83,10 @@ void set_work_files(std::string scratch_file_name, std::string door_res_path, st
 void set_hand_over(hand_over kind);
 // The caller's line ("fd:5", "telnet:5", ...) and how it was named, for a report.
 void set_caller_line(std::string line_name, std::string line_source);
+// The host named the caller's line (the command line or a DOOR32.SYS handle):
+// the connection is the host's, never hung up by the door. A serial port or
+// COMDEV is the door's to hang up.
+inline bool host_owns_line() { return !door.line_name.empty(); }
 void set_charset(charset_setting charset);
 void set_local_mode(bool local);
 void set_start_dir(std::string dir);
@@ -84,11 +94,15 @@ void set_door_dir(std::string dir);
 // The game's own name for the door.
 inline constexpr std::size_t door_name_capacity = 20;
 void store_door_name(std::string_view name);
-// The caller as the hand-over names them.
+// The caller as the hand-over names them; each control code becomes
+// control_stand_in (core/text_utils.h).
 void set_connect_text(std::string_view text);
 void set_user_name(std::string_view name);
 void set_first_name(std::string_view name);
+void set_caller_alias(std::string_view alias);
+void set_config_optional(bool optional);
 void set_language_ext(std::string_view ext);
 void set_security_level(std::int16_t level);
+void set_page_length_unknown(int lines);
 void set_current_conference(std::int16_t conference);
 

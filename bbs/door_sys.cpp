@@ -13,58 +13,41 @@ constexpr std::size_t expert_line = 22;
 constexpr std::size_t record_line = 26;
 constexpr std::size_t alias_line = 36;
 
-// "COM1:" gives 1, "COM0:" 0; anything else nullopt.
-std::optional<int> port_of(std::string text) {
-    upper_in_place(text);
-    if (!text.starts_with("COM")) return std::nullopt;
-    std::string digits = text.substr(3);
-    if (!digits.empty() && digits.back() == ':') digits.pop_back();
-    auto port = whole_number(digits);
-    if (!port || *port < 0 || *port > 8) return std::nullopt;
-    return *port;
-}
-
 }  // namespace
 
 drop_read read_door_sys(std::string_view text) {
-    drop_read result;
-    drop_call& call = result.call;
-    call.kind = hand_over::door_sys;
-    auto lines = drop_file_lines(text);
-    if (lines.size() < door_sys_needed_lines) {
-        result.mistake = "DOOR.SYS has " + std::to_string(lines.size()) + " lines, not the 21 or more it needs";
-        return result;
-    }
-    auto number = [&](std::size_t n, std::string_view what) {
-        return drop_number(lines, n, "DOOR.SYS", what, result.mistake);
-    };
-    auto port = port_of(drop_line(lines, 1));
+    drop_text in =
+        open_drop_text(hand_over::door_sys, text, "DOOR.SYS", door_sys_needed_lines, "the 21 or more it needs");
+    if (!in.result.mistake.empty()) return in.result;
+    drop_call& call = in.result.call;
+    auto port = drop_com_port(in.line(1));
     if (!port) {
-        result.mistake = "DOOR.SYS line 1 is not a COM port: " + cut_text(drop_line(lines, 1), 20);
-        return result;
+        in.result.mistake = "DOOR.SYS line 1 is not a COM port: " + cut_text(in.line(1), 20);
+        return in.result;
     }
-    auto node = number(4, "node");
-    auto security = number(15, "security level");
-    auto seconds = number(18, "seconds left");
-    auto minutes = number(19, "minutes left");
-    auto page_length = number(21, "page length");
-    if (!result.mistake.empty()) return result;
+    auto node = in.number(4, "node");
+    auto security = in.number(15, "security level");
+    auto seconds = in.number(18, "seconds left");
+    auto minutes = in.number(19, "minutes left");
+    auto page_length = in.number(21, "page length");
+    if (!in.result.mistake.empty()) return in.result;
     call.com_port = *port;
     call.local = *port == 0;
-    call.baud = drop_line(lines, 2);
+    call.baud = in.line(2);
     call.node = *node;
-    call.real_name = drop_line(lines, 10);
-    call.city = drop_line(lines, 11);
+    call.real_name = in.line(10);
+    call.city = in.line(11);
     call.security = *security;
     // Minutes, unless only the seconds line is sound (a writer that leaves
     // the minutes line at 0).
     call.minutes_left = *minutes;
     if (*minutes <= 0 && *seconds >= 60) call.minutes_left = *seconds / 60;
-    std::string graphics = upper_copy(drop_line(lines, 20));
+    std::string graphics = upper_copy(in.line(20));
     call.graphics = graphics == "GR" ? 'Y' : graphics == "7E" ? '7' : 'N';
     call.page_length = *page_length;
-    call.expert = upper_copy(drop_line(lines, expert_line)).starts_with("Y");
-    if (auto record = whole_number(drop_line(lines, record_line)); record && *record > 0) call.user_number = *record;
-    call.alias = drop_line(lines, alias_line);
-    return result;
+    call.page_length_unknown = 0;   // a DOOR.SYS page length of 0 has always meant no More prompts
+    call.expert = upper_copy(in.line(expert_line)).starts_with("Y");
+    if (auto record = whole_number(in.line(record_line)); record && *record > 0) call.user_number = *record;
+    call.alias = in.line(alias_line);
+    return in.result;
 }

@@ -24,7 +24,8 @@ struct drop_call {
     int minutes_left = 0;
     char graphics = 'N';            // 'Y' ANSI, 'N' plain, '7' seven-bit plain
     int node = 0;
-    int page_length = 23;
+    int page_length = 0;            // 0: none given; the caller's window rows give it
+    int page_length_unknown = 23;   // with neither the file nor the window giving one
     bool expert = false;
     int user_number = 1;            // the host's record number, from 1
 };
@@ -35,9 +36,11 @@ struct drop_read {
     std::string mistake;
 };
 
-// The lines of a text drop file: LF or CR LF ends, a trailing Ctrl-Z and
+// The lines of a text drop file: a UTF-8 byte-order mark before the first
+// skipped, LF or CR LF ends, a trailing Ctrl-Z and
 // anything after it dropped, each line cut at 255 characters and its
-// blanks at both ends taken off.
+// blanks at both ends taken off, and every control code left inside
+// made control_stand_in (core/text_utils.h).
 std::vector<std::string> drop_file_lines(std::string_view text);
 // Line n (from 1); empty past the end.
 std::string drop_line(const std::vector<std::string>& lines, std::size_t n);
@@ -46,6 +49,32 @@ std::string drop_line(const std::vector<std::string>& lines, std::size_t n);
 std::optional<std::int32_t> drop_number(const std::vector<std::string>& lines, std::size_t n, std::string_view file,
                                         std::string_view what, std::string& mistake);
 
+// A text drop file on its way to a reader's answer: its lines, the answer
+// with its call and the first mistake found.
+struct drop_text {
+    drop_read result;
+    std::vector<std::string> lines;
+    std::string_view file;          // its name in a mistake
+    // Line n (from 1); empty past the end.
+    std::string line(std::size_t n) const { return drop_line(lines, n); }
+    // Line n as a whole number (drop_number), the mistake kept in the answer.
+    std::optional<std::int32_t> number(std::size_t n, std::string_view what) {
+        return drop_number(lines, n, file, what, result.mistake);
+    }
+};
+// The lines of `text` for a reader of `kind`; with fewer than `needed` the
+// answer's mistake says how many it has and what was wanted ("DOOR32.SYS
+// has 3 lines, not 11").
+drop_text open_drop_text(hand_over kind, std::string_view text, std::string_view file, std::size_t needed,
+                         std::string_view wanted);
+
+// "COM1:" (or "COM1") gives 1, "COM0:" 0; anything else nullopt.
+std::optional<int> drop_com_port(std::string text);
+
 // The name used for the caller: the real name, or the alias when the host
-// gives one and no real name.
+// gives one and no real name. The caller log and the sysop's screens show it.
 std::string drop_call_name(const drop_call& call);
+
+// The call's texts as a caller's text only: whichever reader filled them
+// (a text line, a USERS.SYS record), no control code is left in them.
+void make_caller_texts(drop_call& call);

@@ -1,11 +1,16 @@
 #include "bbs/drop_file.h"
 
+#include <cctype>
+#include <cerrno>
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "bbs/chain_txt.h"
 #include "bbs/door32_sys.h"
 #include "bbs/door_sys.h"
+#include "bbs/dorinfo_def.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys.h"
@@ -20,13 +25,22 @@
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "display/colour_codes.h"
+#include "fatal/sysop_lines.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
 namespace {
 
-// Far beyond any drop file; a bound on what a wrong name can make us read.
-constexpr std::uint32_t drop_file_limit = 65536;
+// USERS.SYS: a header and one fixed record, far less than this; a bound on
+// what a wrong file can make us hold.
+constexpr std::uint32_t users_sys_limit = 65536;
+// What a drop file's kind is told by, when its name does not say.
+constexpr std::size_t kind_head_size = 4096;
+// Of each line of a text drop file, what its longest field needs (and a
+// byte-order mark before it); of the lines, far more than any format has.
+constexpr std::size_t kept_line_bytes = 255 + 3;
+constexpr std::size_t kept_lines = 1024;
+constexpr std::uint32_t read_block_size = 65536;
 constexpr int highest_node = 999;
 // Minutes a host may plausibly give: a day at most. A value outside is a
 // field written in other units (or not at all), never time to hand out.
@@ -45,34 +59,53 @@ std::string directory_of(std::string_view path) {
     return std::string(path.substr(0, slash == 0 ? 1 : slash));
 }
 
-std::string open_reason(int error) {
-    switch (error) {
-    case dos_file_not_found: return "no such file";
-    case dos_path_not_found: return "no such directory";
-    case dos_access_denied: return "access denied";
-    default: return "DOS error " + std::to_string(error);
-    }
+// The system's own words for the last failure ("too many levels of symbolic
+// links", not a DOS code's "no such directory").
+std::string open_reason() {
+    std::string reason = files_error_text(files_last_errno());
+    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return reason;
 }
 
-// The whole file, or nullopt with `reason` set.
-std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::string& reason) {
+// A drop file or a file beside it is a plain file or nothing: a FIFO, a
+// socket or a device would have the door wait on whoever is at its other
+// end. False with `reason` set.
+bool plain_file(std::string_view name, std::string& reason) {
     file_info info = files_stat(name);
-    if (info.exists && info.is_directory) {
-        reason = "a directory";
-        return std::nullopt;
+    if (!info.exists || info.is_regular) return true;
+    reason = info.is_directory ? "a directory" : "not a regular file (a FIFO, a socket or a device)";
+    return false;
+}
+
+// Opens a drop file for reading; -1 with `reason` set, and `system_reason`
+// the system's error (0 when the door refused it itself).
+int open_plain(std::string_view name, std::string& reason, int& system_reason) {
+    system_reason = 0;
+    if (!plain_file(name, reason)) {
+        if (files_stat(name).is_directory) system_reason = EISDIR;
+        return -1;
     }
     int fd = files_open(name, 0);
     if (fd < 0) {
-        reason = open_reason(-fd);
-        return std::nullopt;
+        reason = open_reason();
+        system_reason = files_last_errno();
     }
-    std::vector<std::uint8_t> bytes(drop_file_limit);
+    return fd < 0 ? -1 : fd;
+}
+
+// The whole file up to `limit` bytes, or nullopt with the reasons set.
+std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::string& reason, int& system_reason,
+                                                    std::uint32_t limit) {
+    int fd = open_plain(name, reason, system_reason);
+    if (fd < 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes(limit);
     std::uint32_t got = 0;
-    while (got < drop_file_limit) {
-        std::int32_t n = files_read(fd, bytes.data() + got, drop_file_limit - got);
+    while (got < limit) {
+        std::int32_t n = files_read(fd, bytes.data() + got, limit - got);
         if (n < 0) {
             files_close(fd);
-            reason = open_reason(static_cast<int>(-n));
+            reason = open_reason();
+            system_reason = files_last_errno();
             return std::nullopt;
         }
         if (n == 0) break;
@@ -83,8 +116,63 @@ std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::
     return bytes;
 }
 
-std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+// A drop file read to its end, whatever its size: its first bytes as they
+// are, its last two (PCBOARD.SYS's node), and of its text the lines with
+// what their fields need (each cut at kept_line_bytes, the first kept_lines
+// of them, nothing after a Ctrl-Z).
+struct drop_file_bytes {
+    std::vector<std::uint8_t> head;
+    std::array<std::uint8_t, 2> last{};
+    std::uint64_t size = 0;
+    std::string text;
+};
+
+struct line_keeper {
+    std::string& text;
+    std::size_t line_bytes = 0;
+    std::size_t lines = 0;
+    bool ended = false;             // a Ctrl-Z, or enough lines
+
+    void take(std::uint8_t c) {
+        if (ended) return;
+        if (c == 0x1A || lines >= kept_lines) {
+            ended = true;
+        } else if (c == '\n') {
+            text += '\n';
+            line_bytes = 0;
+            ++lines;
+        } else if (line_bytes < kept_line_bytes) {
+            text += static_cast<char>(c);
+            ++line_bytes;
+        }
+    }
+};
+
+std::optional<drop_file_bytes> read_drop_file(std::string_view name, std::string& reason, int& system_reason) {
+    int fd = open_plain(name, reason, system_reason);
+    if (fd < 0) return std::nullopt;
+    drop_file_bytes file;
+    line_keeper keeper{file.text};
+    std::vector<std::uint8_t> block(read_block_size);
+    for (;;) {
+        std::int32_t n = files_read(fd, block.data(), read_block_size);
+        if (n < 0) {
+            files_close(fd);
+            reason = open_reason();
+            system_reason = files_last_errno();
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        auto got = static_cast<std::size_t>(n);
+        std::size_t to_head = std::min(got, kind_head_size - file.head.size());
+        file.head.insert(file.head.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(to_head));
+        for (std::size_t i = 0; i < got; ++i) keeper.take(block[i]);
+        if (got >= 2) file.last = {block[got - 2], block[got - 1]};
+        else file.last = {file.last[1], block[0]};
+        file.size += got;
+    }
+    files_close(fd);
+    return file;
 }
 
 // The minutes a PCBOARD.SYS from another host leaves the caller. Writers
@@ -112,25 +200,33 @@ std::optional<int> pcboard_sys_minutes() {
 
 // PCBoard's node byte: a digit, a space without a network, or 255 with the
 // node in the file's last two bytes.
-int pcboard_sys_node(const std::vector<std::uint8_t>& bytes) {
+int pcboard_sys_node(const drop_file_bytes& file) {
     const auto node = static_cast<std::uint8_t>(pcbsys_char(pcbsys_field::node));
     if (node >= '1' && node <= '9') return node - '0';
-    if (node == 255 && bytes.size() >= 2) return field_u16(bytes, bytes.size() - 2);
+    if (node == 255 && file.size >= 2) return field_u16(file.last, 0);
     return 1;
 }
 
 void read_users_sys_beside(drop_call& call) {
     std::string directory = directory_of(door.command.drop_file);
     for (const char* name : {"USERS.SYS", "USER.SYS"}) {
-        std::string path = path_join(directory, name);
+        // Not path_join: a host's node directory is often longer than a DOS
+        // path, and a cut name would never find the file.
+        bool dos_form = directory.find('/') == std::string::npos && directory.find('\\') != std::string::npos;
+        std::string path = directory + (dos_form ? "\\" : "/") + name;
         if (!files_stat(path).exists) continue;
         std::string reason;
-        auto bytes = read_whole(path, reason);
+        if (!plain_file(path, reason)) {
+            files_path found = files_resolve(path);
+            start_failure("Can't read " + (found.path.empty() ? path : found.path) + ": " + reason);
+        }
+        int system_reason = 0;
+        auto bytes = read_whole(path, reason, system_reason, users_sys_limit);
         if (bytes && read_users_sys(*bytes, call)) return;
     }
 }
 
-drop_call pcboard_sys_call(const std::vector<std::uint8_t>& bytes) {
+drop_call pcboard_sys_call(const drop_file_bytes& file) {
     set_host_files("", door.command.drop_file);   // not PCBoard's: nothing of the host's is deleted
     load_pcboard_sys();
     drop_call call;
@@ -140,7 +236,7 @@ drop_call pcboard_sys_call(const std::vector<std::uint8_t>& bytes) {
     call.local = ::call.local_connect;
     const char graphics = pcbsys_char(pcbsys_field::graphics);
     call.graphics = graphics == 'Y' ? 'Y' : graphics == '7' ? '7' : 'N';
-    call.node = pcboard_sys_node(bytes);
+    call.node = pcboard_sys_node(file);
     auto minutes = pcboard_sys_minutes();
     if (!minutes) start_failure("PCBOARD.SYS " + door.command.drop_file + " gives no usable minutes left");
     call.minutes_left = *minutes;
@@ -186,8 +282,9 @@ void fill_pcbsys_image(const drop_call& call, const std::string& name) {
     set_first_name(first_word(name));
 }
 
-// The USERS image: what the door shows and keeps of the caller (the top
-// scores take the name from here), never written to any file.
+// The USERS image: what the door shows and keeps of the caller, never
+// written to any file. The alias, the public name, is kept beside it
+// (set_caller_alias).
 void fill_user_image(const drop_call& call, const std::string& name) {
     clear_user_image();
     set_user_text(user_field::name, name);
@@ -200,10 +297,13 @@ void fill_user_image(const drop_call& call, const std::string& name) {
 }
 
 // The caller's line: the command line's, else the DOOR32.SYS handle, else
-// COMDEV (or COMn's device).
-void choose_line(const drop_call& call) {
+// COMDEV (or COMn's device). A line named on the command line wins over the
+// drop file's word for it: a host that writes comm type 0 (or COM0:) and
+// passes --stdio has a remote caller on standard I/O.
+void choose_line(drop_call& call) {
     if (!door.command.line.empty()) {
         set_caller_line(door.command.line, door.command.line_option);
+        call.local = false;
         set_local_connect(false);
         return;
     }
@@ -215,6 +315,20 @@ void choose_line(const drop_call& call) {
     }
 }
 
+drop_read read_text_drop_file(hand_over kind, std::string_view text) {
+    switch (kind) {
+    case hand_over::door32_sys: return read_door32_sys(text);
+    case hand_over::door_sys: return read_door_sys(text);
+    case hand_over::chain_txt: return read_chain_txt(text);
+    default: break;
+    }
+    drop_read read = read_dorinfo_def(text);
+    // DORINFOn.DEF names the node; DORINFO1.DEF, or a name that says
+    // nothing, is node 1.
+    if (int node = dorinfo_node(base_name(door.command.drop_file)); node != 0) read.call.node = node;
+    return read;
+}
+
 }  // namespace
 
 std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const std::uint8_t> bytes) {
@@ -222,11 +336,20 @@ std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const s
     if (file == "DOOR32.SYS") return hand_over::door32_sys;
     if (file == "DOOR.SYS") return hand_over::door_sys;
     if (file == "PCBOARD.SYS") return hand_over::pcboard_sys;
+    if (file == "CHAIN.TXT") return hand_over::chain_txt;
+    if (dorinfo_node(file) != 0) return hand_over::dorinfo_def;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    auto lines = drop_file_lines(text.substr(0, 4096));
+    auto lines = drop_file_lines(text.substr(0, kind_head_size));
     if (!lines.empty()) {
-        auto comm_type = whole_number(lines[0]);
-        if (comm_type && *comm_type >= 0 && *comm_type <= 2 && lines.size() >= 11) return hand_over::door32_sys;
+        // CHAIN.TXT opens with the user number too, but its second line is
+        // the handle where DOOR32.SYS has the line's handle number.
+        auto first = whole_number(lines[0]);
+        bool second_is_number = lines.size() >= 2 && whole_number(lines[1]).has_value();
+        if (first && !second_is_number && lines.size() >= 16) return hand_over::chain_txt;
+        if (first && *first >= 0 && *first <= 2 && lines.size() >= 11) return hand_over::door32_sys;
+        // DORINFO's line 1 is the board's name, its line 4 the port.
+        bool port_on_4 = lines.size() >= 12 && (lines[3] == "0" || drop_com_port(lines[3]));
+        if (port_on_4 && !drop_com_port(lines[0])) return hand_over::dorinfo_def;
         if (upper_copy(lines[0]).starts_with("COM")) return hand_over::door_sys;
     }
     if (bytes.size() >= pcbsys_min_size && (text.starts_with("-1") || text.starts_with(" 0")))
@@ -237,19 +360,25 @@ std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const s
 void load_drop_file() {
     const std::string& file = door.command.drop_file;
     std::string reason;
-    auto bytes = read_whole(file, reason);
-    if (!bytes) start_failure("Can't read the drop file " + file + ": " + reason);
-    auto kind = drop_file_kind(file, *bytes);
-    if (!kind) start_failure(file + " is not a DOOR32.SYS, DOOR.SYS or PCBOARD.SYS");
+    int system_reason = 0;
+    auto read = read_drop_file(file, reason, system_reason);
+    if (!read) {
+        std::string hint = system_reason == 0 ? reason : file_hint("open", file, system_reason);
+        start_failure("Can't read the drop file " + file + ": " + reason,
+                      sysop_file_text("cannot read", file, system_reason, hint));
+    }
+    auto kind = drop_file_kind(file, read->head);
+    if (!kind) start_failure(file + " is not a DOOR32.SYS, DOOR.SYS, PCBOARD.SYS, DORINFO1.DEF or CHAIN.TXT");
     set_hand_over(*kind);
     drop_call call;
     if (*kind == hand_over::pcboard_sys) {
-        call = pcboard_sys_call(*bytes);
+        call = pcboard_sys_call(*read);
     } else {
-        drop_read read = *kind == hand_over::door32_sys ? read_door32_sys(as_text(*bytes)) : read_door_sys(as_text(*bytes));
-        if (!read.mistake.empty()) start_failure(file + ": " + read.mistake);
-        call = read.call;
+        drop_read text = read_text_drop_file(*kind, read->text);
+        if (!text.mistake.empty()) start_failure(file + ": " + text.mistake);
+        call = text.call;
     }
+    make_caller_texts(call);
     if (door.command.node != 0) call.node = door.command.node;
     choose_line(call);   // first: a report of what is wrong below must know the line to keep off
     check_call(call);
@@ -257,7 +386,9 @@ void load_drop_file() {
     if (*kind != hand_over::pcboard_sys) fill_pcbsys_image(call, name);
     fill_user_image(call, name);
     set_user_name(call.kind == hand_over::pcboard_sys ? pcbsys_text(pcbsys_field::full_name) : name);
+    set_caller_alias(call.alias);
     set_security_level(static_cast<std::int16_t>(call.security));
+    set_page_length_unknown(call.page_length_unknown);
     set_current_conference(0);
     set_ansi_enabled(call.graphics == 'Y');
     set_node_line(std::to_string(call.node), ::call.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1),

@@ -17,8 +17,6 @@ inline constexpr std::size_t user_record_size = 400;
 struct pcboard_records {
     // The first 144 bytes of PCBOARD.SYS; pcbsys_length of them were read.
     std::vector<std::uint8_t> pcbsys_record = std::vector<std::uint8_t>(pcbsys_record_size, ' ');
-    // Everything the file holds beyond its first 144 bytes, written back unchanged.
-    std::vector<std::uint8_t> pcbsys_tail;
     std::uint16_t pcbsys_length = pcbsys_record_size;
     // The caller's USERS record; bytes 0..24 are the name, blank padded.
     std::array<std::uint8_t, user_record_size> user_record{};
@@ -28,16 +26,10 @@ struct pcboard_records {
 inline pcboard_records pcb;
 inline void pcboard_records_reset() { pcb = {}; }
 
-// PCBOARD.SYS as read: its first bytes (`length` of them were in the file)
-// and nothing yet beyond them.
+// PCBOARD.SYS as read: its first bytes (`length` of them were in the file).
 inline void set_pcbsys_read(std::vector<std::uint8_t> record, std::uint16_t length) {
     pcb.pcbsys_record = std::move(record);
     pcb.pcbsys_length = length;
-    pcb.pcbsys_tail.clear();
-}
-// More of what the file holds beyond its first 144 bytes.
-inline void add_pcbsys_tail(std::span<const std::uint8_t> bytes) {
-    pcb.pcbsys_tail.insert(pcb.pcbsys_tail.end(), bytes.begin(), bytes.end());
 }
 // Bytes from..to-1 of the PCBOARD.SYS image become blanks.
 inline void blank_pcbsys_bytes(std::size_t from, std::size_t to) {

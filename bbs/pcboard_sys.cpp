@@ -16,12 +16,9 @@
 #include "display/colour_codes.h"
 #include "display/message_params.h"
 #include "fatal/fatal_error.h"
+#include "fatal/sysop_lines.h"
 
 namespace {
-
-// Largest tail kept: far beyond anything PCBoard writes, but a bound on what
-// a damaged file can make us hold.
-constexpr std::uint16_t pcbsys_tail_limit = 65535 - pcbsys_record_size;
 
 bool logged_in() {
     const auto name_start = static_cast<std::uint8_t>(pcbsys_char(pcbsys_field::full_name));
@@ -39,18 +36,9 @@ void read_pcboard_sys() {
     std::int16_t handle = open_checked(door.pcbsys_path, 0, 9990);
     std::vector<std::uint8_t> record(pcbsys_record_size, 0);
     int got = dos_read(handle, record.data(), pcbsys_record_size);
+    // Everything beyond the first 144 bytes stays in the file, and the
+    // write-back copies it from there as it is, whatever its size.
     set_pcbsys_read(std::move(record), static_cast<std::uint16_t>(std::max(got, 0)));
-    // Everything beyond the first 144 bytes goes back as it came.
-    std::vector<std::uint8_t> block(4096);
-    bool more = got == static_cast<int>(pcbsys_record_size);
-    while (more) {
-        auto room = static_cast<std::uint16_t>(
-            std::min<std::size_t>(block.size(), pcbsys_tail_limit - pcb.pcbsys_tail.size()));
-        if (room == 0) break;
-        got = dos_read(handle, block.data(), room);
-        more = got > 0;
-        if (more) add_pcbsys_tail(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(got)));
-    }
     dos_close(handle);
     hand_down_pcbsys_flags();
 }
@@ -63,6 +51,8 @@ void load_pcboard_sys() {
         if (pcboard && (call.exit_reason == '-' || call.exit_reason == 'N' || call.exit_reason == 'R'))
             dos_delete(door.door_bat_path);
         set_message_word(6, pcbsys_word(pcbsys_field::user_number));
+        set_sysop_line(sysop_path(door.pcbsys_path) +
+                       " names no caller logged in (the door runs while a caller is on, from the door's batch file)");
         report_error("Not Logged In or Invalid User Number in PCBOARD.SYS! U=$6W$");
     }
     set_local_connect(pcbsys_char(pcbsys_field::connect_speed) == 'L');
@@ -74,13 +64,15 @@ void load_pcboard_sys() {
 }
 
 void write_pcboard_sys() {
-    set_pcbsys_int(pcbsys_field::conference, user_byte(user_field::last_conference));
+    // The conference comes from the caller's USERS record; another host's
+    // PCBOARD.SYS has no record of ours behind it, and keeps its own bytes.
+    if (door.hand_over_kind == hand_over::pcboard)
+        set_pcbsys_int(pcbsys_field::conference, user_byte(user_field::last_conference));
     const auto kept = static_cast<std::ptrdiff_t>(std::min<std::size_t>(pcb.pcbsys_length, pcbsys_record_size));
     std::vector<std::uint8_t> bytes(pcb.pcbsys_record.begin(), pcb.pcbsys_record.begin() + kept);
-    bytes.insert(bytes.end(), pcb.pcbsys_tail.begin(), pcb.pcbsys_tail.end());
     // One rename puts the new file in place: PCBoard (or a crash) never finds
     // half of one.
-    if (!dos_replace_file(door.pcbsys_path, bytes)) open_failed(112, door.pcbsys_path);
+    if (!dos_replace_file_head(door.pcbsys_path, bytes, bytes.size())) open_failed(112, door.pcbsys_path);
 }
 
 void blank_pcboard_sys() {

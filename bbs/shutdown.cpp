@@ -47,8 +47,13 @@ void door_exit() {
     bool door_ended_call = !door.local_mode && call.dropped;
     if (door_ended_call) {
         log_off();
-        drop_line(line_speed_differs());
-        if (shutdown_flags.event_ran || pcbdat.off_hook_after_call) modem_off_hook(pcbdat.off_hook_command);
+        // A line the host handed over (-H, --stdio, --connect, a DOOR32.SYS
+        // handle) stays the host's: it takes the caller back and decides
+        // what follows, so nothing more is sent and nothing is hung up.
+        if (!host_owns_line()) {
+            drop_line(line_speed_differs());
+            if (shutdown_flags.event_ran || pcbdat.off_hook_after_call) modem_off_hook(pcbdat.off_hook_command);
+        }
     }
     // Only what the host reads back: PCBoard's USERS record and PCBOARD.SYS,
     // or PCBOARD.SYS alone when another host handed it over; never a
@@ -94,10 +99,9 @@ void log_minutes_used(std::int16_t used) {
     new_line();
     default_colour();
     std::string how = call.exit_reason == 'G' ? "Automatically" : "Abnormally";
-    std::string line = "@SYSDATE@ (@SYSTIME@) ";
-    if (pcbdat.multi_node) line += "($NODE$)";
-    line += " $NAME$ Off " + how;
-    log_line(line);
+    std::string head = "@SYSDATE@ (@SYSTIME@) ";
+    if (pcbdat.multi_node) head += "($NODE$)";
+    log_event_line(head + " ", door.user_name, " Off " + how);
     log_line(log_stars);
 }
 

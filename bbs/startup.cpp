@@ -1,6 +1,7 @@
 #include "bbs/startup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "fatal/error_reports.h"
 #include "fatal/fatal_error.h"
 #include "fatal/file_reports.h"
+#include "fatal/sysop_lines.h"
 #include "fatal/trace_file.h"
 #include "fileareas/file_area_check.h"
 #include "input/key_input.h"
@@ -90,9 +92,11 @@ std::string current_dir() { return cut_text(files_current_dir(), path_capacity);
     const std::string text = "\r\n" + usage_text(door.program_name, door.config_default);
     local_report(text);
     local_keep_after_close(text);   // the fatal report that follows is kept after it
-    std::string report = " Invalid command parameters";
-    if (!mistake.empty()) report += ": " + std::string(mistake);
-    report_error(report);
+    // The report keeps its fixed words; what is wrong is the sysop's line.
+    std::string what = mistake.empty() ? std::string("the command line is not one of the forms above")
+                                       : std::string(mistake);
+    set_sysop_line(what + " (" + door.program_name + " --help shows the usage)");
+    report_plain_error(" Invalid command parameters");
 }
 
 // The line could not be opened: the report names it and the reason.
@@ -102,7 +106,8 @@ void check_line_opened() {
     std::string source = door.line_source;
     if (source.empty() && env_get("COMDEV")) source = "COMDEV=" + comm.device;
     if (source.empty()) source = comm.device.empty() ? port + " (no COMDEV)" : port + " (" + comm.device + ")";
-    start_failure("Can't open the caller's line " + source + ": " + comm.line_error);
+    std::string report = "Can't open the caller's line " + source + ": " + comm.line_error;
+    start_failure(report, report + " (check how the host hands the door its line: -H, --stdio, --connect or COMDEV)");
 }
 
 // How long the start of a call may wait for the caller's terminal to say
@@ -114,13 +119,19 @@ constexpr std::uint32_t terminal_answer_ms = 500;
 void take_charset_setting() {
     if (door.charset_option) {
         std::optional<charset_setting> chosen = parse_charset_setting(*door.charset_option);
-        if (!chosen) report_error(" Invalid --charset: " + *door.charset_option + " (cp437, utf8 or auto)");
+        if (!chosen) {
+            set_sysop_line("--charset " + *door.charset_option + " is not cp437, utf8 or auto");
+            report_plain_error(" Invalid --charset: " + *door.charset_option + " (cp437, utf8 or auto)");
+        }
         set_charset(*chosen);
     } else if (door_settings.charset) {
         std::optional<charset_setting> chosen = parse_charset_setting(*door_settings.charset);
-        if (!chosen)
-            report_error(" Invalid CHARSET=" + *door_settings.charset + " in " + door.config_file_name +
-                         " (cp437, utf8 or auto)");
+        if (!chosen) {
+            set_sysop_line("CHARSET=" + *door_settings.charset + " in " + sysop_path(door.config_file_name) +
+                           " is not cp437, utf8 or auto");
+            report_plain_error(" Invalid CHARSET=" + *door_settings.charset + " in " + door.config_file_name +
+                               " (cp437, utf8 or auto)");
+        }
         set_charset(*chosen);
     }
 }
@@ -204,8 +215,8 @@ void install_reactions() {
         .time_check = check_time_exceeded,
         .show_time = [] { show_time(false); },
         .caller = [] {
-            return prompt_caller{user_byte(user_field::page_length), user_byte(user_field::expert) == 'Y',
-                                 door.pause_disabled};
+            return prompt_caller{user_byte(user_field::page_length), door.page_length_unknown,
+                                 user_byte(user_field::expert) == 'Y', door.pause_disabled};
         },
     });
     set_display_reactions({
@@ -254,6 +265,7 @@ void door_units_init(int argc, char** argv, const door_program& program) {
     route_local_reports();
     file_layer_init();              // trace setting (ORVDEBUG) and retry count (RETRY_COUNT)
     door_environment_init(argc, argv, program.config_file);
+    set_config_optional(program.config_file_optional);
     // The display files keep no header between calls: nothing to clear.
     comm_reset();                   // trace off, serial queues empty
     set_drain_guard(output_wait_must_end);
@@ -318,17 +330,29 @@ void drop_file_setup() {
     choose_comm_driver();
 }
 
-void start_failure(std::string_view report) {
+void start_failure(std::string_view report, std::string_view sysop) {
     // Nothing reached the caller yet, and nothing will: the report stays on
     // the sysop's side, and no carrier check reports a caller who never came.
     set_local_connect(true);
-    report_error(report);
+    if (!sysop.empty()) set_sysop_line(sysop);
+    else if (door.command.drop_file.empty()) set_sysop_line(std::string(report) + " (see docs/sysop.md)");
+    else
+        set_sysop_line(std::string(report) + " (check the drop file the host writes, and the door's entry in the host)");
+    // The report quotes what the host wrote: it goes out as it stands.
+    report_plain_error(report);
 }
 
 void choose_comm_driver() {
     set_start_dir(current_dir());
     set_bios_serial(true);
     if (door.config_file_name == "NONE") return;
+    // A host that names no configuration file may start a door that needs
+    // none: without the door's own beside it, the defaults hold.
+    if (door.config_optional && !door.command.drop_file.empty() && door.args.empty() &&
+        !dos_exists(door.config_file_name))
+        return;
+    // A directory never becomes a file: no retries, and the true reason.
+    if (files_stat(door.config_file_name).is_directory) open_failed(10000, door.config_file_name, EISDIR);
     text_file config;
     assign_file(config, door.config_file_name);
     if (text_try_reset(config) != 0) open_failed(10000, door.config_file_name);

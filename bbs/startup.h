@@ -9,6 +9,9 @@ struct door_program {
     std::string_view title = "Orvane";
     std::string_view version = "";
     std::string_view config_file = "HALVORIC.CNF";
+    // A drop-file start that names no configuration file goes on without
+    // config_file when it is not there (the door's defaults hold).
+    bool config_file_optional = false;
 };
 
 // The unit initialisations, in their fixed order, before the game's code:
@@ -49,5 +52,7 @@ void choose_comm_driver();    // remote: line 1 of the configuration file picks 
 
 // A start that cannot go on: the fatal road with the report on the sysop's
 // side only (the console, else standard error), exit code 99, nothing of
-// the host's written.
-[[noreturn]] void start_failure(std::string_view report);
+// the host's written. Beside it the sysop's line (fatal/sysop_lines.h):
+// `sysop` when given, else the report and where to look (the drop file, or
+// docs/sysop.md).
+[[noreturn]] void start_failure(std::string_view report, std::string_view sysop = {});

@@ -142,7 +142,9 @@ void terminal_probe_receive(std::uint8_t byte, void (*take)(std::uint8_t)) {
         release_held(take);
         return;
     }
+    // The first answer decides; any more (a terminal that answers twice, a
+    // client that repeats it) are taken out the same way until the late
+    // answer's time is over, never typed as keys.
     probe.held_count = 0;
-    probe.answer_column = column;
-    probe.answer_awaited = false;
+    if (probe.answer_column == 0) probe.answer_column = column;
 }

@@ -11,8 +11,8 @@
 #include "comm/caller_charset.h"
 
 struct terminal_probe_state {
-    bool answer_awaited = false;        // the probe went out and its answer has not come
-    std::uint32_t awaited_until_ms = 0; // a later answer is no longer looked for
+    bool answer_awaited = false;        // the probe went out: answers are taken out of the keys
+    std::uint32_t awaited_until_ms = 0; // a later answer (the first or a repeat) is no longer looked for
     std::array<std::uint8_t, 12> held{};    // what may be the answer, not yet given as keys
     std::uint8_t held_count = 0;
     int answer_column = 0;              // the column the answer reported; 0: none

@@ -74,7 +74,7 @@ std::string failure_text(const file_report& report) {
 
 }  // namespace
 
-void standard_output_sink(std::string_view text) { process_report(text); }
+void standard_output_sink(std::string_view text) { process_report(log_text(text)); }
 
 void plain_report_sink(const file_report& report) {
     std::string line;
@@ -95,10 +95,12 @@ void file_report_line(std::string_view text) {
 }
 
 // Not inlined into its caller, so the return address is the failing call's.
-[[gnu::noinline]] void file_runtime_error(int code) {
+[[gnu::noinline]] void file_runtime_error(int code, std::string_view subject, std::string_view action) {
     file_report report;
     report.kind = file_report_kind::runtime_error;
     report.runtime_code = code;
+    if (!subject.empty()) report.subject = subject;
+    report.action = action;
     report.place = __builtin_return_address(0);
     file_failed(report);
 }
@@ -385,7 +387,31 @@ bool move_file(std::string_view source, std::string_view destination) {
     return true;
 }
 
-bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The old file's bytes from `from` on, copied to the end of `to`: 0, or the
+// DOS error (a full disk: disk_full_code).
+int copy_tail(std::string_view source, std::uint64_t from, int to) {
+    int fd = files_open(source, 0);
+    if (fd < 0) return -fd;
+    int code = 0;
+    if (files_seek(fd, static_cast<std::int64_t>(from), 0) < 0) code = dos_general_failure;
+    std::vector<std::uint8_t> block(64 * 1024);
+    while (code == 0) {
+        std::int32_t got = files_read(fd, block.data(), static_cast<std::uint32_t>(block.size()));
+        if (got <= 0) {
+            if (got < 0) code = -got;
+            break;
+        }
+        std::int32_t written = files_write(to, block.data(), static_cast<std::uint32_t>(got));
+        if (written < 0) code = -written;
+        else if (written != got) code = disk_full_code;
+    }
+    files_close(fd);
+    return code;
+}
+
+bool replace_file(std::string_view name, std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> keep_from) {
     if (!dos_set_name(name)) return false;
     std::string final_name = file_layer.dos_name;
     std::string target = files_replace_target(final_name);
@@ -402,6 +428,8 @@ bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes
         code = -written;
     } else if (static_cast<std::size_t>(written) != bytes.size()) {
         code = disk_full_code;
+    } else if (keep_from && (code = copy_tail(target, *keep_from, fd)) != 0) {
+        operation = "READ";
     } else if (int synced = files_fsync(fd); synced < 0) {
         code = -synced;
     }
@@ -419,6 +447,16 @@ bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes) {
+    return replace_file(name, bytes, std::nullopt);
+}
+
+bool dos_replace_file_head(std::string_view name, std::span<const std::uint8_t> head, std::uint64_t keep_from) {
+    return replace_file(name, head, keep_from);
 }
 
 bool dos_lock_region(std::int16_t handle, std::uint32_t offset, std::uint32_t length) {

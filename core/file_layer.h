@@ -36,6 +36,10 @@ struct file_report {
     std::optional<std::uint16_t> word5;     // $5W$
     std::optional<std::uint16_t> word6;     // $6W$
     std::optional<std::int32_t> long7;      // $7L$
+    // runtime_error: the file it is about as the door named it, and what
+    // was being done to it ("open", "create", "write"), for the sysop's line.
+    std::optional<std::string_view> subject;
+    std::string_view action;
 };
 using report_sink = void (*)(const file_report& report);
 void plain_report_sink(const file_report& report);
@@ -96,8 +100,9 @@ void dos_error_report(std::string_view operation, std::uint16_t code);
 void set_report_sink(report_sink sink);
 // A line the layer carries on after: shown, and kept in the caller log.
 void file_report_line(std::string_view text);
-// A run-time I/O error (the code, and the place of the call that made it).
-[[noreturn]] void file_runtime_error(int code);
+// A run-time I/O error (the code, and the place of the call that made it;
+// the file and what was done to it when known).
+[[noreturn]] void file_runtime_error(int code, std::string_view subject = {}, std::string_view action = {});
 // A failure nothing can carry on from. When the sink comes back (the plain
 // one does), the program ends with exit code 99.
 [[noreturn]] void file_failed(const file_report& report);
@@ -135,6 +140,10 @@ bool move_file(std::string_view source, std::string_view destination);
 // synced and renamed over it, so readers see the old file or the new one.
 // False after a report.
 bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes);
+// As dos_replace_file, with `head` in place of the file's first bytes and
+// every byte the old file holds from keep_from on after it, whatever its
+// size: what nobody reads here goes back as it came.
+bool dos_replace_file_head(std::string_view name, std::span<const std::uint8_t> head, std::uint64_t keep_from);
 
 // The record lock of a USERS record for the length of one transfer. A range
 // held by another node is ACCESS DENIED, reported and retried as reads are

@@ -63,8 +63,8 @@ void close_if_open(text_file& file) {
     if (file.mode != text_mode::closed) text_close(file);
 }
 
-void raise_if_failed(int code) {
-    if (code != 0) file_runtime_error(code);
+void raise_if_failed(int code, const text_file& file, std::string_view action) {
+    if (code != 0) file_runtime_error(code, file.name, action);
 }
 
 }  // namespace
@@ -104,9 +104,9 @@ int text_try_append(text_file& file) {
     return open_result(file, handle, text_mode::output);
 }
 
-void text_reset(text_file& file) { raise_if_failed(text_try_reset(file)); }
-void text_rewrite(text_file& file) { raise_if_failed(text_try_rewrite(file)); }
-void text_append(text_file& file) { raise_if_failed(text_try_append(file)); }
+void text_reset(text_file& file) { raise_if_failed(text_try_reset(file), file, "open"); }
+void text_rewrite(text_file& file) { raise_if_failed(text_try_rewrite(file), file, "create"); }
+void text_append(text_file& file) { raise_if_failed(text_try_append(file), file, "open"); }
 
 bool text_eof(text_file& file) {
     require_input(file);
@@ -199,7 +199,8 @@ void text_write(text_file& file, std::string_view text) {
     std::uint8_t* buffer = buffer_of(file);
     for (char c : text) {
         buffer[file.position++] = static_cast<std::uint8_t>(c);
-        if (file.position >= file.buffer_size && !drain(file)) file_runtime_error(io_disk_write_error);
+        if (file.position >= file.buffer_size && !drain(file))
+            file_runtime_error(io_disk_write_error, file.name, "write");
     }
 }
 
@@ -216,7 +217,7 @@ void text_close(text_file& file) {
     file.mode = text_mode::closed;
     file.position = 0;
     file.end = 0;
-    if (!complete) file_runtime_error(io_disk_write_error);
+    if (!complete) file_runtime_error(io_disk_write_error, file.name, "write");
 }
 
 void text_rewrite_replacing(text_file& file, std::string_view final_name) {
@@ -229,7 +230,7 @@ void text_rewrite_replacing(text_file& file, std::string_view final_name) {
     set_dos_name(cut_text(name, dos_name_capacity));
     if (fd < 0) {
         dos_error_report("CREAT", static_cast<std::uint16_t>(-fd));
-        file_runtime_error(io_reported_failure);
+        file_runtime_error(io_reported_failure, name, "create");
     }
     record_handle(fd);   // reports name the file being replaced
     file.name = temp_name;
@@ -255,6 +256,6 @@ void text_close_replacing(text_file& file, std::string_view final_name) {
     if (code != 0) {
         // The old file stays as it was; the half-made one goes.
         files_delete(file.name);
-        file_runtime_error(code);
+        file_runtime_error(code, target, "replace");
     }
 }

@@ -21,6 +21,17 @@ std::string cut_text(std::string_view text, std::size_t capacity) {
     return std::string(text.substr(0, std::min(text.size(), capacity)));
 }
 
+void make_caller_text(std::string& text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = control_stand_in;
+}
+
+std::string caller_text(std::string_view text) {
+    std::string plain(text);
+    make_caller_text(plain);
+    return plain;
+}
+
 std::string int_to_text(std::int16_t value) { return std::to_string(value); }
 
 std::string long_to_text(std::int32_t value) {
@@ -189,4 +200,12 @@ bool env_is_on(std::string_view name) {
     auto value = env_get(cut_text(name, 20));
     if (!value) return false;
     return upper_copy(cut_text(*value, 20)) == "ON";
+}
+
+std::string log_text(std::string_view text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (char c : text)
+        if (c != '\a' && c != '\r') plain += c;
+    return plain;
 }

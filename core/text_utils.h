@@ -16,6 +16,14 @@
 // The first `capacity` characters of text.
 std::string cut_text(std::string_view text, std::size_t capacity);
 
+// What a caller (or a host on a caller's behalf) typed, as text only: every
+// control code (0..31 and 127) becomes control_stand_in, so a name never
+// moves a cursor, clears a screen or retitles a window. Codes from 128 up
+// are the caller's CP437 letters and stay.
+inline constexpr char control_stand_in = '?';
+std::string caller_text(std::string_view text);
+void make_caller_text(std::string& text);
+
 // Numbers to text.
 std::string int_to_text(std::int16_t value);                 // decimal, no padding
 std::string long_to_text(std::int32_t value);                // capacity 8: 123456789 gives 12345678
@@ -54,6 +62,9 @@ int char_pos(char c, std::string_view text);                 // 1-based, 0 when 
 // Up to 10 replacements of the first occurrence of old_text, each search from
 // the start; the result is cut to 255. An empty old_text is never found.
 void replace_text(std::string& text, std::string_view old_text, std::string_view new_text);
+// Text for a log (standard error): no BEL (the beeps are the console's) and
+// no CR, so lines end in LF alone.
+std::string log_text(std::string_view text);
 bool test_bits(std::uint8_t a, std::uint8_t b);
 // The variable's value, cut to 20 characters and upper-cased, is "ON".
 bool env_is_on(std::string_view name);

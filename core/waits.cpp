@@ -12,12 +12,15 @@ bool before(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>
 std::uint32_t earlier(std::uint32_t a, std::uint32_t b) { return before(a, b) ? a : b; }
 
 // Waits until `milliseconds` have passed since start on the monotonic clock,
-// or until `over` (when given) says the wait is no longer wanted.
+// or until `over` (when given) says the wait is no longer wanted. A hang-up
+// signal from the host ends every wait: the host wants the node back, and a
+// start that is still reading files (a report's pause, a retry) must not
+// hold it.
 void wait_until_elapsed(std::uint32_t milliseconds, bool (*over)() = nullptr) {
     std::uint32_t start = clock_ms();
     std::uint32_t deadline = start + milliseconds;
     do {
-        if (over && over()) return;
+        if (call_hangup_signal != 0 || (over && over())) return;
         wait_step(deadline);
     } while (clock_ms() - start < milliseconds);
 }

@@ -46,4 +46,20 @@ std::optional<std::string> macro_value(macro m) {
     return std::nullopt;
 }
 
+bool caller_text_macro(macro m) {
+    switch (m) {
+    case macro::connect_speed:
+    case macro::bps:
+    case macro::port_speed:
+    case macro::first_name:
+    case macro::first:
+    case macro::name:
+    case macro::user:
+    case macro::city:
+    case macro::data_phone:
+    case macro::home_phone: return true;
+    default: return false;
+    }
+}
+
 void set_macro_reactions(const macro_reactions_state& reactions) { macro_reactions = reactions; }

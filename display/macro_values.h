@@ -49,6 +49,12 @@ inline constexpr std::string_view macro_name(macro m) {
 // $DISP-, $IFMEMBER- and @X.
 std::optional<std::string> macro_value(macro m);
 
+// The value is what a caller (or a host for the caller) typed: the name, the
+// city, the phones, the connect text. It is put into a text as literal text:
+// a macro or @X code in it stays those characters, and a control code in it
+// becomes control_stand_in (core/text_utils.h).
+bool caller_text_macro(macro m);
+
 // The values that come from the call and PCBoard's records (the caller's
 // name, the time left, the board's name and the rest) are looked up by the
 // level that reads those files: installed once at start-up

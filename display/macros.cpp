@@ -23,11 +23,96 @@ constexpr std::size_t value_capacity = 128;
 constexpr std::size_t last_restarting = static_cast<std::size_t>(macro::bps);
 constexpr std::size_t first_restarting = static_cast<std::size_t>(macro::param5);
 
+// The text being expanded, in a buffer of its own that a replacement never
+// outgrows (255 characters and a value of 128). A caller's value is put in
+// as literal text: its bytes are marked, and no name or @X code is ever
+// found over a marked byte, so what a caller typed stays those characters.
+// The marks are looked at only once a literal value is in (`any_literal`).
+struct work_text {
+    static constexpr std::size_t room = text_capacity + value_capacity + 1;
+    std::array<char, room> bytes;
+    std::array<bool, room> literal;
+    std::size_t size = 0;
+    bool any_literal = false;
+
+    std::string_view view() const { return {bytes.data(), size}; }
+    void assign(std::string_view text) {
+        size = std::min(text.size(), text_capacity);
+        std::memcpy(bytes.data(), text.data(), size);
+        any_literal = false;
+    }
+    // From here on the bytes [from, to) are literal text.
+    void mark_literal(std::size_t from, std::size_t to) {
+        if (!any_literal) literal.fill(false);
+        any_literal = true;
+        std::fill(literal.begin() + static_cast<std::ptrdiff_t>(from), literal.begin() + static_cast<std::ptrdiff_t>(to), true);
+    }
+    bool holds_literal(std::size_t from, std::size_t to) const {
+        return any_literal && std::find(literal.begin() + static_cast<std::ptrdiff_t>(from),
+                                        literal.begin() + static_cast<std::ptrdiff_t>(to), true) !=
+                                  literal.begin() + static_cast<std::ptrdiff_t>(to);
+    }
+};
+
+// The first occurrence of the name at or after `from` that takes in no
+// literal byte; npos when none.
+std::size_t find_name(const work_text& work, std::string_view name, std::size_t from) {
+    if (work.size < name.size() || from > work.size - name.size()) return std::string::npos;
+    const char* const data = work.bytes.data();
+    const char* at = data + from;
+    const char* const last = data + (work.size - name.size());   // where the last one could begin
+    while (at <= last) {
+        at = static_cast<const char*>(std::memchr(at, name[0], static_cast<std::size_t>(last - at) + 1));
+        if (at == nullptr) return std::string::npos;
+        if (at[1] == name[1] && std::memcmp(at + 2, name.data() + 2, name.size() - 2) == 0) {
+            const auto found = static_cast<std::size_t>(at - data);
+            if (!work.holds_literal(found, found + name.size())) return found;
+        }
+        ++at;
+    }
+    return std::string::npos;
+}
+
+// name_size characters at `at` become the value, the text cut at 255; a
+// literal value's bytes are marked so.
+void put_value(work_text& work, std::size_t at, std::size_t name_size, std::string_view value,
+               bool literal = false) {
+    char* const data = work.bytes.data();
+    const std::size_t tail = work.size - at - name_size;
+    if (value.size() != name_size) {
+        std::memmove(data + at + value.size(), data + at + name_size, tail);
+        if (work.any_literal)
+            std::memmove(work.literal.data() + at + value.size(), work.literal.data() + at + name_size, tail);
+    }
+    if (!value.empty()) std::memcpy(data + at, value.data(), value.size());
+    if (work.any_literal) std::fill_n(work.literal.begin() + static_cast<std::ptrdiff_t>(at), value.size(), false);
+    if (literal && !value.empty()) work.mark_literal(at, at + value.size());
+    work.size = std::min(at + value.size() + tail, text_capacity);
+}
+
+// Up to ten occurrences of the name, each the first from the start, become
+// the text (as replace_text does on a string).
+void replace_in_work(work_text& work, std::string_view name, std::string_view text) {
+    for (int round = 0; round < 10; ++round) {
+        const std::size_t at = find_name(work, name, 0);
+        if (at == std::string::npos) return;
+        put_value(work, at, name.size(), text);
+    }
+}
+
+// A value macro's value as it is put in: a caller's text with every control
+// code made control_stand_in, whatever record it came from.
+std::optional<std::string> looked_up(macro m) {
+    std::optional<std::string> value = macro_value(m);
+    if (value && caller_text_macro(m)) make_caller_text(*value);
+    return value;
+}
+
 // The name stands for a control sequence (@CLS@, $CLREOL$): its first ten
 // occurrences become the sequence, up to ten more vanish.
-void replace_control(std::string& work, std::string_view name, std::string_view sequence) {
-    replace_text(work, name, sequence);
-    replace_text(work, name, "");
+void replace_control(work_text& work, std::string_view name, std::string_view sequence) {
+    replace_in_work(work, name, sequence);
+    replace_in_work(work, name, "");
 }
 
 // Only conference 0, the main board, exists, and every caller belongs to it.
@@ -40,21 +125,20 @@ bool member_of_conference(std::int32_t number) {
 // whose digits were taken is answered; the others come on later passes.
 // A conference beyond the highest one answers "NO ": left in the text, the
 // name would eat the characters after it on every pass.
-void expand_ifmember(std::string& work, std::size_t at) {
+void expand_ifmember(work_text& work, std::size_t at) {
     std::size_t after = at + macro_name(macro::ifmember).size();
     std::int32_t number = 0;
-    while (after < work.size() && work[after] >= '0' && work[after] <= '9') {
-        if (number < 100000) number = number * 10 + (work[after] - '0');
-        work.erase(after, 1);
+    while (after < work.size && work.bytes[after] >= '0' && work.bytes[after] <= '9') {
+        if (number < 100000) number = number * 10 + (work.bytes[after] - '0');
+        put_value(work, after, 1, "");
     }
-    if (after < work.size()) work.erase(after, 1);
+    if (after < work.size) put_value(work, after, 1, "");
     bool in_range = number >= 0 && number <= display_settings.caller.area_count;
     bool member = in_range && member_of_conference(number);
-    work.replace(at, macro_name(macro::ifmember).size(), member ? "YES" : "NO ");
-    if (work.size() > text_capacity) work.resize(text_capacity);
+    put_value(work, at, macro_name(macro::ifmember).size(), member ? "YES" : "NO ");
 }
 
-void expand_one(std::string& work, macro m, std::size_t at) {
+void expand_one(work_text& work, macro m, std::size_t at) {
     std::string_view name = macro_name(m);
     switch (m) {
     case macro::disp: return;   // recognised and left as it stands
@@ -73,30 +157,30 @@ void expand_one(std::string& work, macro m, std::size_t at) {
     default: return;   // a value: replace_value_at puts it in
     }
     // An action is taken once; up to ten occurrences of its name vanish.
-    replace_text(work, name, "");
+    replace_in_work(work, name, "");
 }
 
 // $2$, $3$ and $4$ in one scan from the left: a value is never searched
 // again, so names and @X codes inside a parameter show as they are, and a
-// value that holds its own name is put in once.
-void expand_parameters(std::string& work) {
+// value that holds its own name is put in once. A "$2$" a caller typed is
+// not a name.
+void expand_parameters(work_text& work) {
     const std::string* values[3] = {&message_params.param2_text, &message_params.param3_text,
                                     &message_params.param4_text};
     std::size_t replaced[3] = {0, 0, 0};
     std::size_t at = 0;
-    while ((at = work.find('$', at)) != std::string::npos) {
-        int which = -1;
-        if (at + 2 < work.size() && work[at + 2] == '$' && work[at + 1] >= '2' && work[at + 1] <= '4')
-            which = work[at + 1] - '2';
-        if (which < 0 || replaced[which] == replace_limit) {
+    while (at + 2 < work.size) {
+        const char* const data = work.bytes.data();
+        const bool parameter = data[at] == '$' && data[at + 2] == '$' && data[at + 1] >= '2' && data[at + 1] <= '4';
+        const int which = parameter ? data[at + 1] - '2' : 0;
+        if (!parameter || replaced[which] == replace_limit || work.holds_literal(at, at + 3)) {
             ++at;
             continue;
         }
         ++replaced[which];
         std::string_view value = std::string_view(*values[which]).substr(0, value_capacity);
-        work.replace(at, 3, value);
+        put_value(work, at, 3, value, true);
         at += value.size();
-        if (work.size() > text_capacity) work.resize(text_capacity);
     }
 }
 
@@ -202,44 +286,6 @@ bool holds_name(const name_set& names, std::size_t index) {
     return (names.bits[index / 64] >> (index % 64) & 1) != 0;
 }
 
-// The text being expanded, in a buffer of its own that a replacement never
-// outgrows (255 characters and a value of 128).
-struct work_text {
-    std::array<char, text_capacity + value_capacity + 1> bytes;
-    std::size_t size = 0;
-
-    std::string_view view() const { return {bytes.data(), size}; }
-    void assign(std::string_view text) {
-        size = std::min(text.size(), text_capacity);
-        std::memcpy(bytes.data(), text.data(), size);
-    }
-};
-
-// The first occurrence of the name at or after `from`; npos when none.
-std::size_t find_name(const work_text& work, std::string_view name, std::size_t from) {
-    if (work.size < name.size() || from > work.size - name.size()) return std::string::npos;
-    const char* const data = work.bytes.data();
-    const char* at = data + from;
-    const char* const last = data + (work.size - name.size());   // where the last one could begin
-    while (at <= last) {
-        at = static_cast<const char*>(std::memchr(at, name[0], static_cast<std::size_t>(last - at) + 1));
-        if (at == nullptr) return std::string::npos;
-        if (at[1] == name[1] && std::memcmp(at + 2, name.data() + 2, name.size() - 2) == 0)
-            return static_cast<std::size_t>(at - data);
-        ++at;
-    }
-    return std::string::npos;
-}
-
-// name_size characters at `at` become the value, the text cut at 255.
-void put_value(work_text& work, std::size_t at, std::size_t name_size, std::string_view value) {
-    char* const data = work.bytes.data();
-    const std::size_t tail = work.size - at - name_size;
-    if (value.size() != name_size) std::memmove(data + at + value.size(), data + at + name_size, tail);
-    if (!value.empty()) std::memcpy(data + at, value.data(), value.size());
-    work.size = std::min(at + value.size() + tail, text_capacity);
-}
-
 // A value macro's name replaced by its value (up to ten times, each
 // occurrence the first from the start, the text cut at 255), the first
 // occurrence already found at `at`. The names set stays one that holds every
@@ -251,6 +297,7 @@ void put_value(work_text& work, std::size_t at, std::size_t name_size, std::stri
 void replace_value_at(work_text& work, name_set& names, std::size_t index, std::string_view value,
                       std::size_t at) {
     const std::string_view name = macro_names[index];
+    const bool literal = caller_text_macro(static_cast<macro>(index));
     value = value.substr(0, value_capacity);
     for (int round = 0; round < 10; ++round) {
         if (round > 0) {
@@ -260,19 +307,10 @@ void replace_value_at(work_text& work, name_set& names, std::size_t index, std::
                 return;
             }
         }
-        put_value(work, at, name.size(), value);
+        put_value(work, at, name.size(), value, literal);
         const std::size_t made_from = at >= longest_name - 1 ? at - (longest_name - 1) : 0;
         add_names(names, names_in_range(work.view(), made_from, at + value.size()));
     }
-}
-
-// The actions, @X, $IFMEMBER-, $DISP- and the parameters work on a string
-// of their own, as rare as they are.
-template <typename Step>
-void on_string(work_text& work, Step step) {
-    std::string text(work.view());
-    step(text);
-    work.assign(text);
 }
 
 // "@X" b f codes, the first one first, each exact code replaced wherever it
@@ -288,6 +326,14 @@ void expand_colour_codes(work_text& work) {
     for (std::size_t at; (at = find_name(work, atx, from)) != std::string::npos;) {
         char bytes[4];
         const std::size_t size = std::min<std::size_t>(4, work.size - at);
+        if (work.holds_literal(at, at + size)) {
+            // A code the caller's text cuts short vanishes, as one the end cuts.
+            std::size_t mine = atx.size();
+            while (!work.holds_literal(at + mine, at + mine + 1)) ++mine;
+            put_value(work, at, mine, "");
+            from = at >= atx.size() - 1 ? at - (atx.size() - 1) : 0;
+            continue;
+        }
         std::memcpy(bytes, work.bytes.data() + at, size);
         const std::string_view code(bytes, size);
         const std::string_view sequence = size < 4 ? std::string_view() : atx_colour(code);
@@ -452,13 +498,13 @@ void run_passes(table_passes& passes, std::size_t index) {
         }
         const macro m = static_cast<macro>(index);
         if (replaced_by_value(m)) {
-            index = put_in_value(passes, index, at, macro_value(m));
+            index = put_in_value(passes, index, at, looked_up(m));
         } else if (m == macro::atx) {
             expand_colour_codes(work);
             passes.names = names_in(work.view());
             index = after_expansion(passes, index);
         } else {
-            on_string(work, [&](std::string& text) { expand_one(text, m, at); });
+            expand_one(work, m, at);
             passes.names = names_in(work.view());
             index = after_expansion(passes, index);
         }
@@ -469,12 +515,12 @@ void finish_passes(std::string& text, table_passes& passes) {
     work_text& work = passes.work;
     if (holds_name(passes.names, static_cast<std::size_t>(macro::disp))) {
         if (std::size_t at = find_name(work, macro_name(macro::disp), 0); at != std::string::npos)
-            on_string(work, [&](std::string& text) { expand_one(text, macro::disp, at); });
+            expand_one(work, macro::disp, at);
     }
     if (holds_name(passes.names, static_cast<std::size_t>(macro::param2)) ||
         holds_name(passes.names, static_cast<std::size_t>(macro::param3)) ||
         holds_name(passes.names, static_cast<std::size_t>(macro::param4)))
-        on_string(work, expand_parameters);
+        expand_parameters(work);
     text.assign(work.view());
 }
 
@@ -531,7 +577,8 @@ bool expand_in_one_pass(std::string& text, table_passes& passes) {
     std::array<char, most_places * value_capacity> value_bytes;
     std::array<std::uint16_t, macro_count> value_at;
     std::array<std::uint8_t, macro_count> value_size;
-    auto build = [&](char* into, std::size_t upto) {
+    // With `work`, a caller's value is marked literal there.
+    auto build = [&](char* into, std::size_t upto, work_text* work) {
         std::size_t made = 0;
         std::size_t from = 0;
         for (std::size_t k = 0; k < place_count; ++k) {
@@ -540,6 +587,8 @@ bool expand_in_one_pass(std::string& text, table_passes& passes) {
             std::memcpy(into + made, data + from, p.at - from);
             made += p.at - from;
             std::memcpy(into + made, value_bytes.data() + value_at[p.index], value_size[p.index]);
+            if (work != nullptr && value_size[p.index] > 0 && caller_text_macro(static_cast<macro>(p.index)))
+                work->mark_literal(made, made + value_size[p.index]);
             made += value_size[p.index];
             from = p.at + macro_names[p.index].size();
         }
@@ -550,14 +599,17 @@ bool expand_in_one_pass(std::string& text, table_passes& passes) {
     std::size_t length = size;
     int expansions_restarting = 0;
     for (std::size_t index = next_name(names, 0); index < macro_count; index = next_name(names, index + 1)) {
-        std::optional<std::string> value = macro_value(static_cast<macro>(index));
+        std::optional<std::string> value = looked_up(static_cast<macro>(index));
         const std::size_t name_size = macro_names[index].size();
         const std::size_t cut = value ? std::min(value->size(), value_capacity) : 0;
-        if (!value || holds_mark(std::string_view(*value).substr(0, cut)) ||
+        // A caller's value is never searched again: its marks do not matter.
+        const bool literal = caller_text_macro(static_cast<macro>(index));
+        if (!value || (!literal && holds_mark(std::string_view(*value).substr(0, cut))) ||
             length - times[index] * name_size + times[index] * cut > text_capacity) {
             // The passes take over here, with this value in hand.
             work_text& work = passes.work;
-            work.size = build(work.bytes.data(), index);
+            work.any_literal = false;
+            work.size = build(work.bytes.data(), index, &work);
             passes.names = names_in(work.view());
             passes.restarts = std::min(restart_limit, 1 + expansions_restarting);
             const std::size_t at = find_name(work, macro_names[index], 0);
@@ -573,7 +625,7 @@ bool expand_in_one_pass(std::string& text, table_passes& passes) {
         value_end += cut;
     }
     std::array<char, text_capacity> result;
-    text.assign(result.data(), build(result.data(), macro_count));
+    text.assign(result.data(), build(result.data(), macro_count, nullptr));
     return true;
 }
 

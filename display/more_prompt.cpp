@@ -52,11 +52,12 @@ void clear_answer(bool word_too) {
 }
 
 // The caller's own page length; when the drop file gives none, the rows of
-// the window the caller's line told, less the row the prompt takes.
+// the window the caller's line told, less the row the prompt takes; with
+// neither, what the hand-over takes for a caller it knows nothing of.
 int page_length(const prompt_caller& paging) {
     if (paging.page_length != 0) return paging.page_length;
     int rows = com_window_rows();
-    return rows == 0 ? 0 : std::clamp(rows - 1, window_page_least, window_page_most);
+    return rows == 0 ? paging.page_length_unknown : std::clamp(rows - 1, window_page_least, window_page_most);
 }
 
 // Full-screen ANSI output that places the cursor keeps the count in step

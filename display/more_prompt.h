@@ -46,6 +46,7 @@ struct prompt_answer {
 // command line.
 struct prompt_caller {
     int page_length = 0;            // as stored; 0 when none is given
+    int page_length_unknown = 0;    // when none is given and the caller's window tells none
     bool expert = false;            // no "Press (Enter)" between screens
     bool pauses_disabled = false;   // no More prompts at all
 };

@@ -29,6 +29,9 @@ inline void set_input_error_count(std::int16_t count) { error_reports.input_erro
 // The same for a name the caller knows better (a file opened through the
 // buffered reader or the text driver).
 [[noreturn]] void open_failed(std::uint16_t code, std::string_view name);
+// The same with the system's reason known (an errno value), for the sysop's
+// line beside the report (fatal/sysop_lines.h).
+[[noreturn]] void open_failed(std::uint16_t code, std::string_view name, int reason);
 // limit <= 0 starts the count again. Otherwise one more unusable answer; at
 // the limit "Excessive Input Errors!" is shown and logged and the call ends.
 void count_input_error(int limit);

@@ -8,6 +8,7 @@
 
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "core/file_layer.h"
@@ -15,6 +16,7 @@
 #include "core/waits.h"
 #include "display/macros.h"
 #include "display/output.h"
+#include "fatal/sysop_lines.h"
 #include "input/key_input.h"
 #include "platform/fault_writer.h"
 #include "platform/files.h"
@@ -37,10 +39,23 @@ constexpr int runtime_unhandled_exception = 217;
 enum road_step : std::uint8_t { none, reporting, port_closing, trace_closing, pausing };
 
 std::string head_line() {
-    std::string head = "@SYSDATE@ @SYSTIME@ ($NODE$) @USER@ in " + door.door_name + " " + door.kit_version;
+    std::string head = "@SYSDATE@ @SYSTIME@ ";
+    head += report_who();
     head = cut_text(head, message_capacity);
     expand_macros(head);
     return head;
+}
+
+// The node's number, or nothing while it is not known (before PCBOARD.DAT
+// or the drop file is read). A drop file's node is known before the board's
+// settings make $NODE$ a value.
+std::string node_shown() {
+    std::string node = "$NODE$";
+    expand_macros(node);
+    if (node != "$NODE$") return node;
+    node = pcbdat.node_text;
+    trim_right(node);
+    return node;
 }
 
 // Both lines in one write at the end of the file (over a Ctrl-Z left by a
@@ -72,21 +87,14 @@ bool road_drain_guard(std::uint32_t, std::uint32_t still_ms) { return still_ms >
     process_exit(fatal_exit_code);
 }
 
-}  // namespace
-
-void fatal_error(std::string_view text) {
-    if (fatal.step != none) end_road_again();
-    fatal.step = reporting;
-    set_drain_guard(road_drain_guard);
-
-    std::string message = cut_text(text, message_capacity);
-    expand_macros(message);
+// The road with the message made: from here on it goes out as it stands.
+[[noreturn]] void take_fatal_road(const std::string& message) {
     std::string head = head_line();
     append_error_file(head, message);
 
     new_line();
     local_report(head + "\r\n");
-    log_message(message, true);
+    log_plain_message(message, true);
     // Without a console the message above reached only the caller and the
     // log: the host's log (standard error) gets it too.
     if (!console.enabled) local_report(" " + message + "\r\n");
@@ -94,6 +102,7 @@ void fatal_error(std::string_view text) {
     // The full screen is given back at the exit, and the report with it:
     // it is written again on the plain terminal.
     local_keep_after_close(head + "\r\n " + message + "\r\n");
+    if (!fatal.sysop_line.empty()) sysop_line(fatal.sysop_line);
     if (!call.local_connect) display_line("Fatal Error!  Returning to system...");
 
     fatal.step = port_closing;
@@ -101,13 +110,58 @@ void fatal_error(std::string_view text) {
     fatal.step = trace_closing;
     trace_file_close();
     fatal.step = pausing;
-    fatal_wait();
+    // Nobody can read a screen that is not there: without a console a host
+    // gets its node back at once.
+    if (console.enabled) fatal_wait();
     process_exit(fatal_exit_code);
 }
 
+// Whatever failed on the way, the road is taken once.
+void start_road() {
+    if (fatal.step != none) end_road_again();
+    fatal.step = reporting;
+    set_drain_guard(road_drain_guard);
+}
+
+}  // namespace
+
+// Appended piece by piece: "(" + a temporary sets off a false -Wrestrict
+// in GCC 12's optimised builds.
+std::string report_who() {
+    std::string who = "(";
+    who += node_shown();
+    who += ") @USER@ in ";
+    who += door.door_name;
+    who += ' ';
+    who += door.kit_version;
+    return who;
+}
+
+void error_file_entry(std::string_view message) {
+    append_error_file(head_line(), std::string(message));
+}
+
+void fatal_error(std::string_view text) {
+    start_road();
+    std::string message = cut_text(text, message_capacity);
+    expand_macros(message);
+    take_fatal_road(message);
+}
+
+void fatal_plain_error(std::string_view text) {
+    start_road();
+    take_fatal_road(caller_text(cut_text(text, message_capacity)));
+}
+
 void report_error(std::string_view message) {
-    file_layer.standard_output("\a\a\r\n");
+    // The beeps are the local screen's: a host's log gets none.
+    if (console.enabled) file_layer.standard_output("\a\a\r\n");
     fatal_error("Error: " + cut_text(message, report_capacity));
+}
+
+void report_plain_error(std::string_view message) {
+    if (console.enabled) file_layer.standard_output("\a\a\r\n");
+    fatal_plain_error("Error: " + cut_text(message, report_capacity));
 }
 
 void runtime_io_error(int code) {

@@ -63,7 +63,8 @@ void exit_handler() {
 }
 
 void fault_report_prepare() {
-    std::string head = " ($NODE$) @USER@ in " + door.door_name + " " + door.kit_version;
+    std::string head = " ";
+    head += report_who();
     expand_macros(head);
     std::size_t length = std::min(head.size(), handlers.fault_head.size());
     std::memcpy(handlers.fault_head.data(), head.data(), length);

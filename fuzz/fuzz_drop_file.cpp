@@ -8,13 +8,14 @@
 #include "fuzz/fuzz_support.h"
 
 namespace {
-constexpr const char* names[] = {"door32.sys", "DOOR.SYS", "PCBOARD.SYS", "call.txt"};
+constexpr const char* names[] = {"door32.sys", "DOOR.SYS", "PCBOARD.SYS", "call.txt", "DORINFO3.DEF", "CHAIN.TXT"};
+constexpr std::size_t name_count = sizeof(names) / sizeof(names[0]);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     fuzz_reset();
-    const char* name = names[data[0] % 4];
+    const char* name = names[(data[0] & 0x7F) % name_count];
     auto [drop, users] = fuzz_split(std::span<const std::uint8_t>(data + 1, size - 1), "\n--USERS.SYS--\n");
     std::vector<std::uint8_t> original(drop.begin(), drop.end());
     std::vector<std::uint8_t> users_bytes(users.begin(), users.end());

@@ -22,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Expected: the file as read, with the conference word at 142 set from
     // the USERS record (still all zeros here) as far as the file reaches it.
     std::vector<std::uint8_t> expected = original;
-    if (expected.size() > 65535) expected.resize(65535);
     const std::uint8_t conference[2] = {user_byte(user_field::last_conference), 0};
     for (std::size_t at = 142; at < 144 && at < expected.size(); ++at) expected[at] = conference[at - 142];
     if (fuzz_read_file("PCBOARD.SYS") != expected) fuzz_fail("PCBOARD.SYS not written back as read");

@@ -57,13 +57,19 @@ int main(int argc, char** argv) {
     seed("pcboard_sys", "short", local);
 
     // The drop files: the first byte picks the name (0 door32.sys, 1
-    // DOOR.SYS, 2 PCBOARD.SYS, 3 a name that says nothing).
+    // DOOR.SYS, 2 PCBOARD.SYS, 3 a name that says nothing, 4 DORINFO3.DEF,
+    // 5 CHAIN.TXT).
     seed("drop_file", "door32", join({{0}, text("2\r\n7\r\n38400\r\nSynchronet\r\n12\r\nAnn Smith\r\n"
                                                  "annie\r\n50\r\n45\r\n1\r\n3\r\n")}));
     std::string door_sys = "COM1:\r\n38400\r\n8\r\n4\r\n";
     for (int line = 5; line <= 52; ++line)
         door_sys += line == 10 ? "DAVE BROWN\r\n" : line == 19 ? "40\r\n" : line == 20 ? "GR\r\n" : "20\r\n";
     seed("drop_file", "door_sys", join({{1}, text(door_sys)}));
+    seed("drop_file", "dorinfo", join({{4}, text("Board\r\nPat\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\n"
+                                                 "Ann\r\nSmith\r\nLeeds\r\n1\r\n30\r\n55\r\n-1\r\n")}));
+    std::string chain = "12\nannie\nAnn Smith\n\n33\nF\n0\n01/02/27\n80\n25\n40\n0\n0\n1\n1\n2700.00\n";
+    chain += "C:\\WWIV\\GFILES\\\nC:\\WWIV\\DATA\\\nSYSOP.1\n\n38400\n1\nThe Board\nPat\n36000\n0\n0\n0\n0\n0\n8N1\n";
+    seed("drop_file", "chain_txt", join({{5}, text(chain)}));
     pcbsys_fixture drop_sys;
     drop_sys.length = 149;
     seed("drop_file", "pcboard_sys", join({{2}, pcbsys_bytes(drop_sys), text("\n--USERS.SYS--\n"),

@@ -21,7 +21,8 @@ fi
 
 targets="$*"
 [ -n "$targets" ] || targets="pcboard_dat pcboard_sys users expand_macros line_editor ansi
-  display_file xlat file_area score_file telnet_line drop_file caller_keys"
+  display_file xlat file_area score_file telnet_line drop_file caller_keys command_line door_settings
+  terminal_type"
 corpus="$build/corpus"
 artifacts="$build/artifacts"
 mkdir -p "$corpus" "$artifacts"

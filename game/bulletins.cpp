@@ -2,10 +2,12 @@
 
 #include <vector>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/game_screen.h"
 #include "game/game_text.h"
 #include "game/score_file.h"
+
+using namespace orvane;
 
 namespace {
 
@@ -61,12 +63,39 @@ std::string dotted_name(std::string_view name) {
 
 std::string score_text(std::int32_t score) { return number_text(static_cast<std::int16_t>(score)); }
 
+// A name in a bulletin that a BBS shows with its macros and colour codes put
+// in: after each '@' the name's own colour again, which changes nothing on
+// the screen and leaves no macro or @X code to be found. The plain bulletin
+// has no code to put there and keeps the name as it is.
+std::string bulletin_name(const bulletin_style& style, std::string_view name) {
+    std::string field = dotted_name(name);
+    if (style.name_colour.empty()) return field;
+    std::string kept;
+    for (char c : field) {
+        kept += c;
+        if (c == '@') kept.append(style.name_colour);
+    }
+    return kept;
+}
+
 std::string table_row(const bulletin_style& style, std::size_t left, std::size_t right) {
     const score_entry& a = game.score_table[left];
     const score_entry& b = game.score_table[right];
-    return "  " + std::string(style.name_colour) + dotted_name(a.name) + std::string(style.score_colour) +
-           padded_right(score_text(a.score), 20) + std::string(style.name_colour) + dotted_name(b.name) +
+    return "  " + std::string(style.name_colour) + bulletin_name(style, a.name) + std::string(style.score_colour) +
+           padded_right(score_text(a.score), 20) + std::string(style.name_colour) + bulletin_name(style, b.name) +
            std::string(style.score_colour) + score_text(b.score);
+}
+
+// The same row on the caller's screen: the names go out as they stand.
+void show_row(const bulletin_style& style, std::size_t left, std::size_t right) {
+    const score_entry& a = game.score_table[left];
+    const score_entry& b = game.score_table[right];
+    show_text("  " + std::string(style.name_colour));
+    show_plain(dotted_name(a.name));
+    show_text(std::string(style.score_colour) + padded_right(score_text(a.score), 20) +
+              std::string(style.name_colour));
+    show_plain(dotted_name(b.name));
+    show_line(std::string(style.score_colour) + score_text(b.score));
 }
 
 bool switched_off(std::string_view path) { return upper_text(path) == "NONE"; }
@@ -96,7 +125,7 @@ void show_bulletin(std::string_view path) {
     show_line("  @X0E" + header_text());
     next_line();
     show_line(" @X01" + rule());
-    for (std::size_t k = score_slots; k > score_slots / 2; --k) show_line(table_row(style, k, k - 10));
+    for (std::size_t k = score_slots; k > score_slots / 2; --k) show_row(style, k, k - 10);
     show_line(" @X01" + rule());
     wait_for_enter();
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/bulletins.h"
 #include "game/game_screen.h"
 #include "game/game_state.h"
@@ -12,6 +12,8 @@
 #include "game/score_file.h"
 #include "game/title_screen.h"
 #include "game/turns.h"
+
+using namespace orvane;
 
 namespace {
 
@@ -36,7 +38,7 @@ void halvoric_visit() {
 }
 
 void read_game_config() {
-    const std::vector<std::string> lines = read_text_lines(game_config_file(), config_line_capacity, 8);
+    const std::vector<std::string> lines = read_text_lines(door_config_file(), config_line_capacity, 8);
     for (std::size_t number = 1; number <= lines.size(); ++number) {
         if (number == 3) set_bbs_name(lines[number - 1]);
         if (number >= 6) set_bulletin_path(number - 6, lines[number - 1]);

@@ -1,6 +1,6 @@
 #include "game/game_screen.h"
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/game_state.h"
 
 void clear_game_screen() {

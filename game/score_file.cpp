@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/game_state.h"
+
+using namespace orvane;
 
 namespace {
 
@@ -88,7 +90,9 @@ void load_scores(std::string_view file_name) {
                 if (name.find_first_not_of(" \t") == std::string::npos) break;
                 damaged(reader, reader.line_number + 1);
             }
-            add_score(score_entry{name, score});
+            // A name another caller typed, kept by any earlier door: text only
+            // from here on, in the file and the bulletins alike.
+            add_score(score_entry{printable_text(name), score});
         }
     }
     put_filler(static_cast<std::size_t>(game.score_count) + 1);
@@ -122,6 +126,10 @@ void sort_range(int l, int r) {
     if (i < r) sort_range(i, r);
 }
 
+// What other callers see of the winner: the alias (the handle) where the
+// host gave one, else the name, in the 25 characters of a USERS name.
+std::string public_name() { return padded_right(caller_alias(), 25); }
+
 }  // namespace
 
 int lock_scores(std::string_view file_name) { return lock_shared_file(file_name, score_lock_timeout_ms); }
@@ -132,9 +140,9 @@ void record_score(std::string_view file_name, std::int16_t margin) {
     load_scores(file_name);
     if (game.score_count == static_cast<std::int16_t>(score_slots)) {
         sort_scores(static_cast<int>(score_slots));
-        if (margin > game.score_table[1].score) put_score(1, score_entry{caller_name(), margin});
+        if (margin > game.score_table[1].score) put_score(1, score_entry{public_name(), margin});
     } else {
-        add_score(score_entry{caller_name(), margin});
+        add_score(score_entry{public_name(), margin});
         put_filler(static_cast<std::size_t>(game.score_count) + 1);
     }
     sort_scores(game.score_count);

@@ -23,6 +23,10 @@ inline constexpr int dos_too_many_files = 4;
 inline constexpr int dos_access_denied = 5;
 inline constexpr int dos_invalid_handle = 6;
 inline constexpr int dos_general_failure = 31;
+// A FIFO or a socket where a file was named: never opened for reading or
+// writing, since a FIFO with nobody at its other end would hold the door in
+// open() or read() for good.
+inline constexpr int dos_not_a_file = 26;   // DOS's "unknown media type"
 
 // The Linux path a name stands for, found without regard to case; for a name
 // that does not exist, its existing directories found that way and the rest
@@ -32,6 +36,12 @@ files_path files_resolve(std::string_view name);
 
 // The DOS error code for an errno value.
 int files_dos_error(int errno_value);
+// The system's own error of the last call that failed (an errno value; 0
+// before any failure): what a report for the sysop gives as the reason,
+// where the DOS code says less ("ACCESS DENIED" for a directory).
+int files_last_errno();
+// The system's text for an errno value ("No such file or directory").
+std::string files_error_text(int errno_value);
 
 // mode 0 read, 1 write, 2 read and write; deny-none (other nodes may open
 // the same file at the same time). Returns the descriptor.
@@ -78,6 +88,7 @@ int files_rename(std::string_view from, std::string_view to, bool replace);
 struct file_info {
     bool exists = false;
     bool is_directory = false;
+    bool is_regular = false;        // a plain file: not a directory, FIFO, socket or device
     std::uint64_t size = 0;
 };
 file_info files_stat(std::string_view name);

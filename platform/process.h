@@ -23,6 +23,9 @@ void process_report(std::string_view text);
 // "telnet:N", a device path, "connect:HOST:PORT"; empty: none named), so
 // that process_report knows it from the start.
 void process_name_callers_line(std::string_view name);
+// Standard error is a terminal (as a rule the console's own, where what is
+// shown on the console is seen already), not a file or a pipe.
+bool process_stderr_is_terminal();
 
 // Bytes of memory the system could still give us (MemAvailable), capped to
 // 32 bits.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/byte_scan.h"
+#include "core/text_utils.h"
 #include "platform/clock.h"
 #include "platform/env.h"
 #include "platform/process.h"
@@ -65,13 +66,21 @@ void run_command(char letter) {
     int p2 = console.ansi_params[1];
     int x = where_x();
     int y = where_y();
+    // A home straight after a clear (the door's own clear screen is ESC [2J
+    // ESC [H) moves nothing: the clear left the cursor there, so the home
+    // places no cursor that the More prompt would follow.
+    const bool home_after_clear = console.cleared_to_home && x == 1 && y == 1;
+    console.cleared_to_home = letter == 'J';
     switch (letter) {
     case 'A': ansi_gotoxy(x, y - p1); break;
     case 'B': ansi_gotoxy(x, y + p1); break;
     case 'C': ansi_gotoxy(x + p1, y); break;
     case 'D': ansi_gotoxy(x - p1, y); break;
     case 'H':
-    case 'f': ansi_gotoxy(p2, p1); break;
+    case 'f':
+        if (home_after_clear && p1 == 1 && p2 == 1) break;
+        ansi_gotoxy(p2, p1);
+        break;
     case 'J': clear_window(); break;
     case 'K': local_clear_eol(); break;
     case 'm': set_colours(); break;
@@ -477,7 +486,7 @@ void local_line_end() {
 void local_report(std::string_view text) {
     local_write(text);
     if (console.enabled) console_flush();
-    else process_report(text);
+    else process_report(log_text(text));
 }
 
 void local_keep_after_close(std::string_view text) {

@@ -16,6 +16,7 @@ struct console_state {
     std::uint8_t saved_attr = 0x07; // save_attr / restore_attr
     bool cursor_placed = false;     // an ANSI sequence placed the cursor (the More prompt reads it)
     bool cursor_parked = false;     // park_cursor hid the cursor until the next write or move
+    bool cleared_to_home = false;   // the last sequence was ESC [J: the cursor was left at home
 
     // The ANSI interpreter.
     std::uint8_t foreground = 7;

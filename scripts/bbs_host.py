@@ -198,9 +198,11 @@ def write_drop_file(board, node, node_dir, record, handle):
                  1 if args.graphics == 'Y' else 0, node]
         target = os.path.join(node_dir, 'door32.sys')
     else:
+        # Page length 0: a host that has none to give (the caller's window
+        # rows then set it, as under a real host).
         fields = {1: 'COM1:', 2: 38400, 3: 8, 4: node, 5: 38400, 10: name, 11: city, 15: security,
                   18: args.minutes * 60, 19: args.minutes, 20: 'GR' if args.graphics == 'Y' else 'NG',
-                  21: 23, 22: 'N', 26: record, 35: 'THE SYSOP', 36: ''}
+                  21: 0, 22: 'N', 26: record, 35: 'THE SYSOP', 36: ''}
         lines = [fields.get(n, 'Y') for n in range(1, 53)]
         target = os.path.join(node_dir, 'DOOR.SYS')
     os.makedirs(path, exist_ok=True)

@@ -17,8 +17,9 @@
 #                   the sysop's features; the download checks
 #     5d program    the assembly: start-up order, reactions, settings handed down,
 #                   the start and the end of a call
-#   6 door          the game's one door into the toolkit
-#   7 game          the game
+#   6 door, include/orvane
+#                   the kit's public calls (<orvane/...>) and what carries them out
+#   7 game          the game, written against <orvane/...> alone
 #
 # Usage: scripts/check_layers.sh [--strict] [BUILD_DIR]
 # With --strict an upward include or a ring fails the run; without, it is
@@ -32,8 +33,8 @@ strict=0
 [ "${1:-}" = "--strict" ] && { strict=1; shift; }
 build=${1:-}
 
-# The level of a file or folder as a number that orders the sub-levels
-# (level times ten, plus the sub-level), then the level's name.
+# The level of a file as a number that orders the sub-levels (level times
+# ten, plus the sub-level), then the level's name.
 level_of() {
     case "$1" in
         platform/*) echo "0 0" ;;
@@ -45,9 +46,17 @@ level_of() {
         bbs/*) echo "51 5b" ;;
         sysop/* | fileareas/*) echo "52 5c" ;;
         program/*) echo "53 5d" ;;
-        door/*) echo "60 6" ;;
+        door/* | orvane/* | include/orvane/*) echo "60 6" ;;
         game/*) echo "70 7" ;;
         *) echo "" ;;
+    esac
+}
+
+# The folder a file stands in; <orvane/...> is include/orvane/.
+folder_of() {
+    case "$1" in
+        orvane/*) dirname "include/$1" ;;
+        *) dirname "$1" ;;
     esac
 }
 
@@ -67,18 +76,32 @@ findings=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 : >"$work/edges"
-files=$(git ls-files 'platform/*' 'core/*' 'comm/*' 'screen/*' 'display/*' 'input/*' \
-    'bbs/*' 'sysop/*' 'fileareas/*' 'fatal/*' 'program/*' 'door/*' 'game/*' | grep -E '\.(h|cpp)$' || true)
+files=$(git ls-files 'platform/*' 'core/*' 'comm/*' 'screen/*' 'display/*' 'input/*' 'bbs/*' 'sysop/*' \
+    'fileareas/*' 'fatal/*' 'program/*' 'door/*' 'include/orvane/*' 'game/*' | grep -E '\.(h|cpp)$' || true)
 for file in $files; do
     set -- $(level_of "$file")
     [ $# -eq 2 ] || continue
     own=$1 own_name=$2
-    includes=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+    includes=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]\([^">]*\)[">].*/\1/p' "$file")
     for included in $includes; do
         set -- $(level_of "$included")
-        [ $# -eq 2 ] || continue
-        theirs=$1 their_name=$2
-        echo "$(dirname "$file") $(dirname "$included")" >>"$work/edges"
+        theirs=${1:-} their_name=${2:-}
+        case "$file" in
+            include/orvane/*)
+                # A door author's include brings nothing of the kit's insides.
+                case "$included" in
+                    orvane/* | */*) ;;
+                    *) continue ;;
+                esac
+                if [ "$theirs" != 60 ] || [ "${included#orvane/}" = "$included" ]; then
+                    echo "public header: $file includes $included"
+                    upward=$((upward + 1))
+                fi
+                echo "$(folder_of "$file") $(folder_of "$included")" >>"$work/edges"
+                continue ;;
+        esac
+        [ -n "$theirs" ] || continue
+        echo "$(folder_of "$file") $(folder_of "$included")" >>"$work/edges"
         if [ "$theirs" -gt "$own" ]; then
             line="upward include: $file (level $own_name) includes $included (level $their_name)"
             if in_knot "$file" && in_knot "$included"; then
@@ -88,9 +111,9 @@ for file in $files; do
                 echo "$line"
                 upward=$((upward + 1))
             fi
-        elif [ "$own" -ge 70 ] && [ "$theirs" -lt 60 ]; then
-            # The game goes through its one door, never round it.
-            echo "past the door: $file includes $included (level $their_name)"
+        elif [ "$own" -ge 70 ] && { [ "$theirs" -lt 60 ] || [ "${included#door/}" != "$included" ]; }; then
+            # The game is written against the public calls alone.
+            echo "past the public calls: $file includes $included (level $their_name)"
             upward=$((upward + 1))
         fi
     done
@@ -123,21 +146,20 @@ rings=$(awk '
             print members "|" links
         }
     }' "$work/edges" | sort)
-ring_lines=$(printf '%s\n' "$rings" | sed '/^$/d' | while IFS='|' read -r members links; do
+for ring in $(printf '%s\n' "$rings" | sed '/^$/d' | tr ' ' '+'); do
+    members=$(echo "${ring%%|*}" | tr '+' '\n' | sort | tr '\n' ' ')
+    links=$(echo "${ring#*|}" | tr '+' ' ' | sed 's/->/ -> /g; s/(/ (/g')
     known=1
     for folder in $members; do in_knot "$folder/" || known=0; done
-    shown=$(echo "$members" | tr ' ' '\n' | sort | tr '\n' ' ')
     if [ "$known" -eq 1 ]; then
-        echo "finding: ring of ${shown% }:$(echo "$links" | sed 's/->/ -> /g; s/(/ (/g')"
+        echo "finding: ring of ${members% }:$links"
+        findings=$((findings + 1))
     else
-        echo "ring of ${shown% }:$(echo "$links" | sed 's/->/ -> /g; s/(/ (/g')"
+        echo "ring of ${members% }:$links"
+        upward=$((upward + 1))
     fi
-done)
-if [ -n "$ring_lines" ]; then
-    printf '%s\n' "$ring_lines"
-    upward=$((upward + $(printf '%s\n' "$ring_lines" | grep -vc '^finding:' || true)))
-    findings=$((findings + $(printf '%s\n' "$ring_lines" | grep -c '^finding:' || true)))
-fi
+done
+
 # The libraries, lowest level first.
 if [ -n "$build" ]; then
     export LC_ALL=C

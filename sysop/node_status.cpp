@@ -63,9 +63,10 @@ void list_node(const node_record& record) {
     set_message_text(2, field(record, node_field));
     display_text("$RED$ $2$    ");
     display_text("$GREEN$" + pad_right(status_text(record[status_field.offset]), 21));
-    set_message_text(3, trimmed(record, name_field));
+    // Another node's caller as the file holds them: a caller's text only.
+    set_message_text(3, caller_text(trimmed(record, name_field)));
     display_text("   $CYAN$$3$");
-    std::string city = trimmed(record, city_field);
+    std::string city = caller_text(trimmed(record, city_field));
     if (!city.empty() && city[0] != ' ') plain_text(" - " + city);
     clear_to_eol();
     new_line();
@@ -82,7 +83,7 @@ bool poll_due() {
 }
 
 void show_chat_request(const block_file& file, const node_record& record) {
-    set_message_text(3, trimmed(record, name_field));
+    set_message_text(3, caller_text(trimmed(record, name_field)));
     erase_line(0);
     set_message_word(5, block_position(file));   // the paging node
     display_text("$RED$($3$) on node ($5W$) wants to CHAT with you!");

@@ -5,6 +5,8 @@
 
 files_path files_resolve(std::string_view name) { return posix_files::resolve(name); }
 int files_dos_error(int errno_value) { return posix_files::dos_error_for(errno_value); }
+int files_last_errno() { return posix_files::last_errno(); }
+std::string files_error_text(int errno_value) { return posix_files::error_text(errno_value); }
 int files_open(std::string_view name, int mode) { return posix_files::open_file(name, mode); }
 int files_open_append(std::string_view name, bool create) { return posix_files::open_append(name, create); }
 std::int32_t files_append_write(int fd, const void* buffer, std::uint32_t count) {

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,20 @@
 
 namespace posix_files {
 
+namespace {
+int failed_errno = 0;   // the errno of the last failure, for the sysop's reports
+}
+
+int last_errno() { return failed_errno; }
+
+std::string error_text(int e) {
+    char buffer[256];
+    // The GNU strerror_r: the text may be its own, not the buffer.
+    return strerror_r(e, buffer, sizeof buffer);
+}
+
 int dos_error_for(int e) {
+    failed_errno = e;
     switch (e) {
     case ENOENT: return dos_file_not_found;
     case ENOTDIR: case ENAMETOOLONG: case ELOOP: return dos_path_not_found;
@@ -188,36 +202,59 @@ static std::string directory_of(const std::string& path) {
 
 // ENOENT means a missing file when the directory is there, else a missing path.
 static int open_error(const std::string& path, int e) {
+    failed_errno = e;
     if (e != ENOENT) return dos_error_for(e);
     std::string directory = directory_of(path);
     return is_directory(directory) ? dos_file_not_found : dos_path_not_found;
 }
 
+// Every open is made with O_NONBLOCK, so a FIFO with nobody at its other
+// end cannot hold the door in open(); what it opened is then looked at.
+// A file or a device goes on blocking as usual.
+static int settle_opened(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        failed_errno = errno;
+        int error = dos_error_for(errno);
+        close(fd);
+        return -error;
+    }
+    if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        close(fd);
+        // A directory has the system's own words; a FIFO or a socket is the
+        // door's refusal, with no system error behind it.
+        failed_errno = S_ISDIR(info.st_mode) ? EISDIR : 0;
+        // DOS will not open a directory as a file.
+        return S_ISDIR(info.st_mode) ? -dos_access_denied : -dos_not_a_file;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 int open_file(std::string_view name, int mode) {
     files_path where = resolve(name);
+    if (where.error != 0 || where.path.empty()) failed_errno = ENOENT;   // an unmapped drive, an empty name
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return -dos_file_not_found;
     int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
     if (mode < 0 || mode > 2) return -1;
     int fd;
-    do fd = open(where.path.c_str(), flags | O_CLOEXEC);
+    do fd = open(where.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return -open_error(where.path, errno);
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        return -dos_access_denied;    // DOS will not open a directory as a file
-    }
-    return fd;
+    return settle_opened(fd);
 }
 
 int open_append(std::string_view name, bool create) {
     files_path where = resolve(name);
+    if (where.error != 0 || where.path.empty()) failed_errno = ENOENT;
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return create ? -dos_path_not_found : -dos_file_not_found;
     // Read access too, where the file allows it: appending over an end mark
     // looks at the last byte first.
     int flags = O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0);
+    flags |= O_NONBLOCK;
     int fd;
     do fd = open(where.path.c_str(), flags | O_RDWR, 0666);
     while (fd < 0 && errno == EINTR);
@@ -226,7 +263,7 @@ int open_append(std::string_view name, bool create) {
         while (fd < 0 && errno == EINTR);
     }
     if (fd < 0) return -open_error(where.path, errno);
-    return fd;
+    return settle_opened(fd);
 }
 
 int change_dir(std::string_view name) {
@@ -238,6 +275,7 @@ int change_dir(std::string_view name) {
 
 int create_file(std::string_view name) {
     files_path where = resolve(name);
+    if (where.error != 0 || where.path.empty()) failed_errno = ENOENT;
     if (where.error != 0) return -where.error;
     if (where.path.empty()) return -dos_path_not_found;
     int fd;
@@ -439,6 +477,7 @@ file_info stat_file(std::string_view name) {
     if (stat(where.path.c_str(), &info) != 0) return result;
     result.exists = true;
     result.is_directory = S_ISDIR(info.st_mode);
+    result.is_regular = S_ISREG(info.st_mode);
     result.size = static_cast<std::uint64_t>(info.st_size);
     return result;
 }

@@ -13,7 +13,10 @@
 
 namespace posix_files {
 
+// Also keeps e as the last failure's errno.
 int dos_error_for(int e);
+int last_errno();
+std::string error_text(int e);
 // A DOS or Linux name to the Linux path of the file, looked up without regard to case.
 files_path resolve(std::string_view name);
 std::string current_dir();

@@ -106,6 +106,8 @@ void process_report(std::string_view text) {
 
 void process_name_callers_line(std::string_view name) { named_line = std::string(name); }
 
+bool process_stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
 void process_exit(int code) {
     std::fflush(nullptr);
     std::exit(code);

@@ -11,11 +11,14 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <vector>
+#include "platform/clock.h"
 #include "platform/linux/telnet_line.h"
 
 namespace {
@@ -114,6 +117,45 @@ void close_on_exec(int fd) {
     if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
 }
 
+// What an inherited descriptor is when it cannot be the caller's line;
+// empty when it can: a connected stream socket or a terminal, and on stdio
+// a pipe too. Anything else (a file, a directory, a listening socket) would
+// look like a caller who hung up at once, or take the door's bytes.
+std::string unfit_line(int fd, bool pipe_allowed) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return {};   // not open: the adoption says so
+    if (S_ISDIR(info.st_mode)) return "a directory";
+    if (S_ISREG(info.st_mode)) return "a regular file";
+    if (S_ISFIFO(info.st_mode)) return pipe_allowed ? std::string() : "a pipe";
+    if (S_ISCHR(info.st_mode)) return isatty(fd) ? std::string() : "a device that is not a terminal";
+    if (S_ISSOCK(info.st_mode)) {
+        int type = 0, listening = 0;
+        socklen_t size = sizeof type;
+        getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size);
+        if (type != SOCK_STREAM) return type == SOCK_DGRAM ? "a datagram socket" : "a socket that is not a stream";
+        size = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening) return "a listening socket";
+        sockaddr_storage peer{};
+        socklen_t peer_size = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_size) != 0) return "an unconnected socket";
+        return {};
+    }
+    // An eventfd, a signalfd and the like: what the kernel calls it.
+    std::array<char, 128> target{};
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t length = readlink(link.c_str(), target.data(), target.size() - 1);
+    return length > 0 ? std::string(target.data(), static_cast<std::size_t>(length)) : "not a socket or a terminal";
+}
+
+// False, with the reason, when the descriptor cannot be the caller's line.
+bool fit_for_line(int fd, bool pipe_allowed, std::string_view name) {
+    std::string unfit = unfit_line(fd, pipe_allowed);
+    if (unfit.empty()) return true;
+    line.error = std::string(name) + " is " + unfit + ", not a connection" +
+                 (pipe_allowed ? " (a socket, a terminal or a pipe)" : " (a connected socket or a terminal)");
+    return false;
+}
+
 bool parse_fd(std::string_view text, int& fd) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fd);
     return error == std::errc{} && end == text.data() + text.size() && fd >= 0;
@@ -125,6 +167,32 @@ bool fail(std::string text) {
 }
 
 bool fail_errno(const char* what) { return fail(std::string(what) + ": " + std::strerror(errno)); }
+
+// How long --connect tries the port the host listens on. A host that asked
+// the door to connect is there at once; a listener that does not answer in
+// this long (its backlog full, its machine gone) will not, and the node is
+// not held for it.
+constexpr std::uint32_t connect_limit_ms = 5000;
+
+// One connection attempt, given up at deadline_ms (clock_ms). A signal from
+// the host ends it too. 0, or the errno that ended it (ETIMEDOUT, EINTR).
+int connect_by(int fd, const sockaddr* address, socklen_t size, std::uint32_t deadline_ms) {
+    if (connect(fd, address, size) == 0) return 0;
+    if (errno != EINPROGRESS) return errno;
+    for (;;) {
+        auto left = static_cast<std::int32_t>(deadline_ms - clock_ms());
+        if (left <= 0) return ETIMEDOUT;
+        // Short steps, so the limit is kept on the door's clock.
+        pollfd waiting{fd, POLLOUT, 0};
+        int ready = poll(&waiting, 1, std::min<std::int32_t>(left, 100));
+        if (ready < 0) return errno;
+        if (ready == 0) continue;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+        return error;
+    }
+}
 
 // "HOST:PORT": a TCP connection to the port the host listens on for us.
 int connect_to(std::string_view target) {
@@ -144,23 +212,28 @@ int connect_to(std::string_view target) {
         fail(std::string("cannot find ") + host + ": " + gai_strerror(error));
         return -1;
     }
+    const std::uint32_t deadline_ms = clock_ms() + connect_limit_ms;
     int fd = -1;
     int last_errno = 0;
-    for (addrinfo* at = found; at && fd < 0; at = at->ai_next) {
-        fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
+    for (addrinfo* at = found; at && fd < 0 && last_errno != ETIMEDOUT && last_errno != EINTR; at = at->ai_next) {
+        fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, at->ai_protocol);
         if (fd < 0) continue;
-        if (connect(fd, at->ai_addr, at->ai_addrlen) != 0) {
-            last_errno = errno;
+        if ((last_errno = connect_by(fd, at->ai_addr, at->ai_addrlen, deadline_ms)) != 0) {
             close(fd);
             fd = -1;
         }
     }
     freeaddrinfo(found);
-    if (fd < 0) {
+    if (fd >= 0) return fd;
+    if (last_errno == ETIMEDOUT)
+        fail("cannot connect: no answer in " + std::to_string(connect_limit_ms / 1000) + " seconds");
+    else if (last_errno == EINTR)
+        fail("cannot connect: given up at a signal from the host");
+    else {
         errno = last_errno;
         fail_errno("cannot connect");
     }
-    return fd;
+    return -1;
 }
 
 // Transient conditions: the line takes or has nothing now.
@@ -219,9 +292,12 @@ bool serial_line_open(std::string_view name) {
     bool opened = false;
     int fd = -1;
     if (name == "stdio") {
+        if (!fit_for_line(STDIN_FILENO, true, "standard input") || !fit_for_line(STDOUT_FILENO, true, "standard output"))
+            return false;
         opened = adopt(STDIN_FILENO, STDOUT_FILENO, kind_of(STDIN_FILENO));
     } else if (name.starts_with("fd:")) {
         if (!parse_fd(name.substr(3), fd)) return fail("not a descriptor number");
+        if (!fit_for_line(fd, false, "descriptor " + std::to_string(fd))) return false;
         opened = adopt(fd, fd, kind_of(fd));
         if (opened) close_on_exec(fd);
     } else if (name.starts_with("connect:")) {
@@ -231,6 +307,7 @@ bool serial_line_open(std::string_view name) {
         opened = adopt(fd, fd, serial_line_kind::socket);
     } else if (name.starts_with("telnet:")) {
         if (!parse_fd(name.substr(7), fd)) return fail("not a descriptor number");
+        if (!fit_for_line(fd, false, "descriptor " + std::to_string(fd))) return false;
         opened = adopt(fd, fd, serial_line_kind::telnet);
         if (opened) {
             close_on_exec(fd);

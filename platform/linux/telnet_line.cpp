@@ -5,6 +5,13 @@
 
 namespace {
 
+// Where the raw stream stands, as far as subnegotiations go.
+enum class sub_state : std::uint8_t { data, iac, option, sub, sub_iac };
+
+// A terminal type or a window size is a few bytes; the door asks for
+// nothing longer.
+constexpr std::size_t subnegotiation_limit = 4096;
+
 struct telnet_line_state {
     telnet_t* session = nullptr;
     std::vector<std::uint8_t>* out = nullptr;
@@ -19,6 +26,14 @@ struct telnet_line_state {
     std::string terminal_type;      // the first name the client gave
     std::uint16_t window_columns = 0;   // NAWS, the latest the client sent
     std::uint16_t window_rows = 0;
+    // Subnegotiations are held here until their IAC SE and handed to
+    // libtelnet whole, or dropped whole when over-long: libtelnet gives up
+    // on one past its 16 KiB buffer and reads the rest of it as data, which
+    // would be the caller's keys.
+    sub_state sub = sub_state::data;
+    std::vector<std::uint8_t> sub_held;  // IAC SB ... so far
+    bool sub_too_long = false;
+    std::vector<std::uint8_t> passed;    // what goes on to libtelnet from one read
 };
 telnet_line_state telnet_line;
 
@@ -124,6 +139,67 @@ void look_for_refusal(std::span<const std::uint8_t> raw) {
     }
 }
 
+void hold_sub_byte(std::uint8_t byte) {
+    if (telnet_line.sub_too_long) return;
+    if (telnet_line.sub_held.size() >= subnegotiation_limit) {
+        telnet_line.sub_too_long = true;
+        telnet_line.sub_held.clear();
+        return;
+    }
+    telnet_line.sub_held.push_back(byte);
+}
+
+// The subnegotiation ended (IAC SE, or IAC and a command, which ends it for
+// libtelnet too): libtelnet gets all of it, or none when it was over-long.
+void end_sub() {
+    if (!telnet_line.sub_too_long)
+        telnet_line.passed.insert(telnet_line.passed.end(), telnet_line.sub_held.begin(), telnet_line.sub_held.end());
+    telnet_line.sub_held.clear();
+    telnet_line.sub_too_long = false;
+}
+
+// The raw bytes with every subnegotiation held back until it is complete:
+// into telnet_line.passed.
+void pass_whole_subnegotiations(std::span<const std::uint8_t> raw) {
+    std::vector<std::uint8_t>& passed = telnet_line.passed;
+    passed.clear();
+    for (std::uint8_t byte : raw) {
+        switch (telnet_line.sub) {
+        case sub_state::data:
+            if (byte == TELNET_IAC) telnet_line.sub = sub_state::iac;
+            else passed.push_back(byte);
+            break;
+        case sub_state::iac:
+            if (byte == TELNET_SB) {
+                telnet_line.sub_held = {TELNET_IAC, TELNET_SB};
+                telnet_line.sub = sub_state::sub;
+                break;
+            }
+            passed.push_back(TELNET_IAC);
+            passed.push_back(byte);
+            telnet_line.sub = byte >= TELNET_WILL && byte <= TELNET_DONT ? sub_state::option : sub_state::data;
+            break;
+        case sub_state::option:   // WILL, WONT, DO or DONT's option byte, whatever its value
+            passed.push_back(byte);
+            telnet_line.sub = sub_state::data;
+            break;
+        case sub_state::sub:
+            hold_sub_byte(byte);
+            if (byte == TELNET_IAC) telnet_line.sub = sub_state::sub_iac;
+            break;
+        case sub_state::sub_iac:
+            hold_sub_byte(byte);
+            if (byte == TELNET_IAC) {
+                telnet_line.sub = sub_state::sub;   // an escaped 255 inside it
+            } else {
+                end_sub();
+                telnet_line.sub = sub_state::data;
+            }
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 void telnet_line_start(std::vector<std::uint8_t>* out) {
@@ -154,7 +230,9 @@ std::size_t telnet_line_decode(std::span<const std::uint8_t> raw, std::uint8_t* 
     telnet_line.data_room = raw.size();
     telnet_line.data_count = 0;
     if (telnet_line.type_awaited) look_for_refusal(raw);
-    telnet_recv(telnet_line.session, reinterpret_cast<const char*>(raw.data()), raw.size());
+    pass_whole_subnegotiations(raw);
+    const std::vector<std::uint8_t>& passed = telnet_line.passed;
+    if (!passed.empty()) telnet_recv(telnet_line.session, reinterpret_cast<const char*>(passed.data()), passed.size());
     telnet_line.data = nullptr;
     telnet_line.data_room = 0;
     return telnet_line.data_count;

@@ -63,6 +63,12 @@ TEST(command_line_test, a_wrong_command_line_names_its_mistake) {
         {{"-H", "-3", "A.CNF", "/bbs"}, "-H -3: not a descriptor number"},
         {{"A.CNF", "/bbs", "-H"}, "-H needs a value"},
         {{"-D", "d.sys", "-H", "5", "--stdio"}, "give only one of -H, --connect and --stdio (-H 5, --stdio)"},
+        // A repeated option is refused, whatever its form: the second value never wins silently.
+        {{"-D", "a.sys", "--dropfile=b.sys"}, "--dropfile is given twice: give each option once"},
+        {{"-D", "d.sys", "-N", "2", "--node", "3"}, "--node is given twice: give each option once"},
+        {{"-D", "d.sys", "--charset", "bogus", "--charset", "utf8"}, "--charset is given twice: give each option once"},
+        {{"-D", "d.sys", "-H", "5", "--telnet", "--telnet"}, "--telnet is given twice: give each option once"},
+        {{"-D", "d.sys", "-H", "5", "--handle=6"}, "give only one of -H, --connect and --stdio (-H 5, --handle 6)"},
         {{"-D", "d.sys", "--stdio", "--telnet"}, "--telnet goes with -H (the descriptor that speaks telnet)"},
         {{"A.CNF", "/bbs", "--telnet"}, "--telnet goes with -H (the descriptor that speaks telnet)"},
         {{"-D", "d.sys", "-N", "0"}, "-N 0: a node is 1 to 999"},

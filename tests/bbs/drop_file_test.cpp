@@ -1,6 +1,10 @@
 // Starts from the drop files of today's BBS hosts, each built line by line
 // or byte by byte from its published layout.
+#include <sys/stat.h>
+
 #include <filesystem>
+
+#include <orvane/door.h>
 
 #include "bbs/drop_file.h"
 #include "bbs/pcboard_sys.h"
@@ -13,6 +17,8 @@
 #include "core/call.h"
 #include "input/key_input.h"
 #include "display/colour_codes.h"
+#include "display/more_prompt.h"
+#include "display/output.h"
 #include "game/bulletins.h"
 #include "tests/bbs/bbs_fixture.h"
 #include "tests/fakes/fake_serial.h"
@@ -69,6 +75,16 @@ std::vector<std::uint8_t> users_sys(const std::string& name, const std::string& 
     return bytes;
 }
 
+// CHAIN.TXT as WWIV lays it out (31 lines), with the real name and the
+// seconds left set, and the speed of line 21.
+std::string chain_txt(const std::string& real_name, const std::string& seconds, const std::string& speed = "38400",
+                      const char* end = "\n") {
+    return joined({"12", "annie", real_name, "", "33", "F", "0", "01/02/27", "80", "25", "40", "0", "0", "1", "1",
+                   seconds, "C:\\WWIV\\GFILES\\", "C:\\WWIV\\DATA\\", "SYSOP.1", "", speed, "1", "The Board",
+                   "Pat Sysop", "36000", "0", "0", "0", "0", "0", "8N1"},
+                  end);
+}
+
 struct drop_file_test : bbs_test {
     void SetUp() override {
         bbs_test::SetUp();
@@ -95,19 +111,23 @@ TEST_F(drop_file_test, door32_sys_from_each_writer) {
         std::vector<std::string> lines;
         std::vector<std::string> options;
         const char* name;
+        const char* public_name;   // the top scores' and bulletins' name (the alias)
         const char* opened;
         bool ansi;
         int minutes, security, node;
     } cases[] = {
-        // Synchronet on a socket, CR LF lines: the handle of line 2.
+        // Synchronet on a socket, CR LF lines: the handle of line 2; the alias is the public name.
         {"\r\n", {"2", "7", "38400", "Synchronet 3.19b", "12", "Ann Smith", "annie", "50", "45", "1", "3"}, {},
-         "Ann Smith", "fd:7", true, 45, 50, 3},
+         "Ann Smith", "annie", "fd:7", true, 45, 50, 3},
         // Mystic on Linux, LF lines, the caller on stdio, an alias only.
         {"\n", {"2", "0", "0", "Mystic BBS 1.12", "3", "", "BOB THE BUILDER", "20", "1440", "0", "2"}, {"--stdio"},
-         "BOB THE BUILDER", "stdio", false, 1440, 20, 2},
+         "BOB THE BUILDER", "BOB THE BUILDER", "stdio", false, 1440, 20, 2},
         // A telnet socket the host does not decode; -N wins over line 11; Avatar is ANSI here.
         {"\r\n", {"2", "9", "115200", "ENiGMA", "1", "Carol White", "", "255", "30", "2", "1"},
-         {"--telnet", "-N", "14"}, "Carol White", "telnet:9", true, 30, 255, 14},
+         {"--telnet", "-N", "14"}, "Carol White", "Carol White", "telnet:9", true, 30, 255, 14},
+        // Synchronet's standard I/O: comm type 0 and handle -1, the line named by --stdio.
+        {"\r\n", {"0", "-1", "0", "Synchronet 3.22a", "4", "Dan Grey", "dgrey", "60", "50", "1", "2"}, {"--stdio"},
+         "Dan Grey", "dgrey", "stdio", true, 50, 60, 2},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -118,6 +138,7 @@ TEST_F(drop_file_test, door32_sys_from_each_writer) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(door.user_name, c.name);
         EXPECT_EQ(score_name(), padded(c.name));
+        EXPECT_EQ(orvane::caller_alias(), c.public_name);
         EXPECT_EQ(fake_serial_open_name(), c.opened);
         EXPECT_FALSE(call.local_connect);
         EXPECT_EQ(colour.ansi_enabled, c.ansi);
@@ -193,6 +214,7 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
         sys.minutes_left = static_cast<std::int16_t>(c.minutes_left.value_or(0x2020));
         sys.node = c.node;
         sys.tail = c.tail;
+        sys.conference = 0x0203;   // the host's own word at 142: no USERS record of ours stands behind it
         auto original = pcbsys_bytes(sys);
         write_file_bytes(dir / "pcboard.sys", original);
         if (*c.beside) write_file_bytes(dir / c.beside, users_sys("ANN SMITH", "SPRINGFIELD", 40, 22, true, "ANNIE"));
@@ -206,17 +228,19 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
         EXPECT_EQ(minutes_left(), c.minutes);
         EXPECT_EQ(door.user_name, "ANN SMITH");
         EXPECT_EQ(score_name(), padded("ANN SMITH"));
+        EXPECT_EQ(orvane::caller_alias(), *c.beside ? "ANNIE" : "ANN SMITH");   // USERS.SYS's alias is public
         EXPECT_EQ(pcbdat.node_text, std::to_string(c.node_number));
         EXPECT_EQ(fake_serial_open_name(), "fd:6");
         EXPECT_EQ(door.security_level, *c.beside ? 40 : 10);
         EXPECT_EQ(user_text(user_field::city), *c.beside ? "SPRINGFIELD" : "");
-        // The caller goes back: PCBOARD.SYS as read, the minutes left and the
-        // conference word the only bytes the door writes; no USERS file made.
+        // The caller goes back: PCBOARD.SYS as read, the minutes left the
+        // only bytes the door writes (the conference word at 142 is the USERS
+        // record's, and there is none); no USERS file made.
         EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);
         auto back = file_bytes(dir / "pcboard.sys");
         ASSERT_EQ(back.size(), c.length);
         for (std::size_t i = 0; i < c.length; ++i)
-            if (i != 109 && i != 110 && i != 142 && i != 143) {
+            if (i != 109 && i != 110) {
                 EXPECT_EQ(back[i], original[i]) << i;
             }
         EXPECT_EQ(field_i16(back, 109), c.minutes);
@@ -299,7 +323,14 @@ TEST_F(drop_file_test, a_bad_hand_over_is_reported_and_touches_nothing) {
         {"door32.sys", door32("45", "1"), {}, true, "Can't open the caller's line DOOR32.SYS handle 7: descriptor not open"},
         {"door32.sys", joined({"3", "7", "0", "X", "1", "A", "", "5", "5", "1", "1"}, "\n"), {}, false,
          "comm type 3 is not 0, 1 or 2"},
-        {"notes.txt", "hello\r\n", {}, false, "is not a DOOR32.SYS, DOOR.SYS or PCBOARD.SYS"},
+        {"notes.txt", "hello\r\n", {}, false, "is not a DOOR32.SYS, DOOR.SYS, PCBOARD.SYS, DORINFO1.DEF or CHAIN.TXT"},
+        {"DORINFO1.DEF", joined({"B", "S", "O", "LPT1", "38400", "0", "A", "B", "C", "1", "10", "30", "-1"}, "\r\n"),
+         {}, false, "DORINFO line 4 is not a COM port: LPT1"},
+        {"DORINFO3.DEF", "Board\r\nSys\r\nOp\r\n", {}, false, "DORINFO has 3 lines, not the 12 or more it needs"},
+        {"CHAIN.TXT", joined(std::vector<std::string>(15, "1"), "\n"), {}, false,
+         "CHAIN.TXT has 15 lines, not the 16 or more it needs"},
+        {"chain.txt", chain_txt("Ann", "a lot"), {}, false, "CHAIN.TXT line 16 (seconds left) is not a number: a lot"},
+        {"chain.txt", chain_txt("Ann", "59"), {}, false, "0 minutes left is not 1 to 1440"},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -326,6 +357,58 @@ TEST_F(drop_file_test, a_bad_hand_over_is_reported_and_touches_nothing) {
               std::string::npos);
 }
 
+// A FIFO with nobody writing into it would hold the start in open() for
+// good: as the drop file, or as USERS.SYS beside another host's PCBOARD.SYS,
+// it ends the start at once.
+TEST_F(drop_file_test, a_fifo_in_place_of_a_drop_file_or_the_file_beside_it_ends_the_start) {
+    ASSERT_EQ(mkfifo((dir / "door32.sys").c_str(), 0600), 0);
+    std::string report = fatal_report([&] { start({"-D", (dir / "door32.sys").string()}); });
+    EXPECT_NE(report.find("Can't read the drop file " + (dir / "door32.sys").string() + ": not a regular file"),
+              std::string::npos) << report;
+    SetUp();
+    sys.node = '5';
+    write_file_bytes(dir / "pcboard.sys", pcbsys_bytes(sys));
+    ASSERT_EQ(mkfifo((dir / "USERS.SYS").c_str(), 0600), 0);
+    report = fatal_report([&] { start({"-D", (dir / "pcboard.sys").string(), "-H", "6"}); });
+    EXPECT_NE(report.find("Can't read " + (dir / "USERS.SYS").string() + ": not a regular file"), std::string::npos)
+        << report;
+}
+
+// Lines of any length, read to the end of the file; a UTF-8 byte-order mark
+// before the first line is no part of it.
+TEST_F(drop_file_test, a_drop_file_is_read_whole_whatever_its_lines_and_a_byte_order_mark) {
+    const std::string long_line(100000, 'B');
+    const std::string bom = "\xEF\xBB\xBF";
+    struct {
+        const char* what;
+        std::string text;
+        const char* name;
+        int minutes;
+    } cases[] = {
+        {"a byte-order mark", bom + joined({"2", "7", "0", "Host", "1", "Ann Smith", "", "50", "45", "1", "3"}, "\r\n"),
+         "Ann Smith", 45},
+        {"a BBS name of 100,000 characters",
+         joined({"2", "7", "0", long_line, "1", "Bob Jones", "", "50", "44", "1", "3"}, "\r\n"), "Bob Jones", 44},
+        {"a caller's name of 100,000 characters",
+         joined({"2", "7", "0", "Host", "1", long_line, "", "50", "43", "1", "3"}, "\n"), "BBBBBBBBBBBBBBBBBBBBBBBBB", 43},
+        {"DOOR.SYS with a byte-order mark and a long line 3",
+         bom + joined(door_sys_lines(52, {{1, "COM1:"}, {3, long_line}, {4, "3"}, {10, "Carol White"}, {15, "30"},
+                                          {18, "2520"}, {19, "42"}, {20, "GR"}, {21, "24"}}),
+                      "\r\n"),
+         "Carol White", 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const char* file = std::string_view(c.what).starts_with("DOOR.SYS") ? "door.sys" : "door32.sys";
+        write_file_bytes(dir / file, bytes_of(c.text));
+        start({"-D", (dir / file).string(), "-H", "6"});
+        EXPECT_EQ(door.user_name, c.name);
+        EXPECT_EQ(minutes_left(), c.minutes);
+        EXPECT_EQ(pcbdat.node_text, "3");
+    }
+}
+
 TEST_F(drop_file_test, the_minutes_the_host_gave_count_down_to_the_warnings_and_the_end) {
     write_file_bytes(dir / "door32.sys",
                      bytes_of(joined({"2", "7", "0", "Host", "1", "Ann Smith", "", "50", "6", "1", "1"}, "\n")));
@@ -346,11 +429,11 @@ TEST_F(drop_file_test, the_minutes_the_host_gave_count_down_to_the_warnings_and_
     EXPECT_NE(fake_serial_sent().find("Time Limit Exceeded!"), std::string::npos);
 }
 
-TEST_F(drop_file_test, a_winner_without_a_users_record_goes_into_the_top_scores_by_the_drop_files_name) {
+TEST_F(drop_file_test, a_winner_without_a_users_record_goes_into_the_top_scores_by_the_public_name) {
     struct {
         std::string real, alias, want;
     } cases[] = {
-        {"Ann Smith", "annie", "Ann Smith"},
+        {"Ann Smith", "annie", "annie"},
         {"", "BOB THE BUILDER", "BOB THE BUILDER"},
         {"Bartholomew Fitzgerald-Worthington", "", "Bartholomew Fitzgerald-Wo"},   // 25 characters
     };
@@ -362,6 +445,108 @@ TEST_F(drop_file_test, a_winner_without_a_users_record_goes_into_the_top_scores_
         record_win(42);
         EXPECT_EQ(file_text(dir / "HALVORIC.SCO"), padded(c.want) + "\r\n42\r\n");
     }
+}
+
+// DORINFOn.DEF and CHAIN.TXT as Mystic, ENiGMA and WWIV write them: the
+// caller goes into the same records the other drop files fill.
+TEST_F(drop_file_test, dorinfo_def_and_chain_txt_from_each_writer) {
+    struct {
+        const char* file;
+        std::string content;
+        std::vector<std::string> options;
+        const char* name;          // the caller log's
+        const char* public_name;   // the top scores'
+        const char* city;
+        bool local, ansi;
+        int minutes, security, node, page_length;
+    } cases[] = {
+        // Mystic: LF lines, the speed with its settings, the handle split in two.
+        {"DORINFO1.DEF",
+         joined({"Mystic Test", "Pat", "Sysop", "COM1", "38400 BAUD,N,8,1", "0", "Ann", "Smith", "Leeds", "1", "30", "55",
+                 "-1"}, "\n"),
+         {"--stdio"}, "Ann Smith", "Ann Smith", "Leeds", false, true, 55, 30, 1, 0},
+        // ENiGMA on node 12: its handle's one word on both name lines, 546 minutes, CR LF.
+        {"DORINFOb.def",
+         joined({"Enigma Board", "sysop", "sysop", "COM1", "57600", "0", "annie", "annie", "", "1", "20", "546", "-1"},
+                "\r\n"),
+         {"-H", "5"}, "annie", "annie", "", false, true, 546, 20, 12, 0},
+        // A caller at the console, plain text, node 10.
+        {"DORINFO0.DEF", joined({"B", "S", "O", "0", "0", "0", "EVE", "GREEN", "YORK", "0", "10", "30", "0"}, "\r\n"),
+         {}, "EVE GREEN", "EVE GREEN", "YORK", true, false, 30, 10, 10, 0},
+        // WWIV: the handle is public, the real name the sysop's; seconds with a fraction; 25 rows.
+        {"CHAIN.TXT", chain_txt("Ann Smith", "2700.00", "38400", "\r\n"), {"--stdio"}, "Ann Smith", "annie", "",
+         false, true, 45, 40, 1, 24},
+        // Mystic at the console: "KB" for the speed; -N gives the node.
+        {"chain.txt", chain_txt("Ann Smith", "1200", "KB"), {"-N", "4"}, "Ann Smith", "annie", "", true, true, 20, 40, 4,
+         24},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        write_file_bytes(dir / c.file, bytes_of(c.content));
+        std::vector<std::string> args = {"-D", (dir / c.file).string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        start(args);
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(door.user_name, c.name);
+        EXPECT_EQ(score_name(), padded(c.name));
+        EXPECT_EQ(orvane::caller_alias(), c.public_name);
+        EXPECT_EQ(user_text(user_field::city), c.city);
+        EXPECT_EQ(call.local_connect, c.local);
+        EXPECT_EQ(fake_serial_is_open(), !c.local);
+        EXPECT_EQ(colour.ansi_enabled, c.ansi);
+        EXPECT_EQ(minutes_left(), c.minutes);
+        EXPECT_EQ(door.security_level, c.security);
+        EXPECT_EQ(pcbdat.node_text, std::to_string(c.node));
+        EXPECT_EQ(user_byte(user_field::page_length), c.page_length);
+        EXPECT_FALSE(call.dropped);
+        EXPECT_EQ(file_bytes(dir / c.file), bytes_of(c.content));   // read, never written
+        EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);
+        EXPECT_EQ(file_bytes(dir / c.file), bytes_of(c.content));
+    }
+}
+
+// Where the drop file gives no page length (DOOR32.SYS has no such line; a
+// DOOR.SYS or USERS.SYS says 0) the rows of the caller's window give it;
+// a page length the file gives wins. With neither, DOOR32.SYS takes 23
+// lines and a DOOR.SYS 0 pages nothing, as they always did.
+TEST_F(drop_file_test, the_window_rows_give_the_page_length_a_drop_file_does_not) {
+    const std::string door32 = joined({"2", "7", "0", "Host", "1", "Ann Smith", "", "50", "60", "1", "1"}, "\r\n");
+    auto door_sys = [](const char* page_length) {
+        return joined(door_sys_lines(52, {{1, "COM1:"}, {4, "1"}, {10, "DAVE BROWN"}, {15, "30"}, {18, "2400"},
+                                          {19, "40"}, {20, "GR"}, {21, page_length}}),
+                      "\r\n");
+    };
+    struct {
+        const char* file;
+        std::string content;
+        std::uint16_t rows;   // 0: the line tells none
+        int page_length;
+    } cases[] = {
+        {"door32.sys", door32, 40, 39},
+        {"door32.sys", door32, 0, 23},
+        {"DOOR.SYS", door_sys("0"), 30, 29},
+        {"DOOR.SYS", door_sys("0"), 0, 0},
+        {"DOOR.SYS", door_sys("20"), 40, 20},
+        {"CHAIN.TXT", chain_txt("Ann", "600"), 40, 24},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        write_file_bytes(dir / c.file, bytes_of(c.content));
+        fake_serial_set_window(80, c.rows);
+        start({"-D", (dir / c.file).string(), "-H", "6"});
+        force_more();   // a count of one past the page
+        EXPECT_EQ(output.paging.count - 1, c.page_length) << c.file << " " << c.rows;
+    }
+    // USERS.SYS beside PCBOARD.SYS with a page length of 0.
+    SetUp();
+    sys.length = 149;
+    sys.minutes_left = 30;
+    write_file_bytes(dir / "PCBOARD.SYS", pcbsys_bytes(sys));
+    write_file_bytes(dir / "USERS.SYS", users_sys("ANN SMITH", "SPRINGFIELD", 40, 0, false, ""));
+    fake_serial_set_window(80, 50);
+    start({"-D", (dir / "PCBOARD.SYS").string(), "-H", "6"});
+    force_more();
+    EXPECT_EQ(output.paging.count - 1, 49);
 }
 
 TEST_F(drop_file_test, the_kind_is_told_by_name_then_by_content) {
@@ -379,6 +564,14 @@ TEST_F(drop_file_test, the_kind_is_told_by_name_then_by_content) {
     EXPECT_EQ(drop_file_kind("call.3", pcboard), hand_over::pcboard_sys);
     EXPECT_EQ(drop_file_kind("call.5", pcboard_off), hand_over::pcboard_sys);
     EXPECT_EQ(drop_file_kind("call.4", std::vector<std::uint8_t>(40, 'x')), std::nullopt);
+    auto dorinfo = bytes_of(joined({"COM BBS", "S", "O", "COM1", "2400", "0", "A", "B", "C", "1", "10", "30", "-1"}, "\r\n"));
+    auto chain = bytes_of(chain_txt("Ann", "600"));
+    EXPECT_EQ(drop_file_kind("/n2/DORINFO2.DEF", door32), hand_over::dorinfo_def);
+    EXPECT_EQ(drop_file_kind("dorinfoz.def", door32), hand_over::dorinfo_def);
+    EXPECT_EQ(drop_file_kind("DORINFO.DEF", dorinfo), hand_over::dorinfo_def);   // by content: no node in the name
+    EXPECT_EQ(drop_file_kind("Chain.Txt", door32), hand_over::chain_txt);
+    EXPECT_EQ(drop_file_kind("call.6", dorinfo), hand_over::dorinfo_def);        // a board named COM... is no DOOR.SYS
+    EXPECT_EQ(drop_file_kind("call.7", chain), hand_over::chain_txt);            // user 12, then a handle
 }
 
 }  // namespace

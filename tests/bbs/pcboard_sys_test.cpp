@@ -72,7 +72,8 @@ TEST_F(pcboard_sys_test, a_missing_file_reports_9990_with_its_name) {
 }
 
 TEST_F(pcboard_sys_test, it_goes_back_with_exactly_the_bytes_read_and_the_doors_changes) {
-    for (std::size_t length : {std::size_t{128}, std::size_t{200}, std::size_t{3000}}) {
+    // 200,000: far beyond 64 KiB, where a limit on the tail would cut it.
+    for (std::size_t length : {std::size_t{128}, std::size_t{200}, std::size_t{3000}, std::size_t{200000}}) {
         SetUp();
         sys.length = length;
         users[1].last_conference = 7;
@@ -88,10 +89,12 @@ TEST_F(pcboard_sys_test, it_goes_back_with_exactly_the_bytes_read_and_the_doors_
         ASSERT_EQ(after.size(), length);
         EXPECT_EQ(after[78], 9);
         EXPECT_EQ(after[79], 0);
+        std::size_t differing = 0;
         for (std::size_t i = 0; i < length; ++i) {
             if (i == 78 || i == 142) continue;
-            EXPECT_EQ(after[i], before[i]) << "offset " << i << " of " << length;
+            if (after[i] != before[i] && ++differing < 10) ADD_FAILURE() << "offset " << i << " of " << length;
         }
+        EXPECT_EQ(differing, 0u);
         if (length > 143) {
             EXPECT_EQ(after[142], 7);       // the conference from the USERS record
             EXPECT_EQ(after[143], 0);

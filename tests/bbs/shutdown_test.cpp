@@ -87,6 +87,27 @@ TEST_F(shutdown_test, a_dropped_call_is_logged_off_abnormally_and_blanked_keepin
     EXPECT_EQ(after[8], 'N');
 }
 
+// A line too long for the log's 62 characters loses the end of the name,
+// never its event; a name of macros stays those characters.
+TEST_F(shutdown_test, a_log_off_line_too_long_cuts_the_name_and_keeps_the_event) {
+    sys.logon_minute = 10 * 60 + 13;
+    dat.multi_node = "-1";
+    dat.node_number = "3";
+    dat.caller_log_path = (dir / "CALLER").string();
+    write_file_bytes(dir / "CALLER3", {});
+    start_remote();
+    const std::string names[] = {"BARTHOLOMEW FITZGERALD-SMYTHE", "@X1F@USER@@BEEP@ @CLS@ @X1F@USER@"};
+    const std::string kept[] = {"BARTHOLOMEW FITZGERALD-SMY", "@X1F@USER@@BEEP@ @CLS@ @X1"};
+    for (int k = 0; k < 2; ++k) {
+        write_file_bytes(dir / "CALLER3", {});
+        set_user_name(names[k]);
+        log_minutes_used(18);
+        std::string log = file_text(dir / "CALLER3");
+        ASSERT_EQ(log.size(), 3u * 64) << log;
+        EXPECT_EQ(log.substr(64, 62), "06-10-26 (10:30) (3) " + kept[k] + " Off Abnormally") << names[k];
+    }
+}
+
 TEST_F(shutdown_test, a_loser_logged_off_by_the_game_goes_automatically) {
     start_remote();
     set_exit_reason('G');
@@ -124,6 +145,42 @@ TEST_F(shutdown_test, a_due_event_moves_event_sys_and_takes_the_modem_off_hook) 
     EXPECT_EQ(lines[3], pad_right("      Scheduled Event ran at 10:35", 62));
     EXPECT_EQ(lines[4], std::string(62, '*'));
     EXPECT_NE(fake_serial_sent().find("ATH1M0"), std::string::npos);
+}
+
+// A line the host handed over stays the host's when the door ends the call:
+// logged off and written back as ever, but DTR never dropped (a socket
+// would be shut down) and no modem command sent after the log-off screen.
+// The classic start on COMDEV hangs the modem up and, with the event due,
+// takes it off hook.
+TEST_F(shutdown_test, the_door_hangs_up_only_a_line_that_is_its_own) {
+    struct { std::vector<std::string> options; bool hangs_up; } cases[] = {
+        {{}, true},
+        {{"-H", "5"}, false},
+        {{"--stdio"}, false},
+        {{"--connect", "127.0.0.1:2323"}, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        dat.event_active = "-1";
+        dat.event_time = "10:35";
+        dat.event_margin = "5";
+        dat.event_no_cut = "-1";
+        fake_env_set("COMDEV", "fd:9");
+        start_remote(c.options);
+        set_wall(10, 35);
+        set_exit_reason('G');
+        end_call();
+        EXPECT_TRUE(fake_serial_dtr());
+        fake_serial_clear_sent();
+        EXPECT_EQ(end_door(), 0);
+        const std::string label = c.options.empty() ? "COMDEV" : c.options[0];
+        EXPECT_TRUE(c.hangs_up || fake_serial_dtr()) << label;   // the modem's off-hook raises it again
+        std::string sent = fake_serial_sent();
+        EXPECT_NE(sent.find("Minutes Used"), std::string::npos) << label;
+        EXPECT_EQ(sent.find("AT") != std::string::npos, c.hangs_up) << label << ": " << sent;
+        EXPECT_NE(caller_log().find("Off Automatically"), std::string::npos) << label;
+        expect_blanked(file_bytes(dir / "PCBOARD.SYS"));
+    }
 }
 
 TEST_F(shutdown_test, the_x_flag_asks_pcboard_to_end_and_exit_after_logoff_sets_it) {

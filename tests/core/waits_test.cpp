@@ -172,3 +172,26 @@ TEST_F(waits_test, a_pause_for_the_caller_ends_when_the_line_is_gone) {
 }
 
 }  // namespace
+
+namespace {
+
+bool host_signals() {
+    call_hangup_signal = 1;   // as the handler does while the step blocks
+    return false;
+}
+
+// The file layer's report pause and the delays end at a host's hang-up
+// signal: a start stuck reporting and retrying gives the node back.
+TEST_F(waits_test, a_hang_up_signal_from_the_host_ends_every_wait) {
+    wait_add_service({.after_wake = host_signals});
+    wait_service_due_within(100);   // steps of 100 ms: the signal comes in the first
+    for (void (*wait)(std::uint32_t) : {tick_delay, delay_ms, pause_for_caller_ms}) {
+        call_hangup_signal = 0;
+        const std::uint32_t start = clock_ms();
+        wait(3000);
+        EXPECT_EQ(clock_ms() - start, 100u);
+    }
+    call_hangup_signal = 0;
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys_fields.h"
+#include "bbs/user_record_fields.h"
 #include "comm/serial_port.h"
 #include "display/colour_codes.h"
 #include "display/macro_values.h"
@@ -131,14 +132,15 @@ TEST_F(macros_test, every_occurrence_is_replaced_across_restarts) {
 
 // The names go in by their order in the table, lowest first, starting over
 // after each: a name that a replacement makes (here $TIME$, out of the text
-// around an empty @INCONF@ or around the first name) is put in as well, and
+// around an empty @INCONF@ or an empty first name) is put in as well, but
+// never one made with a caller's characters (the first name TIM); and
 // the colour words are looked up in that order, so the last colour current
 // is the one furthest down the table, wherever it stands in the text.
 TEST_F(macros_test, names_go_in_by_the_tables_order) {
     struct { const char* first; const char* text; const char* want; } cases[] = {
         {"", "[$TIM@INCONF@E$]", "[65]"},
         {"", "[$TIM$FIRST$E$]", "[65]"},
-        {"TIM", "[$@FIRST@E$]", "[65]"},
+        {"TIM", "[$@FIRST@E$]", "[$TIME$]"},
         {"TIM", "@FIRST@@USER@|$NAME$$FIRST$", "TIMANN SMITH|ANN SMITHTIM"},
         {"TIM", "@FIRST@$", "TIM$"},
     };
@@ -155,7 +157,7 @@ TEST_F(macros_test, names_go_in_by_the_tables_order) {
 TEST_F(macros_test, parameter_values_are_put_in_last_and_shown_as_they_are) {
     message_params.param3_text = "$RED$@X1F";
     door.user_name = "$RED$ANN";
-    EXPECT_EQ(expanded("[$3$] [$NAME$]"), "[$RED$@X1F] [" + red + "ANN]");
+    EXPECT_EQ(expanded("[$3$] [$NAME$] [$RED$]"), "[$RED$@X1F] [$RED$ANN] [" + red + "]");
     // A value holding its own name is put in once, not ten times over.
     message_params.param2_text = "x$2$";
     message_params.param4_text = "$3$";
@@ -239,6 +241,38 @@ TEST_F(macros_test, actions_happen_during_expansion_and_leave_no_trace) {
     hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     display_text("x@BEEP@y");
     EXPECT_EQ(output.current_line, "\axy");
+}
+
+// What a caller typed is literal text wherever its macro stands: no name,
+// @X code or action is found in it or across its ends, in the one pass and
+// in the passes (an @X code or an action beside it), and a control code in
+// it becomes '?'. The text around it is expanded as ever.
+TEST_F(macros_test, a_callers_value_is_literal_text) {
+    const std::string yellow_on_blue = "\x1b[0;1;33;44m";
+    struct { const char* name; const char* text; std::string want; } cases[] = {
+        {"@X1F@USER@@BEEP@", "[@USER@]", "[@X1F@USER@@BEEP@]"},
+        {"@X1F@USER@@BEEP@", "@X1E[@USER@]@X1E", yellow_on_blue + "[@X1F@USER@@BEEP@]" + yellow_on_blue},
+        {"@CLS@ MALLORY", "$NAME$ $CLREOL$", "@CLS@ MALLORY \x1b[K"},
+        {"@CLS@@BEEP@@WAIT@X", "Hi @FIRST@$CLREOL$.", "Hi @CLS@@BEEP@@WAIT@X\x1b[K."},
+        {"X1F", "@@USER@ @X@USER@", "@X1F X1F"},   // a sysop's @X cut short by the caller's text
+        {"$2$ $NO$", "$NAME$ $2$", "$2$ $NO$ P2"},               // a parameter's name a caller typed
+        {"X\x1b]0;OWNED\a\x1b[2J", "@USER@!", "X?]0;OWNED??[2J!"},
+        {"A\x7f\x01" "B", "<$NAME$>", "<A??B>"},
+    };
+    message_params.param2_text = "P2";
+    for (auto& c : cases) {
+        door.user_name = c.name;
+        door.first_name = c.name;
+        paging_at_line(5);
+        std::string out = expanded(c.text);
+        EXPECT_EQ(out, c.want) << c.text;
+        EXPECT_EQ(paging_text(), "counting 5") << c.text;   // no @CLS@ or @WAIT@ acted
+    }
+    // The city from the USERS record, as PCBoard or a drop file left it.
+    std::string city = "@CLS@\x1b[2J";
+    city.resize(user_field::city.width, ' ');
+    std::copy(city.begin(), city.end(), pcb.user_record.begin() + user_field::city.offset);
+    EXPECT_EQ(expanded("@CITY@"), "@CLS@?[2J");
 }
 
 TEST_F(macros_test, ifmember_answers_for_the_main_board_only) {

@@ -243,3 +243,40 @@ TEST_F(files_test, force_more_brings_the_prompt_at_the_next_check) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines before each More prompt in what was sent.
+std::vector<std::size_t> lines_before_prompts(const std::string& text) {
+    std::vector<std::size_t> found;
+    for (std::size_t at = text.find("More:"); at != std::string::npos; at = text.find("More:", at + 1))
+        found.push_back(count_of(text.substr(0, at), "line"));
+    return found;
+}
+
+// The clear screen homes an ANSI caller's cursor (ESC [2J ESC [H); the home
+// places nothing the count follows, so the prompts come where they came
+// before it homed, for plain and ANSI callers alike. A file's own cursor
+// placement after the clear is still followed.
+TEST_F(files_test, a_clear_screen_that_homes_pages_as_a_plain_one) {
+    struct { bool ansi; const char* clear; std::vector<std::size_t> want; } cases[] = {
+        {false, "", {10, 20}},
+        {true, "", {10, 20}},
+        {true, "@CLS@", {10, 20}},
+        {true, "\x1b[2J\x1b[12;1H", {1, 11, 21}},   // placed on row 12: past the page at once
+    };
+    display_settings.screen.local_display = true;   // the console's cursor is the one followed
+    for (const auto& c : cases) {
+        pcb.user_record[users_page_offset] = 10;
+        colour.ansi_enabled = c.ansi;
+        sent();
+        paging_restart();
+        if (*c.clear) display_text(c.clear);
+        else clear_screen();
+        fake_serial_feed("\r\r\r");
+        EXPECT_EQ(send_lines(25), 25);
+        EXPECT_EQ(lines_before_prompts(sent()), c.want) << c.ansi << " " << c.clear;
+    }
+}
+
+}  // namespace

@@ -65,6 +65,8 @@ void fake_files_fail_next(fake_file_op op, int errno_value, int times) {
 
 files_path files_resolve(std::string_view name) { return posix_files::resolve(name); }
 int files_dos_error(int errno_value) { return posix_files::dos_error_for(errno_value); }
+int files_last_errno() { return posix_files::last_errno(); }
+std::string files_error_text(int errno_value) { return posix_files::error_text(errno_value); }
 
 int files_open(std::string_view name, int mode) {
     if (int e = injected(fake_file_op::open)) return -posix_files::dos_error_for(e);

@@ -8,6 +8,7 @@ struct fake_process_state {
     std::uint32_t memory = 64u * 1024u * 1024u;
     bool interrupts_ignored = false;
     std::string reported;
+    bool stderr_is_terminal = true;
     void (*on_hangup)() = nullptr;
     void (*on_fault)(int) = nullptr;
 };
@@ -34,5 +35,7 @@ void process_on_signals(void (*on_hangup)(), void (*on_fault)(int)) {
 std::uint32_t process_memory_available() { return fake_process.memory; }
 const std::string& fake_process_reported() { return fake_process.reported; }
 void process_report(std::string_view text) { fake_process.reported += text; }
+void fake_process_stderr_to_file() { fake_process.stderr_is_terminal = false; }
+bool process_stderr_is_terminal() { return fake_process.stderr_is_terminal; }
 // The fake's standard error is nobody's line: what is named changes nothing.
 void process_name_callers_line(std::string_view) {}

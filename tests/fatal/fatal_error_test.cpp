@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <new>
 #include <regex>
@@ -24,6 +25,8 @@ const std::string pause_prompt = "(15 second delay) Press (Enter): ";
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(fatal_test, a_remote_caller_gets_the_report_and_the_program_ends_with_99) {
+    console_init();   // the sysop's screen, where the pause is shown
+    route_local_reports();
     remote_caller();
     // PCBOARD.SYS and USERS as PCBoard left them: the fatal road must not touch them.
     door.pcbsys_path = "PCBOARD.SYS";
@@ -75,9 +78,11 @@ TEST_F(fatal_test, the_report_outlives_the_full_screen_or_goes_to_stderr_without
     console_init();
     route_local_reports();
     remote_caller();
+    std::uint32_t before = clock_ms();
     EXPECT_EQ(exit_code_of([] { report_error("Disk on fire"); }), 99);
-    std::string reported = fake_process_reported();
-    EXPECT_TRUE(has(reported, "\a\a\r\n" + head + "\r\n Error: Disk on fire\r\n")) << reported;
+    // A host's log: LF lines, no beeps, and no pause for a screen nobody has.
+    EXPECT_EQ(fake_process_reported(), head + "\n Error: Disk on fire\n");
+    EXPECT_LT(clock_ms() - before, 1000u);
     EXPECT_FALSE(has(fake_serial_sent(), head)) << fake_serial_sent();
     EXPECT_FALSE(has(fake_serial_sent(), "\a")) << fake_serial_sent();
 }
@@ -116,7 +121,34 @@ TEST_F(fatal_test, an_error_file_that_cannot_be_written_is_skipped_and_the_rest_
     EXPECT_EQ(caller_log().size(), 1u);
 }
 
+// A message is expanded once: the values it took in, and a report quoting
+// a host's text, go to the caller, the log and "$door.err" as they stand,
+// and a caller's name in the head is text. The fake's @WAIT@ would hang.
+TEST_F(fatal_test, a_message_is_made_once_and_then_goes_out_as_it_stands) {
+    struct { bool plain; const char* text; const char* param; std::string want; } cases[] = {
+        {false, "Cannot use $3$", "A@CLS@B@WAIT@", "Cannot use A@CLS@B@WAIT@"},
+        {true, "line 9 is not a number: @CLS@@BEEP@\x1b[2J", "", "Error: line 9 is not a number: @CLS@@BEEP@?[2J"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        std::remove(std::string(error_file_name).c_str());
+        remote_caller();
+        set_user_name("@X1F@USER@@WAIT@");
+        message_params.param3_text = c.param;
+        const bool plain = c.plain;
+        const std::string text = c.text;
+        EXPECT_EQ(exit_code_of([&] { plain ? report_plain_error(text) : fatal_error(text); }), 99);
+        EXPECT_EQ(error_file(), (std::vector<std::string>{
+                                    "06-10-26 10:30 (3) @X1F@USER@@WAIT@ in HALVORIC 3.40 of 04-01-91", " " + c.want}));
+        EXPECT_EQ(caller_log(), (std::vector<std::string>{pad_right("      " + c.want, 62)}));
+        const std::string sent = fake_serial_sent();
+        EXPECT_TRUE(has(sent, c.want + "\r\n")) << sent;
+        EXPECT_FALSE(has(sent, "\x1b[2J")) << sent;
+    }
+}
+
 TEST_F(fatal_test, report_error_beeps_twice_and_cuts_the_message_at_128) {
+    console_init();
     capture_core_reports();
     EXPECT_EQ(exit_code_of([] { report_error(std::string(200, 'x')); }), 99);
     EXPECT_EQ(captured_core_reports(), "\a\a\r\n");

@@ -4,7 +4,9 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 #include "comm/serial_port.h"
 #include "comm/serial_service.h"
 #include "core/call.h"
@@ -382,6 +385,63 @@ TEST_F(comm_line_test, the_callers_line_is_not_inherited_by_programs_the_door_ru
         EXPECT_TRUE(fcntl(line_fd, F_GETFD) & FD_CLOEXEC);
         EXPECT_FALSE(child_inherits(line_fd));
     }
+}
+
+// A descriptor that is no connection is refused by name and kind, and
+// nothing is written into it (not the telnet offers either).
+TEST_F(comm_line_test, a_handle_that_is_not_a_connection_is_refused_with_what_it_is) {
+    char file_name[] = "/tmp/comm_line_XXXXXX";
+    int file = mkstemp(file_name);
+    ASSERT_GE(file, 0);
+    unlink(file_name);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    int listening = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 1), 0);
+    struct {
+        int fd;
+        const char* kind;
+    } cases[] = {
+        {open("/tmp", O_RDONLY | O_DIRECTORY), "a directory"},
+        {file, "a regular file"},
+        {pipe_ends[0], "a pipe"},
+        {pipe_ends[1], "a pipe"},
+        {listening, "a listening socket"},
+        {socket(AF_INET, SOCK_STREAM, 0), "an unconnected socket"},
+        {socket(AF_INET, SOCK_DGRAM, 0), "a datagram socket"},
+        {eventfd(0, 0), "anon_inode:[eventfd]"},
+        {open("/dev/null", O_RDWR), "a device that is not a terminal"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GE(c.fd, 0) << c.kind;
+        for (const char* scheme : {"fd:", "telnet:"}) {
+            SCOPED_TRACE(std::string(scheme) + c.kind);
+            std::string descriptor = std::to_string(c.fd);
+            EXPECT_FALSE(serial_line_open(scheme + descriptor));
+            EXPECT_EQ(serial_line_error(),
+                      "descriptor " + descriptor + " is " + c.kind + ", not a connection (a connected socket or a terminal)");
+        }
+    }
+    struct stat info {};
+    fstat(file, &info);
+    EXPECT_EQ(info.st_size, 0);   // no telnet negotiation landed in the file
+    // On stdio a pipe is what many hosts give; a regular file is not.
+    int saved_in = dup(STDIN_FILENO), saved_out = dup(STDOUT_FILENO);
+    dup2(pipe_ends[0], STDIN_FILENO);
+    dup2(file, STDOUT_FILENO);
+    bool opened = serial_line_open("stdio");
+    std::string error = serial_line_error();
+    dup2(saved_in, STDIN_FILENO);
+    dup2(saved_out, STDOUT_FILENO);
+    close(saved_in);
+    close(saved_out);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(error, "standard output is a regular file, not a connection (a socket, a terminal or a pipe)");
+    for (const auto& c : cases) close(c.fd);
 }
 
 TEST_F(comm_line_test, a_missing_device_is_reported_and_runs_without_a_port) {

@@ -4,7 +4,10 @@
 // layer must stay within the room it is given and call the line broken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/linux/telnet_line.h"
@@ -36,4 +39,34 @@ TEST(telnet_line, plain_data_and_escapes_pass_within_the_room) {
               (std::vector<std::uint8_t>{'h', 'i', 255, '\r'}));
     EXPECT_FALSE(telnet_line_failed());
     telnet_line_stop();
+}
+
+// A subnegotiation past libtelnet's 16 KiB buffer (a terminal type, a window
+// size, an option nobody asked about) is dropped whole, however it comes in
+// pieces; what follows its IAC SE is the caller's again. 100 KB of 'A' in a
+// terminal-type answer came out as 36 KB of keys.
+TEST(telnet_line, an_over_long_subnegotiation_is_dropped_whole_never_keys) {
+    for (std::uint8_t option : {std::uint8_t{24}, std::uint8_t{31}, std::uint8_t{99}}) {
+        SCOPED_TRACE(int{option});
+        std::vector<std::uint8_t> out;
+        telnet_line_start(&out);
+        std::vector<std::uint8_t> raw = {255, 250, option};
+        if (option == 24) raw.push_back(0);   // IS
+        raw.insert(raw.end(), 100000, 'A');
+        raw.insert(raw.end(), {255, 255});    // an escaped 255 inside it, dropped too
+        raw.insert(raw.end(), 100, 'A');
+        raw.insert(raw.end(), {255, 240, 'o', 'k'});
+        std::string keys;
+        for (std::size_t at = 0; at < raw.size(); at += 4096) {
+            std::span<const std::uint8_t> piece(raw.data() + at, std::min<std::size_t>(4096, raw.size() - at));
+            std::vector<std::uint8_t> data(piece.size());
+            std::size_t count = telnet_line_decode(piece, data.data());
+            keys.append(data.begin(), data.begin() + static_cast<long>(count));
+        }
+        EXPECT_EQ(keys.size(), 2u);
+        EXPECT_EQ(keys.substr(0, 20), "ok");
+        EXPECT_FALSE(telnet_line_failed());
+        EXPECT_LE(telnet_line_terminal_type().size(), 40u);
+        telnet_line_stop();
+    }
 }

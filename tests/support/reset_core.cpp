@@ -2,6 +2,7 @@
 
 #include "core/call.h"
 #include "core/file_layer.h"
+#include "core/file_lock.h"
 #include "core/readbas.h"
 #include "core/waits.h"
 #include "fatal/fatal_error.h"
@@ -14,6 +15,7 @@ void reset_core_modules() {
     file_layer_reset();
     file_reports_install();   // as start-up does
     readbas_reset();
+    file_lock_reset();
     // The trace file first among the fatal road's state, so a file left open
     // by a test is closed.
     trace_file_reset();

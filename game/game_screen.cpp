@@ -3,6 +3,8 @@
 #include <orvane/door.h>
 #include "game/game_state.h"
 
+using namespace orvane;
+
 void clear_game_screen() {
     if (caller_uses_ansi()) clear_caller_screen();
     else clear_local_screen();

@@ -4,6 +4,7 @@ passes it, the door's own directory and nothing else. Each call plays
 through the title into the first roll and hangs up."""
 import fcntl
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -398,7 +399,10 @@ def test_help_and_version(door_dir):
     assert "\nOption:  --charset cp437|utf8|auto, the caller's character set, in either form\n" in text
     assert run_door(door_dir, ['-h']).stdout == out.stdout
     out = run_door(door_dir, ['--version'])
-    assert out.returncode == 0 and out.stdout.decode() == 'halvoric (Halvoric) 2.1a\n'
+    assert out.returncode == 0
+    # The game's own version, then the kit's (the project's, which the package carries).
+    kit = re.search(r'project\(\w+ VERSION ([0-9.]+)', read_file(os.path.join(SOURCE, 'CMakeLists.txt')).decode())
+    assert out.stdout.decode() == 'halvoric (Halvoric) 2.1a\nOrvane door kit %s\n' % kit.group(1)
 
 
 def test_bad_hand_overs_are_reported_and_touch_nothing(door_dir, tmp_path):

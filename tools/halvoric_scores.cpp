@@ -153,9 +153,14 @@ void need_score_file() {
              " (no win recorded yet, or not the door's directory: see --dir)");
 }
 
+// The table as the door keeps it: sorted, the best in the last slot (a file
+// edited by hand may list its entries in any order).
 void load_or_fail(int lock) {
     const int damaged_line = load_score_table(score_file_name);
-    if (damaged_line == 0) return;
+    if (damaged_line == 0) {
+        sort_scores(game.score_count);
+        return;
+    }
     unlock_scores(lock);
     fail(std::string(score_file_name) + " in " + directory_text() + " is damaged at line " +
          std::to_string(damaged_line) +
@@ -176,9 +181,10 @@ int list_scores() {
         std::string line(8, '\0');
         std::snprintf(line.data(), line.size(), "%2d. ", place);
         line.resize(std::strlen(line.c_str()));
-        std::string name = shown_name(entry.name);
-        std::cout << line << name << std::string(name.size() < 26 ? 26 - name.size() : 1, ' ') << entry.score
-                  << "\n";
+        const std::string name = shown_name(entry.name);
+        std::size_t width = 0;   // characters, not bytes: a UTF-8 letter takes one column
+        for (char c : name) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        std::cout << line << name << std::string(width < 26 ? 26 - width : 1, ' ') << entry.score << "\n";
     }
     return 0;
 }

@@ -147,5 +147,5 @@ std::string usage_text(std::string_view program, std::string_view config_file) {
            " [-H FD [--telnet] | --stdio | --connect HOST:PORT]\r\n"
            "Option:  --charset cp437|utf8|auto, the caller's character set, in either form\r\n"
            "Example: " + name + " " + config + " /srv/bbs/node1 LOCAL\r\n"
-           "         " + name + " -D /srv/sbbs/node1/door32.sys -H 5\r\n";
+           "         " + name + " -D /srv/sbbs/node1/door32.sys -H 5 --telnet\r\n";
 }

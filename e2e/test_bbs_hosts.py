@@ -396,6 +396,8 @@ def test_help_and_version(door_dir):
     text = out.stdout.decode()
     assert text.startswith('Usage:   halvoric CONFIG_FILE PCBOARD_DIR [MODE] [LOCAL]\n')
     assert '-D DROP_FILE' in text and 'Example: halvoric HALVORIC.CNF /srv/bbs/node1 LOCAL' in text
+    # A socket from Synchronet carries a telnet caller's stream: the example says so.
+    assert '\n         halvoric -D /srv/sbbs/node1/door32.sys -H 5 --telnet\n' in text
     assert "\nOption:  --charset cp437|utf8|auto, the caller's character set, in either form\n" in text
     assert run_door(door_dir, ['-h']).stdout == out.stdout
     out = run_door(door_dir, ['--version'])

@@ -8,6 +8,7 @@
 #   sudo apt install ./build-package/halvoric_*.deb
 set -e
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh --package
 jobs=$(nproc 2>/dev/null || echo 2)
 build=build-package/build
 # A packager's build: no -Werror (a new compiler's new warning must not stop

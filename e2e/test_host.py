@@ -151,5 +151,9 @@ def test_a_sample_caller_on_already_gives_way_and_names_keep_their_letters(board
     third.expect(r'Welcome, ZO\u00eb TEST\. ')   # CP437 has no capital e-diaeresis
     record = users_record(board, 6)
     assert record[:25] == b'ZO\x89 TEST'.ljust(25)
-    for caller in (first, second, third):
+    # Guests: the sample callers who are not on, then a guest of one's own.
+    guests = [call(host.port, '')[0] for _ in range(3)]
+    assert ['Welcome, %s. ' % name in guest.text for guest, name in
+            zip(guests, ('CAROL WHITE', 'DAVE BROWN', 'GUEST 1'))] == [True] * 3, [g.text for g in guests]
+    for caller in [first, second, third] + guests:
         caller.close()

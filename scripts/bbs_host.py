@@ -187,6 +187,15 @@ class Board:
             users = os.path.join(self.dir, 'USERS')
             return int(self.tool('adduser', users, pcboard_name(name)))
 
+    def guest_record(self):
+        """The record of the first GUEST n who is not on a node (made when new)."""
+        for n in range(1, self.args.nodes + 1):
+            record = self.pick_caller('GUEST %d' % n)
+            with self.lock:
+                if record not in self.nodes.values():
+                    return record
+        return record
+
     def node_status(self, node, status, name=''):
         """Marks the node in the node status file, as PCBoard does, so the
         sysop's node list shows who is where."""
@@ -342,6 +351,9 @@ def handle_call(board, conn, peer):
             return
         record = board.pick_caller(name)
         node, record, busy_on = board.take_node(record)
+        if node is None and busy_on and record in SAMPLE_CALLERS:
+            # Every sample caller is on: a guest of one's own.
+            node, record, busy_on = board.take_node(board.guest_record())
         if node is None:
             conn.sendall(b'\r\nThat caller is already on node %d.\r\n' % busy_on if busy_on
                          else b'\r\nAll nodes are busy. Please call again later.\r\n')

@@ -28,6 +28,7 @@ struct door_state {
     std::string connect_text;       // at most 8: connect speed, trailing blanks removed
     std::string user_name;          // at most 30
     std::string first_name;         // at most 20
+    std::string alias;              // at most 25: a drop file's alias; empty when it gave none
     std::string language_ext;       // at most 4
     std::string comspec;            // at most 50
     std::int16_t security_level = 0;
@@ -37,6 +38,7 @@ struct door_state {
     command_line command;           // the whole command line, options included
     std::string program_name;       // as started, without its directory: usage and reports
     std::string config_default;     // the configuration file when a drop-file start names none
+    bool config_optional = false;   // config_default may be missing
     hand_over hand_over_kind = hand_over::pcboard;
     // The caller's line when the command line or the drop file names it
     // ("fd:5", "telnet:5", "connect:HOST:PORT", "stdio"); empty: COMDEV.
@@ -88,6 +90,8 @@ void store_door_name(std::string_view name);
 void set_connect_text(std::string_view text);
 void set_user_name(std::string_view name);
 void set_first_name(std::string_view name);
+void set_caller_alias(std::string_view alias);
+void set_config_optional(bool optional);
 void set_language_ext(std::string_view ext);
 void set_security_level(std::int16_t level);
 void set_current_conference(std::int16_t conference);

@@ -257,6 +257,7 @@ void load_drop_file() {
     if (*kind != hand_over::pcboard_sys) fill_pcbsys_image(call, name);
     fill_user_image(call, name);
     set_user_name(call.kind == hand_over::pcboard_sys ? pcbsys_text(pcbsys_field::full_name) : name);
+    set_caller_alias(call.alias);
     set_security_level(static_cast<std::int16_t>(call.security));
     set_current_conference(0);
     set_ansi_enabled(call.graphics == 'Y');

@@ -255,6 +255,7 @@ void door_units_init(int argc, char** argv, const door_program& program) {
     route_local_reports();
     file_layer_init();              // trace setting (ORVDEBUG) and retry count (RETRY_COUNT)
     door_environment_init(argc, argv, program.config_file);
+    set_config_optional(program.config_file_optional);
     // The display files keep no header between calls: nothing to clear.
     comm_reset();                   // trace off, serial queues empty
     set_drain_guard(output_wait_must_end);
@@ -330,6 +331,11 @@ void choose_comm_driver() {
     set_start_dir(current_dir());
     set_bios_serial(true);
     if (door.config_file_name == "NONE") return;
+    // A host that names no configuration file may start a door that needs
+    // none: without the door's own beside it, the defaults hold.
+    if (door.config_optional && !door.command.drop_file.empty() && door.args.empty() &&
+        !dos_exists(door.config_file_name))
+        return;
     text_file config;
     assign_file(config, door.config_file_name);
     if (text_try_reset(config) != 0) open_failed(10000, door.config_file_name);

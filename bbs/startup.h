@@ -9,6 +9,9 @@ struct door_program {
     std::string_view title = "Orvane";
     std::string_view version = "";
     std::string_view config_file = "HALVORIC.CNF";
+    // A drop-file start that names no configuration file goes on without
+    // config_file when it is not there (the door's defaults hold).
+    bool config_file_optional = false;
 };
 
 // The unit initialisations, in their fixed order, before the game's code:

@@ -481,6 +481,11 @@ void display_file(std::string_view name, int mode) {
     if (paging_aborted()) paging_restart();
 }
 
+std::string display_file_variant(std::string_view name) {
+    if (name.empty()) return "";
+    return choose_display_file(std::string(name.substr(0, name_capacity)));
+}
+
 void show_display_file(std::string_view name) { display_file(name, display_mode_ordinary); }
 
 void show_help_file(std::string_view name) { display_file(name, display_mode_help); }

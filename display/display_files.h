@@ -2,6 +2,7 @@
 // help files with topics; the prompt-answer translator.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // How display_file treats the lines of a file.
@@ -14,6 +15,9 @@ inline constexpr int display_mode_help = 4;       // topics and subtopics
 // language and security-level variants. Nothing happens for an empty name,
 // when output is already stopped, or when no variant exists.
 void display_file(std::string_view name, int mode);
+// The path of the caller's variant of the display file `name`, as
+// display_file would choose it; "" when no variant exists.
+std::string display_file_variant(std::string_view name);
 // The display file of that name in its ordinary mode, the caller's variant of
 // it; a missing file shows nothing.
 void show_display_file(std::string_view name);

@@ -402,9 +402,11 @@ def test_help_and_version(door_dir):
     assert run_door(door_dir, ['-h']).stdout == out.stdout
     out = run_door(door_dir, ['--version'])
     assert out.returncode == 0
-    # The game's own version, then the kit's (the project's, which the package carries).
-    kit = re.search(r'project\(\w+ VERSION ([0-9.]+)', read_file(os.path.join(SOURCE, 'CMakeLists.txt')).decode())
-    assert out.stdout.decode() == 'halvoric (Halvoric) 2.1a\nOrvane door kit %s\n' % kit.group(1)
+    # The game's own version, then the kit's (the one the package carries too).
+    header = read_file(os.path.join(SOURCE, 'include', 'orvane', 'version.h')).decode()
+    kit = '.'.join(re.search(r'#define ORVANE_VERSION_%s (\d+)' % part, header).group(1)
+                   for part in ('MAJOR', 'MINOR', 'PATCH'))
+    assert out.stdout.decode() == 'halvoric (Halvoric) 2.1a\nOrvane door kit %s\n' % kit
 
 
 def test_bad_hand_overs_are_reported_and_touch_nothing(door_dir, tmp_path):

@@ -18,6 +18,7 @@ from doorlib import (ANSI, caller_log_lines, faketime_env, play, read_file, star
                      write_node)
 
 FAST = faketime_env(rate=10)
+TEMPORARY = re.compile(r'^\..+\.[A-Za-z0-9]{6}$')
 PROMPT = r'Continue\? <Y/n/r> '
 INSTRUCTIONS = r'Do You Need Instructions\? '
 RECORD = 400
@@ -63,8 +64,9 @@ def assert_whole(board, node, before):
         if before['scores'] is not None:
             for entry in score_entries(before['scores']):
                 assert entry in entries or len(entries) == 20
+    # A file is replaced through ".NAME.XXXXXX" beside it: none may be left.
     for leftover in os.listdir(board) + os.listdir(os.path.join(board, node)):
-        assert not leftover.endswith('.$$$'), leftover
+        assert not TEMPORARY.match(leftover), leftover
 
 
 def no_fatal(board, node):

@@ -2,10 +2,12 @@
 
 #include <vector>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/game_flow.h"
 #include "game/game_text.h"
 #include "game/score_file.h"
+
+using namespace orvane;
 
 namespace {
 

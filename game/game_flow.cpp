@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/bulletins.h"
 #include "game/game_state.h"
 #include "game/game_text.h"
@@ -11,6 +11,8 @@
 #include "game/score_file.h"
 #include "game/title_screen.h"
 #include "game/turns.h"
+
+using namespace orvane;
 
 namespace {
 
@@ -34,7 +36,7 @@ void halvoric_visit() {
     return_to_bbs();
 }
 
-void read_game_config() { read_game_config_file(game_config_file()); }
+void read_game_config() { read_game_config_file(door_config_file()); }
 
 void read_game_config_file(std::string_view file_name) {
     const std::vector<std::string> lines = read_text_lines(file_name, config_line_capacity, 8);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
+
+using namespace orvane;
 
 std::string center_text(std::string_view text, int width) {
     const int length = static_cast<int>(text.size());

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/game_state.h"
+
+using namespace orvane;
 
 void randomize() {
     const day_time now = day_time_now();

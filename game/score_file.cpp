@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/game_state.h"
+
+using namespace orvane;
 
 namespace {
 

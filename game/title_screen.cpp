@@ -2,10 +2,12 @@
 
 #include <string>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/game_flow.h"
 #include "game/game_state.h"
 #include "game/game_text.h"
+
+using namespace orvane;
 
 #ifndef HALVORIC_CREDIT_1
 #define HALVORIC_CREDIT_1 ""

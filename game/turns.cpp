@@ -1,10 +1,12 @@
 #include "game/turns.h"
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/game_flow.h"
 #include "game/game_state.h"
 #include "game/game_text.h"
 #include "game/random_draws.h"
+
+using namespace orvane;
 
 namespace {
 

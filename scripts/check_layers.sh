@@ -10,8 +10,9 @@
 #   4 input         keys, the line editor, command words, modem hang-up
 #   5 bbs, sysop, fileareas, fatal
 #                   PCBoard's files and time; the sysop's features; the fatal road
-#   6 door          the game's one door into the toolkit
-#   7 game          the game
+#   6 door, include/orvane
+#                   the kit's public calls (<orvane/...>) and what carries them out
+#   7 game          the game, written against <orvane/...> alone
 #
 # Usage: scripts/check_layers.sh [--strict] [BUILD_DIR]
 # With --strict an upward include fails the run; without, it is reported.
@@ -32,7 +33,7 @@ level_of() {
         display/*) echo 3 ;;
         input/*) echo 4 ;;
         bbs/* | sysop/* | fileareas/* | fatal/*) echo 5 ;;
-        door/*) echo 6 ;;
+        door/* | orvane/* | include/orvane/*) echo 6 ;;
         game/*) echo 7 ;;
         *) echo "" ;;
     esac
@@ -40,20 +41,33 @@ level_of() {
 
 upward=0
 files=$(git ls-files 'platform/*' 'core/*' 'comm/*' 'screen/*' 'display/*' 'input/*' \
-    'bbs/*' 'sysop/*' 'fileareas/*' 'fatal/*' 'door/*' 'game/*' | grep -E '\.(h|cpp)$' || true)
+    'bbs/*' 'sysop/*' 'fileareas/*' 'fatal/*' 'door/*' 'include/orvane/*' 'game/*' | grep -E '\.(h|cpp)$' || true)
 for file in $files; do
     own=$(level_of "$file")
     [ -n "$own" ] || continue
-    includes=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+    includes=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]\([^">]*\)[">].*/\1/p' "$file")
     for included in $includes; do
         theirs=$(level_of "$included")
+        case "$file" in
+            include/orvane/*)
+                # A door author's include brings nothing of the kit's insides.
+                case "$included" in
+                    orvane/* | */*) ;;
+                    *) continue ;;
+                esac
+                if [ "$theirs" != 6 ] || [ "${included#orvane/}" = "$included" ]; then
+                    echo "public header: $file includes $included"
+                    upward=$((upward + 1))
+                fi
+                continue ;;
+        esac
         [ -n "$theirs" ] || continue
         if [ "$theirs" -gt "$own" ]; then
             echo "upward include: $file (level $own) includes $included (level $theirs)"
             upward=$((upward + 1))
-        elif [ "$own" -eq 7 ] && [ "$theirs" -lt 6 ]; then
-            # The game goes through its one door, never round it.
-            echo "past the door: $file includes $included (level $theirs)"
+        elif [ "$own" -eq 7 ] && { [ "$theirs" -lt 6 ] || [ "${included#door/}" != "$included" ]; }; then
+            # The game is written against the public calls alone.
+            echo "past the public calls: $file includes $included (level $theirs)"
             upward=$((upward + 1))
         fi
     done

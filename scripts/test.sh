@@ -19,7 +19,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOOR_TESTS=ON -
 cmake --build build -j "$jobs"
 # The levels' libraries as built: no call reaches a higher level.
 scripts/check_layers.sh --strict build
-ctest --test-dir build --output-on-failure -j "$jobs"
+# The door kit installed into a scratch prefix, and every example built out
+# of the tree against that install alone (CMake and pkg-config); the
+# end-to-end tests run those builds.
+scripts/build_examples.sh build build/examples
+ORVANE_EXAMPLES="$(pwd)/build/examples" ctest --test-dir build --output-on-failure -j "$jobs"
 
 # A release build with its tests: the optimiser finds warnings the others do not.
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOOR_TESTS=ON -DDOOR_BENCH=OFF -DDOOR_WERROR=ON

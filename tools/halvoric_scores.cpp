@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/bulletins.h"
 #include "game/game_flow.h"
 #include "game/game_state.h"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 command_line parsed(std::vector<std::string> args) { return parse_command_line(args); }
@@ -24,6 +27,9 @@ TEST(command_line_test, the_ways_hosts_pass_the_line_node_and_drop_file) {
          "x/PCBOARD.SYS"},
         {{"-D", "door32.sys", "--telnet"}, {}, "", 0, "door32.sys"},   // the handle of line 2 speaks telnet
         {{"-D", "d.sys", "--connect", "127.0.0.1:4711"}, {}, "connect:127.0.0.1:4711", 0, "d.sys"},
+        // The highest node and the highest port.
+        {{"-D", "e.sys", "-N", "999", "--connect", "bbs.example:65535"}, {}, "connect:bbs.example:65535", 999, "e.sys"},
+        {{"-D", "f.sys", "--node=1", "--connect=[::1]:1"}, {}, "connect:[::1]:1", 1, "f.sys"},
     };
     for (const auto& c : cases) {
         command_line command = parsed(c.args);
@@ -62,6 +68,9 @@ TEST(command_line_test, a_wrong_command_line_names_its_mistake) {
         {{"-D", "d.sys", "-N", "0"}, "-N 0: a node is 1 to 999"},
         {{"-D", "d.sys", "-N", "1000"}, "-N 1000: a node is 1 to 999"},
         {{"-D", "d.sys", "--connect", "localhost"}, "--connect localhost: not HOST:PORT"},
+        {{"-D", "d.sys", "--connect", "localhost:65536"}, "--connect localhost:65536: not HOST:PORT"},
+        {{"-D", "d.sys", "--connect", "localhost:0"}, "--connect localhost:0: not HOST:PORT"},
+        {{"-D", "d.sys", "--connect", ":23"}, "--connect :23: not HOST:PORT"},
         {{"-D", "d.sys", "A.CNF", "/bbs"}, "with -D name at most the configuration file, not /bbs"},
         {{"-D", "d.sys", "LOCAL"}, "LOCAL goes with CONFIG_FILE PCBOARD_DIR, not with -D"},
         {{"A.CNF", "/bbs", "-N", "3"}, "-N goes with -D; PCBOARD.DAT names the node of a PCBoard start"},
@@ -72,14 +81,27 @@ TEST(command_line_test, a_wrong_command_line_names_its_mistake) {
     for (const auto& c : cases) EXPECT_EQ(parsed(c.args).mistake, c.mistake);
 }
 
-TEST(command_line_test, the_usage_names_the_program_as_started_and_a_linux_example) {
-    std::string text = usage_text("halvoric", "HALVORIC.CNF");
-    EXPECT_NE(text.find("Usage:   halvoric CONFIG_FILE PCBOARD_DIR [MODE] [LOCAL]\r\n"), std::string::npos);
-    EXPECT_NE(text.find("halvoric [CONFIG_FILE] -D DROP_FILE [-N NODE] [-H FD [--telnet] | --stdio | --connect HOST:PORT]"),
-              std::string::npos);
-    EXPECT_NE(text.find("\r\nOption:  --charset cp437|utf8|auto, the caller's character set, in either form\r\n"),
-              std::string::npos);
-    EXPECT_NE(text.find("Example: halvoric HALVORIC.CNF /srv/bbs/node1 LOCAL\r\n"), std::string::npos);
+// What a sysop reading the usage needs: the program as it was started, each
+// option the door takes, an example with the configuration file, and lines
+// that end as a DOS screen expects them.
+TEST(command_line_test, the_usage_names_the_program_as_started_and_every_option) {
+    const std::string text = usage_text("/opt/dice/bin/hv", "DICE.CNF");
+    for (const char* option : {"-D", "-N", "-H", "--telnet", "--stdio", "--connect", "--charset"}) {
+        bool named = false;
+        for (std::size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1))
+            named = named || at + std::string_view(option).size() == text.size() ||
+                    std::string_view(" |]=").find(text[at + std::string_view(option).size()]) != std::string_view::npos;
+        EXPECT_TRUE(named) << option << " is not named in\n" << text;
+    }
+    EXPECT_NE(text.find("/opt/dice/bin/hv DICE.CNF "), std::string::npos) << text;
+    EXPECT_EQ(text.find("halvoric"), std::string::npos) << "the program's name as started, not its own";
+    std::size_t lines = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        ++lines;
+        EXPECT_TRUE(at > 0 && text[at - 1] == '\r') << "a bare line feed at " << at;
+    }
+    EXPECT_GE(lines, 2u);
+    EXPECT_TRUE(text.ends_with("\r\n"));
 }
 
 }  // namespace

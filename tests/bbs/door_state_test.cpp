@@ -2,37 +2,44 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
-// Each of the caller's texts keeps at most the characters its field holds
-// (the record's comments give them), whoever hands it over.
-TEST(door_state_test, the_callers_texts_are_cut_to_their_fields) {
+// Each of the caller's texts keeps what the files that hand it over can
+// hold (the widest PCBOARD.SYS field, the fastest line's speed) whole, and a
+// text far longer than any field is cut to a beginning of itself, whoever
+// hands it over.
+TEST(door_state_test, the_callers_texts_are_kept_whole_or_cut_never_grown) {
     door_state_reset();
     struct {
         void (*set)(std::string_view);
         const std::string* field;
-        std::size_t capacity;
-        char fill;
+        std::string whole;
     } cases[] = {
-        {set_connect_text, &door.connect_text, 8, 'c'},
-        {set_user_name, &door.user_name, 30, 'u'},
-        {set_first_name, &door.first_name, 20, 'f'},
-        {set_language_ext, &door.language_ext, 4, 'l'},
-        {store_door_name, &door.door_name, 20, 'd'},
-        {set_comspec, &door.comspec, 50, 's'},
+        {set_connect_text, &door.connect_text, "115200"},                      // a drop file's speed line
+        {set_user_name, &door.user_name, "Bartholomew Fitzgerald-Wo"},      // PCBOARD.SYS 84, 25 characters
+        {set_first_name, &door.first_name, "BARTHOLOMEWJOHN"},                // PCBOARD.SYS 25, 15 characters
+        {set_language_ext, &door.language_ext, ".FRE"},                       // PCBOARD.SYS 80, 4 characters
+        {store_door_name, &door.door_name, "HALVORIC"},
+        {set_comspec, &door.comspec, "C:\\DOS\\COMMAND.COM"},
     };
+    std::vector<std::string> kept;
     for (auto& c : cases) {
-        const std::string fits(c.capacity, c.fill);
-        c.set(fits);
-        EXPECT_EQ(*c.field, fits) << c.fill;
-        c.set(fits + "XY");
-        EXPECT_EQ(*c.field, fits) << c.fill;
+        c.set(c.whole);
+        EXPECT_EQ(*c.field, c.whole);
+        const std::string longer = c.whole + std::string(300, '*');
+        c.set(longer);
+        EXPECT_TRUE(c.field->starts_with(c.whole)) << *c.field;
+        EXPECT_LT(c.field->size(), longer.size()) << c.whole;
+        kept.push_back(*c.field);
     }
-    // Each verb wrote its own field only.
-    EXPECT_EQ(door.user_name, std::string(30, 'u'));
-    EXPECT_EQ(door.connect_text, std::string(8, 'c'));
+    // Each verb writes its own field only, set in either order.
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(*cases[i].field, kept[i]) << cases[i].whole;
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) c->set(c->whole);
+    for (const auto& c : cases) EXPECT_EQ(*c.field, c.whole);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "bbs/shutdown.h"
 #include "bbs/startup.h"
 #include "bbs/time_limits.h"
+#include "bbs/users_sys.h"
 #include "bbs/user_record.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
@@ -45,7 +46,8 @@ std::vector<std::string> door_sys_lines(std::size_t count, std::map<int, std::st
 
 // The USERS.SYS header (40 bytes) and fixed record, from the PCBoard 15 layout.
 std::vector<std::uint8_t> users_sys(const std::string& name, const std::string& city, std::int16_t security,
-                                    std::uint8_t page_length, bool expert, const std::string& alias) {
+                                    std::uint8_t page_length, bool expert, const std::string& alias,
+                                    bool alias_support = true) {
     std::size_t record_size = alias.empty() ? 218 : 245;
     std::vector<std::uint8_t> bytes(40 + record_size, 0);
     bytes[0] = 0xDC, bytes[1] = 0x05;                        // version 1500
@@ -61,7 +63,7 @@ std::vector<std::uint8_t> users_sys(const std::string& name, const std::string& 
     bytes[40 + 106] = static_cast<std::uint8_t>(security >> 8);
     bytes[40 + 109] = page_length;
     if (!alias.empty()) {
-        bytes[40 + 218] = 1;
+        bytes[40 + 218] = alias_support ? 1 : 0;
         put(219, alias);
     }
     return bytes;
@@ -168,28 +170,43 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
         std::optional<std::uint16_t> minutes_left;   // nullopt: left blank
         const char* beside;                          // USERS.SYS, USER.SYS or none
         int minutes;
+        int hour = 10, minute = 30;                  // the time of the start
+        char node = '5';
+        std::vector<std::uint8_t> tail = {};         // from offset 144: a node of 255 is in the last two bytes
+        int node_number = 5;
     } cases[] = {
         {128, 600, 60, std::nullopt, "USER.SYS", 30},   // 109 not written: allowed less the 30 minutes since 10:00
         {144, 0, 90, 0, "USERS.SYS", 90},               // a logon minute of 0: the whole allowance, not -540
         {148, 630, 60, 2700, "", 45},                   // seconds where PCBoard writes minutes
         {149, 0, 5400, 25, "USERS.SYS", 25},            // the minutes left as PCBoard works it out
+        {145, 600, 60, 1, "", 1},                       // one minute left is one minute, not the allowance
+        {150, 600, 4800, std::nullopt, "", 50},         // 80 minutes allowed, in seconds, less the 30 used
+        {128, 1430, 60, std::nullopt, "", 40, 0, 10},   // on since 23:50: 20 minutes used across midnight
+        {146, 600, 60, 35, "", 35, 10, 30, '\xFF', {0x2C, 0x01}, 300},   // node byte 255: node 300 in the last two bytes
     };
     for (const auto& c : cases) {
         SetUp();
+        set_wall(c.hour, c.minute);
         sys.length = c.length;
         sys.logon_minute = c.logon_minute;
         sys.time_allowed = c.time_allowed;
         sys.minutes_left = static_cast<std::int16_t>(c.minutes_left.value_or(0x2020));
-        sys.node = '5';
+        sys.node = c.node;
+        sys.tail = c.tail;
         auto original = pcbsys_bytes(sys);
         write_file_bytes(dir / "pcboard.sys", original);
         if (*c.beside) write_file_bytes(dir / c.beside, users_sys("ANN SMITH", "SPRINGFIELD", 40, 22, true, "ANNIE"));
-        start({"-D", (dir / "pcboard.sys").string(), "-H", "6"});
         SCOPED_TRACE(c.length);
+        try {
+            start({"-D", (dir / "pcboard.sys").string(), "-H", "6"});
+        } catch (const fake_exit& e) {
+            ADD_FAILURE() << "the start ended (" << e.code << "): " << fatal_text("");
+            continue;
+        }
         EXPECT_EQ(minutes_left(), c.minutes);
         EXPECT_EQ(door.user_name, "ANN SMITH");
         EXPECT_EQ(score_name(), padded("ANN SMITH"));
-        EXPECT_EQ(pcbdat.node_text, "5");
+        EXPECT_EQ(pcbdat.node_text, std::to_string(c.node_number));
         EXPECT_EQ(fake_serial_open_name(), "fd:6");
         EXPECT_EQ(door.security_level, *c.beside ? 40 : 10);
         EXPECT_EQ(user_text(user_field::city), *c.beside ? "SPRINGFIELD" : "");
@@ -204,6 +221,29 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
             }
         EXPECT_EQ(field_i16(back, 109), c.minutes);
         EXPECT_FALSE(std::filesystem::exists(dir / "USERS"));
+    }
+}
+
+// The alias field is there in every PCBoard 15 record; it is the caller's
+// only where the record says the board supports aliases.
+TEST_F(drop_file_test, users_sys_gives_the_alias_only_where_the_record_allows_it) {
+    struct {
+        std::vector<std::uint8_t> bytes;
+        const char* alias;
+    } cases[] = {
+        {users_sys("ANN SMITH", "SPRINGFIELD", 40, 22, true, "ANNIE"), "ANNIE"},
+        {users_sys("ANN SMITH", "SPRINGFIELD", 40, 22, true, "ANNIE", false), ""},
+        {users_sys("ANN SMITH", "SPRINGFIELD", 40, 22, true, ""), ""},   // a v14.5 record ends before it
+    };
+    for (const auto& c : cases) {
+        drop_call call;
+        ASSERT_TRUE(read_users_sys(c.bytes, call));
+        EXPECT_EQ(call.alias, c.alias);
+        EXPECT_EQ(call.real_name, "ANN SMITH");
+        EXPECT_EQ(call.city, "SPRINGFIELD");
+        EXPECT_EQ(call.security, 40);
+        EXPECT_EQ(call.page_length, 22);
+        EXPECT_TRUE(call.expert);
     }
 }
 
@@ -329,12 +369,15 @@ TEST_F(drop_file_test, the_kind_is_told_by_name_then_by_content) {
     auto door_sys = bytes_of(joined(door_sys_lines(52, {{1, "COM1:"}}), "\r\n"));
     std::vector<std::uint8_t> pcboard(128, ' ');
     pcboard[0] = '-', pcboard[1] = '1';
+    std::vector<std::uint8_t> pcboard_off(128, ' ');   // the display flag off: " 0"
+    pcboard_off[1] = '0';
     EXPECT_EQ(drop_file_kind("/n1/DOOR32.SYS", door_sys), hand_over::door32_sys);
     EXPECT_EQ(drop_file_kind("C:\\NODE1\\door.sys", door32), hand_over::door_sys);
     EXPECT_EQ(drop_file_kind("x/Pcboard.Sys", door32), hand_over::pcboard_sys);
     EXPECT_EQ(drop_file_kind("call.1", door32), hand_over::door32_sys);
     EXPECT_EQ(drop_file_kind("call.2", door_sys), hand_over::door_sys);
     EXPECT_EQ(drop_file_kind("call.3", pcboard), hand_over::pcboard_sys);
+    EXPECT_EQ(drop_file_kind("call.5", pcboard_off), hand_over::pcboard_sys);
     EXPECT_EQ(drop_file_kind("call.4", std::vector<std::uint8_t>(40, 'x')), std::nullopt);
 }
 

@@ -1,6 +1,8 @@
 #include "comm/caller_charset.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
+#include <vector>
 #include "comm/serial_port.h"
 #include "comm/serial_service.h"
 #include "tests/comm/open_line.h"
@@ -77,30 +79,36 @@ TEST_F(caller_charset_test, encode_takes_whole_characters_only) {
 }
 
 // Long ASCII runs with box characters among them, into every room from
-// none to all: the room is filled with whole characters only, and what is
-// taken is exactly what was written.
+// none to all: what comes out is the UTF-8 of whole characters, as many as
+// fit one after the other, and what is taken is exactly those characters.
 TEST_F(caller_charset_test, encode_fills_any_room_with_whole_characters) {
     ASSERT_TRUE(charset_choose(caller_charset::utf8));
+    struct piece { std::string cp437, utf8; };
+    std::vector<piece> pieces;
+    auto add_ascii = [&](std::string_view text) {
+        for (char c : text) pieces.push_back({std::string(1, c), std::string(1, c)});
+    };
     const std::string ascii = "\x1b[0;1;34mHello, caller";
-    const std::size_t a = ascii.size();
-    const std::string cp437 = ascii + "\xC4\xB3" + ascii + ascii + "\x82";
-    const std::string utf8 = ascii + "\xE2\x94\x80\xE2\x94\x82" + ascii + ascii + "\xC3\xA9";
+    add_ascii(ascii);
+    pieces.push_back({"\xC4", "\xE2\x94\x80"});   // U+2500
+    pieces.push_back({"\xB3", "\xE2\x94\x82"});   // U+2502
+    add_ascii(ascii + ascii);
+    pieces.push_back({"\x82", "\xC3\xA9"});        // U+00E9
+    std::string cp437, utf8;
+    for (const piece& p : pieces) cp437 += p.cp437, utf8 += p.utf8;
     for (std::size_t room = 0; room <= utf8.size() + 1; ++room) {
+        std::string want, want_taken;
+        for (const piece& p : pieces) {
+            if (want.size() + p.utf8.size() > room) break;
+            want += p.utf8;
+            want_taken += p.cp437;
+        }
         std::string_view text = cp437;
         std::string out(room, '?');
         const std::size_t used = charset_encode(text, out);
-        // The longest whole-character prefix of the UTF-8 form that fits,
-        // and the CP437 bytes it comes from.
-        std::size_t want = std::min(room, utf8.size());
-        std::size_t want_taken = want;
-        if (want > a && want < a + 3) want = want_taken = a;
-        else if (want >= a + 3 && want < a + 6) want = a + 3, want_taken = a + 1;
-        else if (want >= a + 6 && want < 3 * a + 6) want_taken = want - 4;
-        else if (want >= 3 * a + 6 && want < utf8.size()) want = 3 * a + 6, want_taken = 3 * a + 2;
-        else if (want == utf8.size()) want_taken = cp437.size();
-        EXPECT_EQ(used, want) << room;
-        EXPECT_EQ(out.substr(0, used), utf8.substr(0, used)) << room;
-        EXPECT_EQ(cp437.size() - text.size(), want_taken) << room;
+        ASSERT_LE(used, room);
+        EXPECT_EQ(out.substr(0, used), want) << room;
+        EXPECT_EQ(cp437.substr(0, cp437.size() - text.size()), want_taken) << room;
     }
 }
 
@@ -117,6 +125,8 @@ TEST_F(caller_charset_test, utf8_keys_arrive_as_cp437_or_not_at_all) {
         {"\xA9" "e", "e"},                     // a continuation without its lead
         {"\xC3" "f", "f"},                     // a lead cut short by ASCII
         {"\xE2\x95" "\xC3\xA9", "\x82"},       // a new lead abandons the unfinished one
+        {"\xC2\xA0\xC3\x87", "\xFF\x80"},      // U+00A0 and U+00C7: the table's last and first
+        {"\xE2\x94" "g\x80h", "gh"},            // ASCII drops the unfinished U+2500; its last byte is stray
     };
     for (auto& c : cases) {
         fake_serial_feed(c.typed);

@@ -62,7 +62,8 @@ TEST(text_file, read_line_cut_drops_the_rest_of_a_long_line) {
     EXPECT_EQ(read_lines(q255 + std::string(45, 'r') + "\r\nEND\r\n", 255, 2, true), (lines{q255, "END"}));
     EXPECT_EQ(read_lines(q255 + "\r\nEND\r\n", 255, 2, true), (lines{q255, "END"}));   // exactly full
     EXPECT_EQ(read_lines(q255 + "\nEND", 255, 2, true), (lines{q255, "END"}));
-    EXPECT_EQ(read_lines(q255 + "rr\x1a" "AFTER\r\n", 255, 2, true), (lines{q255, "\x1a"}));   // the end mark stays
+    // The end mark in the dropped rest stays: nothing after it is read.
+    EXPECT_EQ(read_lines(q255 + "rr\x1a" "AFTER\r\nLATER\r\n", 255, 2, true), (lines{q255, "\x1a"}));
     EXPECT_EQ(read_lines(q255 + "rrr", 255, 2, true), (lines{q255, "\x1a"}));
     EXPECT_EQ(read_lines("ABCDE\r\nF", 3, 2, true), (lines{"ABC", "F"}));
 }

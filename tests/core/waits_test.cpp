@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/call.h"
 #include "platform/clock.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/support/reset.h"
@@ -148,6 +149,26 @@ TEST_F(waits_test, time_slice_is_one_clock_step_at_most) {
     EXPECT_EQ(clock_ms(), 55u);
     tick_delay(3000);
     EXPECT_EQ(clock_ms(), 3055u);
+}
+
+// A pause for the caller is over once the line is gone, whether or not the
+// loss has been reported yet: nobody is left to read the screen.
+TEST_F(waits_test, a_pause_for_the_caller_ends_when_the_line_is_gone) {
+    struct {
+        carrier_state carrier;
+        std::uint32_t waited_ms;
+    } cases[] = {
+        {carrier_state::present, 4000},
+        {carrier_state::lost, 0},
+        {carrier_state::settled, 0},
+    };
+    for (const auto& c : cases) {
+        reset_all();
+        call.carrier = c.carrier;
+        const std::uint32_t start = clock_ms();
+        pause_for_caller_ms(4000);
+        EXPECT_EQ(clock_ms() - start, c.waited_ms) << static_cast<int>(c.carrier);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 //
 // To take the fingerprints afresh from a reader known to be right:
 //   DISPLAY_SAMENESS_WRITE=1 build/tests/unit_tests --gtest_filter='*sameness*'
+// A run that takes them writes the list and fails, having compared nothing:
+// the new list is to be looked over before it is kept.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -159,33 +161,58 @@ std::map<std::string, std::string> read_manifest() {
     return kept;
 }
 
-TEST(display_sameness, files_reach_the_caller_as_the_plain_reader_sent_them) {
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const char* screen : real_screens) {
-        const std::filesystem::path source = realdata_dir() / screen;
-        if (std::filesystem::exists(source)) files.emplace_back(std::string("real/") + screen, read_bytes(source));
-    }
-    for (std::uint32_t seed = 1; seed <= 400; ++seed)
-        files.emplace_back("generated/" + std::to_string(seed), generated_file(seed));
+void write_manifest(const std::map<std::string, std::string>& prints) {
+    std::ofstream out(manifest_path);
+    for (const auto& [key, print] : prints) out << key << ' ' << print << '\n';
+}
 
+// Each file shown every way, against the fingerprints kept; with
+// DISPLAY_SAMENESS_WRITE set, the fingerprints taken replace the kept ones
+// of these files, and the test fails.
+void compare_with_kept(const std::vector<std::pair<std::string, std::string>>& files) {
     const bool writing = std::getenv("DISPLAY_SAMENESS_WRITE") != nullptr;
-    const std::map<std::string, std::string> kept = writing ? std::map<std::string, std::string>{} : read_manifest();
+    std::map<std::string, std::string> kept = read_manifest();
     ASSERT_TRUE(writing || !kept.empty()) << "no fingerprints at " << manifest_path;
-    std::map<std::string, std::string> taken;
     for (const auto& [name, bytes] : files) {
         for (const showing& how : showings) {
             const std::string key = name + "/" + how.name;
-            taken[key] = fingerprint(show(bytes, how));
-            if (writing) continue;
+            const std::string taken = fingerprint(show(bytes, how));
+            if (writing) {
+                kept[key] = taken;
+                continue;
+            }
             auto found = kept.find(key);
             if (found == kept.end()) ADD_FAILURE() << key << ": no fingerprint kept";
-            else EXPECT_EQ(taken[key], found->second) << key;
+            else EXPECT_EQ(taken, found->second) << key;
         }
     }
     if (writing) {
-        std::ofstream out(manifest_path);
-        for (const auto& [key, print] : taken) out << key << ' ' << print << '\n';
+        write_manifest(kept);
+        ADD_FAILURE() << "DISPLAY_SAMENESS_WRITE: fingerprints taken afresh into " << manifest_path
+                      << ", nothing compared; look them over and run again without it";
     }
+}
+
+TEST(display_sameness, real_screens_reach_the_caller_as_the_plain_reader_sent_them) {
+    const std::filesystem::path dir = realdata_dir();
+    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "skipped: there are no real display files at " << dir.string();
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const char* screen : real_screens) {
+        const std::filesystem::path source = dir / screen;
+        if (!std::filesystem::exists(source)) {
+            ADD_FAILURE() << source << " is missing from the real display files";
+            continue;
+        }
+        files.emplace_back(std::string("real/") + screen, read_bytes(source));
+    }
+    compare_with_kept(files);
+}
+
+TEST(display_sameness, generated_files_reach_the_caller_as_the_plain_reader_sent_them) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::uint32_t seed = 1; seed <= 400; ++seed)
+        files.emplace_back("generated/" + std::to_string(seed), generated_file(seed));
+    compare_with_kept(files);
 }
 
 }  // namespace

@@ -174,6 +174,22 @@ TEST_F(macros_test, message_texts_land_in_their_own_parameter_cut_to_128) {
     EXPECT_EQ(message_params.param3_text, std::string(127, 'c') + "D");
 }
 
+// A replacement puts in ten copies of a name; the eleventh waits for the
+// next pass, and $5W$, the first name taken, starts no new pass of its own:
+// only a later name's replacement brings the passes back to it. A value is
+// put in cut at 128 characters.
+TEST_F(macros_test, ten_copies_at_a_time_and_values_cut_at_128) {
+    message_params.param5_word = 7;
+    std::string eleven;
+    for (int i = 0; i < 11; ++i) eleven += "$5W$,";
+    EXPECT_EQ(expanded(eleven), "7,7,7,7,7,7,7,7,7,7,$5W$,");
+    EXPECT_EQ(expanded(eleven + "$FIRST$"), "7,7,7,7,7,7,7,7,7,7,7,ANN");
+    for (std::size_t length : {128, 129, 200, 255}) {
+        door.user_name = std::string(length, 'n');
+        EXPECT_EQ(expanded("[$NAME$]"), "[" + std::string(128, 'n') + "]") << length;
+    }
+}
+
 TEST_F(macros_test, values_that_name_themselves_end_within_the_limits) {
     door.user_name = "$NAME$$NAME$$NAME$";
     std::string text = expanded("$NAME$ and $NAME$");

@@ -58,12 +58,34 @@ TEST_F(fatal_test, records_are_read_by_number_up_to_the_last_whole_one) {
     }
 }
 
-TEST_F(fatal_test, a_read_the_system_refuses_shows_65535) {
-    write_three_records();
-    fake_files_fail_next(fake_file_op::read, EIO, 10);
-    file_layer.report_wait_ms = 0;
-    EXPECT_EQ(exit_code_of([] { read_record("RECS.DAT", 2, buffer.data(), 10); }), 99);
-    EXPECT_EQ(reported(), " Error: READ FAILURE, FN=RECS.DAT B=10 N=65,535 P=20");
+// A read or write the system refuses: the operation, the file, and the
+// count the call returned (65,535 for an error) beside the count asked for.
+TEST_F(fatal_test, a_refused_read_or_write_reports_what_the_system_returned) {
+    struct {
+        fake_file_op op;
+        int error;
+        int times;                  // a read is tried again before it is given up
+        bool read;
+        std::uint16_t record;
+        const char* want;
+    } cases[] = {
+        {fake_file_op::read, EIO, 10, true, 2, " Error: READ FAILURE, FN=RECS.DAT B=10 N=65,535 P=20"},
+        {fake_file_op::write, ENOSPC, 1, false, 3, " Error: WRITE FAILURE, FN=RECS.DAT AX=0 CX=10"},   // a full disk
+        {fake_file_op::fsync, EIO, 1, false, 1, " Error: WRITE FAILURE, FN=RECS.DAT AX=65,535 CX=10"},   // not confirmed
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        write_three_records();
+        fake_files_fail_next(c.op, c.error, c.times);
+        file_layer.report_wait_ms = 0;
+        const std::uint16_t record = c.record;
+        if (c.read) {
+            EXPECT_EQ(exit_code_of([&] { read_record("RECS.DAT", record, buffer.data(), 10); }), 99);
+        } else {
+            EXPECT_EQ(exit_code_of([&] { write_record_file("RECS.DAT", record, buffer.data(), 10); }), 99);
+        }
+        EXPECT_EQ(reported(), c.want);
+    }
 }
 
 TEST_F(fatal_test, a_record_just_past_the_end_is_appended_and_one_further_is_refused) {
@@ -79,20 +101,6 @@ TEST_F(fatal_test, a_record_just_past_the_end_is_appended_and_one_further_is_ref
     EXPECT_EQ(exit_code_of([&] { write_record_file("RECS.DAT", 5, d.data(), 10); }), 99);
     EXPECT_EQ(reported(), " Error: ATTEMPTED WRITE BEYOND EOF, FN=RECS.DAT N=5 EOF=4");
     EXPECT_EQ(read_text("RECS.DAT").size(), 40u) << "nothing written on the refusal";
-}
-
-TEST_F(fatal_test, a_full_disk_is_a_write_failure_with_the_short_count) {
-    write_three_records();
-    fake_files_fail_next(fake_file_op::write, ENOSPC);
-    EXPECT_EQ(exit_code_of([] { write_record_file("RECS.DAT", 3, buffer.data(), 10); }), 99);
-    EXPECT_EQ(reported(), " Error: WRITE FAILURE, FN=RECS.DAT AX=0 CX=10");
-}
-
-TEST_F(fatal_test, a_record_the_disk_does_not_confirm_is_a_write_failure) {
-    write_three_records();
-    fake_files_fail_next(fake_file_op::fsync, EIO);
-    EXPECT_EQ(exit_code_of([] { write_record_file("RECS.DAT", 1, buffer.data(), 10); }), 99);
-    EXPECT_EQ(reported(), " Error: WRITE FAILURE, FN=RECS.DAT AX=65,535 CX=10");
 }
 
 TEST_F(fatal_test, the_report_names_the_file_of_the_handle_not_the_last_name_used) {

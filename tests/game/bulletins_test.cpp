@@ -139,10 +139,11 @@ TEST(bulletins, replacing_keeps_no_temporary_behind) {
     EXPECT_EQ(files, 1u);
 }
 
-// Sysops link bulletins into the BBS's bulletin directory; another local
-// user may plant a link under the old fixed temporary name to have the door
-// write over a file of the sysop's.
-TEST(bulletins, a_linked_bulletin_stays_a_link_and_a_planted_link_is_never_followed) {
+// Sysops link bulletins into the BBS's bulletin directory: the listing is
+// replaced where the link points, with the permissions it had, and the link
+// stays. The new listing is made under a name of its own beside the old one,
+// opened only if it did not exist, and none is left behind.
+TEST(bulletins, a_linked_bulletin_stays_a_link_and_no_temporary_is_left) {
     namespace fs = std::filesystem;
     reset_all();
     at_bulletin_time();
@@ -151,9 +152,6 @@ TEST(bulletins, a_linked_bulletin_stays_a_link_and_a_planted_link_is_never_follo
     put_file("bulletins/TOPS.TXT", "old listing\r\n");
     fs::permissions("bulletins/TOPS.TXT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("bulletins/TOPS.TXT", "TOPS.TXT");
-    put_file("precious", "keep me");
-    fs::create_symlink("precious", "TOPS.TXT.$$$");
-    fs::create_symlink("../precious", "bulletins/TOPS.TXT.$$$");
 
     write_bulletin("TOPS.TXT", bulletin_kind::plain, false);
 
@@ -161,10 +159,8 @@ TEST(bulletins, a_linked_bulletin_stays_a_link_and_a_planted_link_is_never_follo
     EXPECT_EQ(file_bytes("bulletins/TOPS.TXT").substr(0, 29), " " + std::string(28, ' '));
     EXPECT_EQ(fs::status("bulletins/TOPS.TXT").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(file_bytes("precious"), "keep me");
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("bulletins")) ++files;
-    EXPECT_EQ(files, 2u);   // the bulletin and the planted link: no temporary left
+    EXPECT_EQ(temporaries_beside("bulletins/TOPS.TXT"), std::vector<std::string>{});
+    EXPECT_EQ(temporaries_beside("TOPS.TXT"), std::vector<std::string>{});
 }
 
 TEST(bulletins, full_disk_part_way_leaves_the_old_listing_and_no_temporary) {
@@ -175,5 +171,5 @@ TEST(bulletins, full_disk_part_way_leaves_the_old_listing_and_no_temporary) {
     fake_files_fail_next(fake_file_op::write, ENOSPC);
     EXPECT_THROW(write_bulletin("TOPS.TXT", bulletin_kind::ansi, false), fake_exit);
     EXPECT_EQ(file_bytes("TOPS.TXT"), "old listing\r\n");
-    EXPECT_FALSE(std::filesystem::exists("TOPS.TXT.$$$"));
+    EXPECT_EQ(temporaries_beside("TOPS.TXT"), std::vector<std::string>{});
 }

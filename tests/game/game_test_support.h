@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bbs/pcboard_records.h"
 
@@ -42,6 +43,19 @@ inline std::string file_bytes(const std::filesystem::path& path) {
 }
 
 // The USERS record's name field: bytes 0..24, blank padded.
+// The temporaries left beside `file` by a replacement, which makes its
+// new contents under ".NAME.XXXXXX" in the same directory.
+inline std::vector<std::string> temporaries_beside(const std::filesystem::path& file) {
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    const std::string prefix = "." + file.filename().string() + ".";
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) found.push_back(name);
+    }
+    return found;
+}
+
 inline void set_caller_name(std::string_view name) {
     for (std::size_t at = 0; at < 25; ++at)
         pcb.user_record[at] = static_cast<std::uint8_t>(at < name.size() ? name[at] : ' ');

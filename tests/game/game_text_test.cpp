@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "tests/support/reset.h"
 
 TEST(game_text, center_text_puts_the_larger_half_on_the_right) {
@@ -29,7 +29,7 @@ TEST(game_text, pad_left_with_and_upper_text) {
     EXPECT_EQ(pad_left_with("1234", 3, '0'), "1234");
     EXPECT_EQ(pad_left_with("x", -5, '*'), "x");
     EXPECT_EQ(pad_left_with("x", 300, '*').size(), 255u);   // the width is taken as 0..255
-    EXPECT_EQ(upper_text("NoNe 1a-z\x81"), "NONE 1A-Z\x81");
+    EXPECT_EQ(orvane::upper_text("NoNe 1a-z\x81"), "NONE 1A-Z\x81");
 }
 
 TEST(game_text, sums_stop_at_the_sixteen_bit_limit) {

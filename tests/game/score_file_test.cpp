@@ -189,19 +189,20 @@ TEST(record_score, an_overlong_name_line_is_cut_and_the_table_stays_in_step) {
                                               score_entry_lines(users_name("ZED"), "1"));
 }
 
-TEST(record_score, replacing_keeps_the_permissions_and_never_follows_a_planted_link) {
+// The new table is made under a name of its own beside the old one (opened
+// only if it did not exist, so nothing planted there is written through) and
+// takes the old one's place with its permissions.
+TEST(record_score, replacing_keeps_the_permissions_and_leaves_no_temporary) {
     namespace fs = std::filesystem;
     reset_all();
     set_caller_name("JOHN Q CALLER");
     put_file("HALVORIC.SCO", score_entry_lines("AL", "7"));
     fs::permissions("HALVORIC.SCO", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-    put_file("precious", "keep me");
-    fs::create_symlink("precious", "HALVORIC.SCO.$$$");
     record_score("HALVORIC.SCO", 20);
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), score_entry_lines(users_name("JOHN Q CALLER"), "20") + score_entry_lines("AL", "7"));
     EXPECT_EQ(fs::status("HALVORIC.SCO").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-    EXPECT_EQ(file_bytes("precious"), "keep me");
+    EXPECT_EQ(temporaries_beside("HALVORIC.SCO"), std::vector<std::string>{});
 }
 
 TEST(record_score, full_disk_leaves_the_old_table_whole) {
@@ -224,7 +225,7 @@ TEST(record_score, full_disk_part_way_leaves_no_half_made_file) {
     fake_files_fail_next(fake_file_op::write, ENOSPC);
     EXPECT_THROW(record_score("HALVORIC.SCO", 20), fake_exit);
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), old);
-    EXPECT_FALSE(std::filesystem::exists("HALVORIC.SCO.$$$"));
+    EXPECT_EQ(temporaries_beside("HALVORIC.SCO"), std::vector<std::string>{});
 }
 
 TEST(score_table, a_slot_outside_the_table_changes_nothing) {

@@ -1,7 +1,7 @@
 #include "game/turns.h"
 
 #include "display/output.h"
-#include "door/door_calls.h"
+#include <orvane/door.h>
 #include "game/game_state.h"
 #include "game/game_text.h"
 #include "tests/game/game_session.h"
@@ -107,7 +107,7 @@ TEST_F(turns, redraw_shows_the_same_roll_and_empty_answers_are_read_again) {
     EXPECT_EQ(seen, want);
     const std::string shown = visible(sent);
     const std::size_t prompt = shown.find("Continue? <Y/n/r> ") + 18;
-    EXPECT_EQ(upper_text(shown.substr(prompt, 8)), "\r\n\r\nROLL");
+    EXPECT_EQ(orvane::upper_text(shown.substr(prompt, 8)), "\r\n\r\nROLL");
     EXPECT_EQ(count_of(visible(sent), "It Is Current The TOP Of The Round."), 2u);
     EXPECT_EQ(count_of(visible(sent), "Death Number  : 12"), 2u);
     EXPECT_EQ(game.human_score, 17);

@@ -49,6 +49,19 @@ struct tty_flow_test : ::testing::Test {
             got.append(buffer.data(), static_cast<std::size_t>(n));
         return got;
     }
+    // What the caller's end reads until it has read `last` (or 2 s pass, on
+    // a machine far too loaded for the pty to have passed it on).
+    std::string arrived_through(std::string_view last) {
+        std::string got;
+        std::array<char, 4096> buffer;
+        for (int waits = 0; !got.ends_with(last) && waits < 40; ++waits) {
+            pollfd ready{master, POLLIN, 0};
+            poll(&ready, 1, 50);
+            for (ssize_t n; (n = read(master, buffer.data(), buffer.size())) > 0;)
+                got.append(buffer.data(), static_cast<std::size_t>(n));
+        }
+        return got;
+    }
 };
 
 TEST_F(tty_flow_test, a_stopped_line_sends_nothing_until_it_is_restarted) {
@@ -67,15 +80,25 @@ TEST_F(tty_flow_test, a_stopped_line_sends_nothing_until_it_is_restarted) {
         << got;
 }
 
-// A pty hands what is written to its other end at once, so there is nothing
-// unsent to drop; the call must leave the line working.
-TEST_F(tty_flow_test, discarding_leaves_the_line_working) {
-    ASSERT_EQ(send("first"), 5);
-    serial_line_discard_output();
-    EXPECT_EQ(serial_line_unsent(), 0u);
-    ASSERT_EQ(send(" after"), 6);
-    const std::string got = arrived();
-    EXPECT_TRUE(got == "first after" || got == " after") << got;
+// A pty passes what is written straight to its other end's input, where it
+// waits until that end reads it; dropping the output drops it there too
+// (the kernel's pty flushes its partner's input), so what the caller has not
+// read is gone and what follows arrives alone. The kernel hands the bytes
+// on from a work queue, and once in some hundreds of runs the flush comes
+// before they are there to drop: a few tries show the drop whatever the
+// machine's load, and a discard that does nothing never shows it.
+TEST_F(tty_flow_test, discarding_drops_what_the_caller_has_not_read_and_the_line_goes_on) {
+    bool dropped = false;
+    for (int attempt = 0; attempt < 5 && !dropped; ++attempt) {
+        ASSERT_EQ(send("first"), 5);
+        serial_line_discard_output();
+        EXPECT_EQ(serial_line_unsent(), 0u);
+        ASSERT_EQ(send(" after"), 6);
+        const std::string got = arrived_through(" after");
+        ASSERT_TRUE(got == " after" || got == "first after") << got;   // the line goes on either way
+        dropped = got == " after";
+    }
+    EXPECT_TRUE(dropped) << "the unread text was never dropped";
 }
 
 }  // namespace

@@ -12,23 +12,29 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/process.h"
 
 namespace {
 
+// Which of standard input and output a child shares with its standard error;
+// the others are /dev/null.
+enum class shared_with : std::uint8_t { neither, input, output, both };
+
 // What reaches the other end of the descriptor a child made its standard
-// error (and, with `also_stdio`, its standard input and output too), after
-// it named `line` and reported "\a\aREPORT".
-std::string reached(int child_end, int far_end, const std::string& line, bool also_stdio = false) {
+// error (and standard input or output as `shared` says), after it named
+// `line` and reported "\a\aREPORT".
+std::string reached(int child_end, int far_end, const std::string& line, shared_with shared = shared_with::neither) {
     pid_t child = fork();
     if (child == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        const bool input = shared == shared_with::input || shared == shared_with::both;
+        const bool output = shared == shared_with::output || shared == shared_with::both;
+        dup2(input ? child_end : null, STDIN_FILENO);
+        dup2(output ? child_end : null, STDOUT_FILENO);
         dup2(child_end, STDERR_FILENO);
-        if (also_stdio) {
-            dup2(child_end, STDIN_FILENO);
-            dup2(child_end, STDOUT_FILENO);
-        }
         process_name_callers_line(line);
         process_report("\a\aREPORT");
         _exit(0);
@@ -55,21 +61,23 @@ TEST(platform_reports, a_line_named_before_it_opens_never_gets_the_reports) {
     const std::string other = std::to_string(callers + 20);   // some other descriptor
     struct {
         std::string line;
-        bool stdio;
+        shared_with shared;
         bool reaches;
     } cases[] = {
-        {"fd:" + fd, false, false},
-        {"telnet:" + fd, false, false},
-        {"stdio", true, false},
-        {"stdio", false, true},             // standard error is not standard input or output
-        {"fd:" + other, false, true},
-        {"fd:abc", false, true},
-        {"connect:127.0.0.1:2323", false, true},
-        {"", false, true},                  // nothing named
+        {"fd:" + fd, shared_with::neither, false},
+        {"telnet:" + fd, shared_with::neither, false},
+        {"stdio", shared_with::both, false},
+        {"stdio", shared_with::output, false},     // standard input another descriptor
+        {"stdio", shared_with::input, false},      // standard output another descriptor
+        {"stdio", shared_with::neither, true},     // standard error is not standard input or output
+        {"fd:" + other, shared_with::neither, true},
+        {"fd:abc", shared_with::neither, true},
+        {"connect:127.0.0.1:2323", shared_with::both, true},
+        {"", shared_with::both, true},             // nothing named
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(reached(callers, ours, c.line, c.stdio), c.reaches ? "\a\aREPORT" : "")
-            << "'" << c.line << "'" << (c.stdio ? " on stdio" : "");
+        EXPECT_EQ(reached(callers, ours, c.line, c.shared), c.reaches ? "\a\aREPORT" : "")
+            << "'" << c.line << "' sharing " << static_cast<int>(c.shared);
     }
     close(ours);
     close(callers);

@@ -403,3 +403,37 @@ TEST_F(local_screen, without_a_console_colours_and_cursor_follow_the_drawn_scree
 }
 
 }  // namespace
+
+namespace {
+
+// The status line's clipped write leaves the cursor past column 80. On the
+// caller window's last row what comes next stays on that row, with a console
+// (the window scrolls) and without one (only the cursor is kept).
+TEST_F(local_screen, after_a_clipped_write_on_the_last_row_the_cursor_stays_in_the_window) {
+    struct {
+        const char* what;
+        void (*next)();
+        int x;
+    } cases[] = {
+        {"line end", [] { local_line_end(); }, 1},
+        {"text", [] { local_write("next"); }, 5},
+        {"colour then text", [] { local_write("\x1b[0;1;31mred"); }, 4},
+        {"CR LF in a write", [] { local_write("\r\nab"); }, 3},
+    };
+    for (bool drawn : {true, false}) {
+        for (const auto& c : cases) {
+            reset_all();
+            fake_terminal_set(drawn ? terminal_mode::direct : terminal_mode::off, 25);
+            console_init();
+            caller_window();
+            local_gotoxy(76, 23);
+            video_write_clipped("clipped");
+            c.next();
+            SCOPED_TRACE(testing::Message() << c.what << (drawn ? ", drawn" : ", no console"));
+            EXPECT_EQ(where_y(), 23);
+            EXPECT_EQ(where_x(), c.x);
+        }
+    }
+}
+
+}  // namespace

@@ -1,12 +1,20 @@
-#include "door/door_calls.h"
+// Orvane's public calls (include/orvane/), each carried out by the toolkit's
+// levels below: the door's way in hands out text, numbers and flags only.
+#include <orvane/door.h>
+#include <orvane/version.h>
+
+#include <algorithm>
+#include <optional>
 
 #include "bbs/caller_log.h"
 #include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/shutdown.h"
 #include "bbs/startup.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record_fields.h"
+#include "comm/caller_charset.h"
 #include "core/call.h"
 #include "core/file_layer.h"
 #include "core/file_lock.h"
@@ -18,12 +26,12 @@
 #include "display/more_prompt.h"
 #include "display/output.h"
 #include "fatal/fatal_error.h"
+#include "input/command_words.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "platform/clock.h"
 #include "platform/fault_writer.h"
 #include "screen/local_screen.h"
-#include "input/command_words.h"
 
 namespace {
 
@@ -34,11 +42,21 @@ constexpr int io_invalid_number = 106;
 // files (twenty scores, a bulletin) stay well inside.
 constexpr std::uint16_t whole_file_buffer = 65535;
 
+// What a caller's line is never sent from caller-supplied text: the
+// control characters, which move the cursor or talk to the terminal.
+bool is_control(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
 }  // namespace
 
-void open_door(int argc, char** argv, std::string_view title, std::string_view version,
-               std::string_view config_file) {
-    door_units_init(argc, argv, {title, version, config_file});
+namespace orvane {
+
+const char* version() { return ORVANE_VERSION_STRING; }
+
+void open_door(int argc, char** argv, const door_info& info) {
+    door_units_init(argc, argv, {info.title, info.version, info.config_file, info.config_file_optional});
 }
 
 void start_call() { door_startup(); }
@@ -50,11 +68,32 @@ void set_door_name(std::string_view name) {
     fault_report_prepare();
 }
 
-std::string game_config_file() { return door.config_file_name; }
+std::string door_config_file() { return door.config_file_name; }
 
 std::string caller_name() { return user_raw(user_field::name); }
 
+std::string caller_full_name() { return user_text(user_field::name); }
+
+std::string caller_first_name() { return door.first_name; }
+
+std::string caller_alias() { return door.alias.empty() ? caller_full_name() : door.alias; }
+
+std::string caller_city() { return user_text(user_field::city); }
+
+int caller_security() { return door.security_level; }
+
+int caller_node() {
+    const std::optional<std::int32_t> node = whole_number(pcbdat.node_text);
+    return node && *node > 0 ? *node : 0;
+}
+
 bool caller_uses_ansi() { return pcb.graphics_mode == 'Y'; }
+
+charset caller_charset() { return ::charset.charset == caller_charset::utf8 ? charset::utf8 : charset::cp437; }
+
+int caller_page_length() { return user_byte(user_field::page_length); }
+
+int minutes_left() { return ::minutes_left(); }
 
 // A carrier lost during the game's output is reported here, before the game
 // goes on to anything else.
@@ -87,11 +126,83 @@ void next_line() { new_line(); }
 
 void wait_for_enter() { press_enter(); }
 
-void show_file(std::string_view name) { show_display_file(name); }
+void show_plain(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (char c : text)
+        if (!is_control(c)) shown += c;
+    plain_text(shown);
+}
+
+void show_plain_line(std::string_view text) {
+    show_plain(text);
+    new_line();
+}
+
+void set_colour(std::uint8_t attribute) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const char code[] = {'@', 'X', hex[attribute >> 4], hex[attribute & 0x0f]};
+    emit_text(atx_to_ansi(std::string_view(code, sizeof code)));
+}
+
+void move_cursor(int row, int column) {
+    if (!caller_uses_ansi()) return;
+    emit_text("\x1b[" + std::to_string(std::clamp(row, 1, 255)) + ";" + std::to_string(std::clamp(column, 1, 255)) + "H");
+}
+
+void clear_to_end_of_line() {
+    if (caller_uses_ansi()) clear_to_eol();
+}
+
+bool show_file(std::string_view name) {
+    if (display_file_variant(name).empty()) return false;
+    show_display_file(name);
+    return true;
+}
+
+void set_paging(bool on) {
+    if (on)
+        paging_restart();
+    else
+        paging_non_stop();
+}
+
+bool more_check() { return ::more_check(); }
 
 void clear_caller_screen() { clear_screen(); }
 
 void clear_local_screen() { local_clear(); }
+
+std::optional<char> read_key(std::uint16_t timeout_ms) {
+    if (notice_hangup()) return std::nullopt;
+    const std::uint8_t key = wait_key_timed(timeout_ms);
+    if (key == key_none || key == key_lost || key == key_abort || ::call.dropped) return std::nullopt;
+    return static_cast<char>(key);
+}
+
+char choose_key(std::string_view keys) {
+    const std::string wanted = upper_copy(keys);
+    while (!notice_hangup()) {
+        const std::uint8_t key = wait_key();
+        if (key == key_lost) break;
+        const char typed = upper_copy(std::string(1, static_cast<char>(key)))[0];
+        if (key == key_none || key == key_abort || is_control(typed) || wanted.find(typed) == std::string::npos)
+            continue;
+        emit_char(typed);
+        new_line();
+        return typed;
+    }
+    return 0;
+}
+
+std::string read_line(int max_length) {
+    std::string line;
+    if (notice_hangup()) return line;
+    input_line(line, std::clamp(max_length, 1, command_buffer_capacity));
+    new_line();
+    if (::call.dropped) line.clear();
+    return line;
+}
 
 void read_caller_command() { read_command(); }
 
@@ -126,7 +237,7 @@ std::vector<std::string> read_text_lines(std::string_view name, std::size_t capa
     return lines;
 }
 
-void replace_text_file(std::string_view name, std::span<const std::string> lines) {
+void replace_text_file(std::string_view name, const std::vector<std::string>& lines) {
     text_file file;
     assign_file(file, name);
     std::vector<std::uint8_t> whole(whole_file_buffer);
@@ -149,3 +260,5 @@ void bad_number_in_file(std::string_view name, int line_number) {
     // should lead.
     fatal_error(runtime_error_text(io_invalid_number, code_offset(__builtin_return_address(0))) + " in " + where);
 }
+
+}  // namespace orvane

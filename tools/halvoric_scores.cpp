@@ -148,7 +148,7 @@ void enter_directory(const std::string& dir) {
 }
 
 void need_score_file() {
-    if (!file_exists(score_file_name))
+    if (!orvane::file_exists(score_file_name))
         fail("no " + std::string(score_file_name) + " in " + directory_text() +
              " (no win recorded yet, or not the door's directory: see --dir)");
 }
@@ -194,7 +194,7 @@ int list_scores() {
 // directory the door (and so this tool) can write in.
 void check_for_change() {
     need_score_file();
-    if (!file_exists(config_file_name))
+    if (!orvane::file_exists(config_file_name))
         fail("no " + std::string(config_file_name) + " in " + directory_text() +
              ": its lines 6 to 8 name the bulletins to rewrite; nothing was changed");
     if (access(".", W_OK) != 0)

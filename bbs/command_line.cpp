@@ -165,5 +165,5 @@ std::string usage_text(std::string_view program, std::string_view config_file) {
            "Option:  --charset cp437|utf8|auto, the caller's character set, in either form\r\n"
            "         each option at most once; one of -H, --stdio and --connect\r\n"
            "Example: " + name + " " + config + " /srv/bbs/node1 LOCAL\r\n"
-           "         " + name + " -D /srv/sbbs/node1/door32.sys -H 5\r\n";
+           "         " + name + " -D /srv/sbbs/node1/door32.sys -H 5 --telnet\r\n";
 }

@@ -71,7 +71,8 @@ void answer_help_or_version(int argc, char** argv, const door_program& program) 
     std::string name = argc > 0 ? argv[0] : "";
     if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
     std::string text = command.help ? plain_lines(usage_text(name, program.config_file))
-                                    : name + " (" + std::string(program.title) + ") " + std::string(program.version) + "\n";
+                                    : name + " (" + std::string(program.title) + ") " + std::string(program.version) +
+                                          "\nOrvane door kit " + DOOR_KIT_VERSION + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     process_exit(0);

@@ -4,6 +4,7 @@ passes it, the door's own directory and nothing else. Each call plays
 through the title into the first roll and hangs up."""
 import fcntl
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -395,10 +396,17 @@ def test_help_and_version(door_dir):
     text = out.stdout.decode()
     assert text.startswith('Usage:   halvoric CONFIG_FILE PCBOARD_DIR [MODE] [LOCAL]\n')
     assert '-D DROP_FILE' in text and 'Example: halvoric HALVORIC.CNF /srv/bbs/node1 LOCAL' in text
+    # A socket from Synchronet carries a telnet caller's stream: the example says so.
+    assert '\n         halvoric -D /srv/sbbs/node1/door32.sys -H 5 --telnet\n' in text
     assert "\nOption:  --charset cp437|utf8|auto, the caller's character set, in either form\n" in text
     assert run_door(door_dir, ['-h']).stdout == out.stdout
     out = run_door(door_dir, ['--version'])
-    assert out.returncode == 0 and out.stdout.decode() == 'halvoric (Halvoric) 2.1a\n'
+    assert out.returncode == 0
+    # The game's own version, then the kit's (the one the package carries too).
+    header = read_file(os.path.join(SOURCE, 'include', 'orvane', 'version.h')).decode()
+    kit = '.'.join(re.search(r'#define ORVANE_VERSION_%s (\d+)' % part, header).group(1)
+                   for part in ('MAJOR', 'MINOR', 'PATCH'))
+    assert out.stdout.decode() == 'halvoric (Halvoric) 2.1a\nOrvane door kit %s\n' % kit
 
 
 def test_bad_hand_overs_are_reported_and_touch_nothing(door_dir, tmp_path):

@@ -116,3 +116,44 @@ def test_eight_callers_at_once_keep_every_result(board, host):
             assert sys_bytes[9:128] == b' ' * 119
     # The new callers have records of their own after the sample's five.
     assert sorted(users_record(board, r)[:25].decode().rstrip() for r in range(6, 14)) == sorted(names)
+
+
+def test_a_bad_argument_is_one_line_and_exit_1(board, tmp_path):
+    a_file = str(tmp_path / 'plain-file')
+    with open(a_file, 'w') as f:
+        f.write('not a directory\n')
+    cases = [
+        (['--port', '80000'], 'argument --port: 80000 is out of range (0 to 65535)'),
+        (['--port', 'telnet'], "argument --port: 'telnet' is not a whole number"),
+        (['--nodes', '0'], 'argument --nodes: 0 is out of range'),
+        (['--board', os.path.join(a_file, 'board')], '--board %s' % os.path.join(a_file, 'board')),
+        (['--board', a_file], '--board %s' % a_file),
+        (['--door', str(tmp_path / 'no-door')], '--door %s: no door program there' % (tmp_path / 'no-door')),
+        (['--door', BIN, '--tool', str(tmp_path / 'no-tool')], '--tool %s' % (tmp_path / 'no-tool')),
+    ]
+    for words, message in cases:
+        words = ['--door', BIN, '--tool', TOOL, '--board', board] + words   # the later ones win
+        out = subprocess.run([sys.executable, os.path.join(SOURCE, 'scripts', 'bbs_host.py'), *words],
+                             capture_output=True, text=True, timeout=30)
+        assert out.returncode == 1, (words, out)
+        assert out.stderr.count('\n') == 1 and message in out.stderr, (words, out.stderr)
+
+
+def test_a_sample_caller_on_already_gives_way_and_names_keep_their_letters(board, host):
+    first, _ = call(host.port, 'ann smith')
+    assert 'Welcome, ANN SMITH. ' in first.text
+    # The same sample caller again: the next sample caller who is not on.
+    second, _ = call(host.port, 'Ann Smith')
+    assert 'Welcome, BOB JONES. ' in second.text
+    third = telnet_caller(host.port)
+    third.expect(r'What is your name \(Enter for a guest\)\? ')
+    third.sock.sendall('Zo\u00eb Test\r\n'.encode('utf-8'))        # a UTF-8 terminal's bytes
+    third.expect(r'Welcome, ZO\u00eb TEST\. ')   # CP437 has no capital e-diaeresis
+    record = users_record(board, 6)
+    assert record[:25] == b'ZO\x89 TEST'.ljust(25)
+    # Guests: the sample callers who are not on, then a guest of one's own.
+    guests = [call(host.port, '')[0] for _ in range(3)]
+    assert ['Welcome, %s. ' % name in guest.text for guest, name in
+            zip(guests, ('CAROL WHITE', 'DAVE BROWN', 'GUEST 1'))] == [True] * 3, [g.text for g in guests]
+    for caller in [first, second, third] + guests:
+        caller.close()

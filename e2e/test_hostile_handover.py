@@ -14,8 +14,9 @@ from test_bbs_hosts import (FAST, caller_log, check_hang_up_logged, door32, door
                             start, users_sys)
 
 # Far more than any of these starts takes on the door's clock (which runs ten
-# times as fast); the fatal road's pause with no console still costs 1.5 s.
-ENDS_WITHIN = 20
+# times as fast): with no console a refused start skips the fatal road's
+# 15-second pause, so even a loaded machine ends each well within this.
+ENDS_WITHIN = 10
 
 
 def run_door(door_dir, argv, pass_fds=()):
@@ -141,7 +142,7 @@ def test_connect_gives_up_on_a_listener_whose_backlog_is_full(door_dir, tmp_path
     assert out.returncode == 99
     want = "Can't open the caller's line --connect 127.0.0.1:%d: cannot connect: no answer in 5 seconds" % port
     assert want in out.stderr.decode(), out.stderr
-    assert took < ENDS_WITHIN               # 0.5 s of connecting on the door's clock, then the pause
+    assert took < ENDS_WITHIN               # 0.5 s of connecting on the door's clock
     for queued in waiting:
         queued.close()
     listener.close()

@@ -26,8 +26,10 @@ def prefix(tmp_path_factory):
 
 
 def test_the_door_the_tool_the_host_and_the_sample_land_in_the_prefix(prefix):
-    for name in ('halvoric', 'pcboard_files', 'halvoric-bbs-host'):
+    for name in ('halvoric', 'halvoric-scores', 'pcboard_files', 'halvoric-bbs-host'):
         assert os.access(os.path.join(prefix, 'bin', name), os.X_OK), name
+        # Each program has its man page, compressed as Debian keeps them.
+        assert os.path.exists(os.path.join(prefix, 'share', 'man', 'man6', name + '.6.gz')), name
     assert read_file(os.path.join(prefix, 'bin', 'halvoric-bbs-host')) == \
         read_file(os.path.join(SOURCE, 'scripts', 'bbs_host.py'))
     sample = os.path.join(SOURCE, 'sample')
@@ -36,6 +38,11 @@ def test_the_door_the_tool_the_host_and_the_sample_land_in_the_prefix(prefix):
     for name in os.listdir(sample):
         assert read_file(os.path.join(installed, name)) == read_file(os.path.join(sample, name)), name
     assert os.path.exists(os.path.join(prefix, 'share', 'doc', 'halvoric', 'sysop.md'))
+    # The service units and the inetd line name the door where it was installed.
+    service = read_file(os.path.join(prefix, 'lib', 'systemd', 'system', 'halvoric@.service')).decode()
+    assert 'ExecStart=%s/bin/halvoric -D guest.door32 -H 0 --telnet\n' % prefix in service
+    inetd = read_file(os.path.join(prefix, 'share', 'doc', 'halvoric', 'examples', 'inetd.conf.example')).decode()
+    assert '%s/bin/halvoric -D guest.door32 -H 0 --telnet' % prefix in inetd
 
 
 def test_the_installed_door_plays_locally_on_the_installed_sample(prefix, tmp_path):

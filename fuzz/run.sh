@@ -13,7 +13,7 @@ build="${FUZZ_BUILD:-$top/build-fuzz}"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DDOOR_FUZZ=ON -DDOOR_TESTS=OFF \
-  -DDOOR_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DDOOR_BENCH=OFF -DDOOR_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 if ! cmake --build "$build" -j "$jobs" >"$build/fuzz-build.log" 2>&1; then
   cat "$build/fuzz-build.log"
   exit 1

@@ -139,6 +139,12 @@ void write_bulletin(std::string_view path, bulletin_kind kind, bool show) {
     if (show) show_bulletin(path);
 }
 
+void write_bulletins() {
+    write_bulletin(game.bulletin_paths[0], bulletin_kind::plain, false);
+    write_bulletin(game.bulletin_paths[1], bulletin_kind::ansi, false);
+    write_bulletin(game.bulletin_paths[2], bulletin_kind::atx, false);
+}
+
 void record_win(std::int16_t margin) {
     const int lock = lock_scores(score_file_name);
     if (lock < 0) {
@@ -148,9 +154,7 @@ void record_win(std::int16_t margin) {
         return;
     }
     record_score(score_file_name, margin);
-    write_bulletin(game.bulletin_paths[0], bulletin_kind::plain, false);
-    write_bulletin(game.bulletin_paths[1], bulletin_kind::ansi, false);
-    write_bulletin(game.bulletin_paths[2], bulletin_kind::atx, false);
+    write_bulletins();
     unlock_scores(lock);
     show_bulletin(game.bulletin_paths[2]);
 }

@@ -13,6 +13,9 @@ std::vector<std::string> bulletin_lines(bulletin_kind kind);
 // reads NONE in any case or is empty; when show, also lists the table to the
 // caller and waits for Enter (not for NONE).
 void write_bulletin(std::string_view path, bulletin_kind kind, bool show);
+// The three bulletins of the configuration's lines 6 to 8 (plain, ANSI, @X
+// codes) rewritten from game.score_table, none shown.
+void write_bulletins();
 // The listing on the caller's screen, then press_enter; nothing for NONE.
 void show_bulletin(std::string_view path);
 // Told to the caller and the caller log when the top scores cannot be had.

@@ -37,8 +37,10 @@ void halvoric_visit() {
     return_to_bbs();
 }
 
-void read_game_config() {
-    const std::vector<std::string> lines = read_text_lines(door_config_file(), config_line_capacity, 8);
+void read_game_config() { read_game_config_file(door_config_file()); }
+
+void read_game_config_file(std::string_view file_name) {
+    const std::vector<std::string> lines = read_text_lines(file_name, config_line_capacity, 8);
     for (std::size_t number = 1; number <= lines.size(); ++number) {
         if (number == 3) set_bbs_name(lines[number - 1]);
         if (number >= 6) set_bulletin_path(number - 6, lines[number - 1]);

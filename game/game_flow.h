@@ -1,6 +1,8 @@
 // One visit to the game: configuration, title, instructions, ten rounds, the
 // outcome; the way back to the BBS is game/game_screen.h's.
 #pragma once
+#include <string_view>
+
 #include "game/game_screen.h"
 
 // The game's part of the program entry, from door_startup to return_to_bbs.
@@ -13,6 +15,8 @@
 // Line 3 of the configuration file is the BBS name, lines 6 to 8 the three
 // bulletin paths; missing lines leave empty values.
 void read_game_config();
+// The same from a configuration file named here.
+void read_game_config_file(std::string_view file_name);
 // Ten rounds and the outcome. A winner's margin enters the top scores and the
 // bulletins; a loser (a tie included) is marked to be logged off.
 void play_game();

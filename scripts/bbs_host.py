@@ -32,13 +32,15 @@ import sys
 import threading
 import time
 
-TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# Installed (cmake --install), this is <prefix>/bin/halvoric-bbs-host beside
-# the door, the sample in <prefix>/share/halvoric/sample, and the board is
-# made in the current directory; in the source tree all of it is under build/.
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.dirname(HERE)
+# Installed (cmake --install, or the package in /usr/games), this is
+# <prefix>/<bin or games>/halvoric-bbs-host beside the door, the sample in
+# <prefix>/share/halvoric/sample, and the board is made in the current
+# directory; in the source tree all of it is under build/.
 INSTALLED_SAMPLE = os.path.join(TOP, 'share', 'halvoric', 'sample')
 if os.path.isdir(INSTALLED_SAMPLE):
-    SAMPLE, DOOR, BOARD = INSTALLED_SAMPLE, os.path.join(TOP, 'bin', 'halvoric'), 'bbs-host'
+    SAMPLE, DOOR, BOARD = INSTALLED_SAMPLE, os.path.join(HERE, 'halvoric'), 'bbs-host'
 else:
     SAMPLE, DOOR = os.path.join(TOP, 'sample'), os.path.join(TOP, 'build', 'halvoric')
     BOARD = os.path.join(TOP, 'build', 'bbs-host')
@@ -82,15 +84,44 @@ def read_name(conn, limit=25, timeout=120.0):
                 if b == IAC:
                     state = 1
                 elif b in (13, 10):
-                    return text.decode('cp437')
+                    return typed_text(bytes(text))[:limit]
                 elif b in (8, 127):
+                    # One character back: a UTF-8 character's continuation bytes too.
+                    while text and 0x80 <= text[-1] < 0xC0:
+                        del text[-1]
                     del text[-1:]
-                elif 32 <= b < 127 and len(text) < limit:
+                elif b >= 32 and b != 127 and len(text) < 4 * limit:
                     text.append(b)
     except (socket.timeout, OSError):
         return None
     finally:
         conn.settimeout(None)
+
+
+def typed_text(data):
+    """What a caller typed: UTF-8 from most terminals, CP437 bytes from an
+    old one."""
+    try:
+        return data.decode('utf-8')
+    except UnicodeDecodeError:
+        return data.decode('cp437')
+
+
+def pcboard_name(name):
+    """The name as PCBoard keeps it, in CP437 capitals: a letter whose capital
+    CP437 lacks stays as typed ("Zoë" is "ZOë"), one CP437 lacks altogether
+    becomes "?"."""
+    out = bytearray()
+    for ch in name.strip():
+        for form in (ch.upper(), ch):
+            try:
+                out += form.encode('cp437')
+                break
+            except UnicodeEncodeError:
+                continue
+        else:
+            out += b'?'
+    return bytes(out)
 
 
 class Board:
@@ -103,7 +134,6 @@ class Board:
         self.calls = []           # threads of running calls
 
     def prepare(self):
-        os.makedirs(self.dir, exist_ok=True)
         if os.path.isdir(SAMPLE):
             for name in os.listdir(SAMPLE):
                 if not os.path.exists(os.path.join(self.dir, name)):
@@ -124,15 +154,25 @@ class Board:
         return out.stdout.strip()
 
     def take_node(self, record):
+        """A free node for the caller: (node, record, None), or (None, record,
+        busy node) when that caller is on already, or (None, None, None) when
+        every node is taken. A sample caller already on gives way to the next
+        sample caller who is not, so guests may call as many at once as there
+        are sample callers."""
         with self.lock:
-            for node, on in self.nodes.items():
-                if on == record:
-                    return None, node
+            on = {r: n for n, r in self.nodes.items()}
+            if record in on and record in SAMPLE_CALLERS:
+                at = SAMPLE_CALLERS.index(record)
+                free = [r for r in SAMPLE_CALLERS[at:] + SAMPLE_CALLERS[:at] if r not in on]
+                if free:
+                    record = free[0]
+            if record in on:
+                return None, record, on[record]
             for node in range(1, self.args.nodes + 1):
                 if node not in self.nodes:
                     self.nodes[node] = record
-                    return node, None
-        return None, None
+                    return node, record, None
+        return None, None, None
 
     def free_node(self, node):
         with self.lock:
@@ -145,7 +185,16 @@ class Board:
                 self.next_guest += 1
                 return record
             users = os.path.join(self.dir, 'USERS')
-            return int(self.tool('adduser', users, name.strip().upper()))
+            return int(self.tool('adduser', users, pcboard_name(name)))
+
+    def guest_record(self):
+        """The record of the first GUEST n who is not on a node (made when new)."""
+        for n in range(1, self.args.nodes + 1):
+            record = self.pick_caller('GUEST %d' % n)
+            with self.lock:
+                if record not in self.nodes.values():
+                    return record
+        return record
 
     def node_status(self, node, status, name=''):
         """Marks the node in the node status file, as PCBoard does, so the
@@ -303,7 +352,10 @@ def handle_call(board, conn, peer):
         if name is None:
             return
         record = board.pick_caller(name)
-        node, busy_on = board.take_node(record)
+        node, record, busy_on = board.take_node(record)
+        if node is None and busy_on and record in SAMPLE_CALLERS:
+            # Every sample caller is on: a guest of one's own.
+            node, record, busy_on = board.take_node(board.guest_record())
         if node is None:
             conn.sendall(b'\r\nThat caller is already on node %d.\r\n' % busy_on if busy_on
                          else b'\r\nAll nodes are busy. Please call again later.\r\n')
@@ -348,18 +400,49 @@ def handle_call(board, conn, peer):
         conn.close()
 
 
+class ArgumentParser(argparse.ArgumentParser):
+    """A bad argument is one line on standard error and exit code 1."""
+
+    def error(self, message):
+        self.exit(1, '%s: %s\n' % (self.prog, message))
+
+
+def number_in(low, high):
+    def number(text):
+        try:
+            value = int(text)
+        except ValueError:
+            raise argparse.ArgumentTypeError('%r is not a whole number' % text)
+        if not low <= value <= high:
+            raise argparse.ArgumentTypeError('%d is out of range (%d to %d)' % (value, low, high))
+        return value
+    return number
+
+
+def check_board(p, board):
+    """The board directory is made and filled from the sample when files are
+    missing: anything in the way is reported here, in one line."""
+    try:
+        os.makedirs(board.dir, exist_ok=True)
+        if not os.access(board.dir, os.R_OK | os.W_OK | os.X_OK):
+            p.error('--board %s: permission denied (the host reads and writes the board there)' % board.dir)
+        board.prepare()
+    except OSError as e:
+        p.error('--board %s: %s' % (e.filename or board.dir, e.strerror or e))
+
+
 def main(argv=None):
-    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument('--port', type=int, default=2323, help='TCP port on the loopback address (2323)')
+    p = ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument('--port', type=number_in(0, 65535), default=2323, help='TCP port on the loopback address (2323)')
     p.add_argument('--bind', default='127.0.0.1', help='address to listen on (127.0.0.1)')
     p.add_argument('--board', default=BOARD,
                    help='board directory, made from the sample when files are missing (%s)' % BOARD)
     p.add_argument('--door', default=DOOR, help='the door program (%s)' % DOOR)
     p.add_argument('--tool', default=None, help='pcboard_files (default: beside the door, in tools/)')
     p.add_argument('--config', default='HALVORIC.CNF', help="the door's configuration file")
-    p.add_argument('--nodes', type=int, default=8, help='number of nodes (8)')
+    p.add_argument('--nodes', type=number_in(1, 99), default=8, help='number of nodes (8)')
     p.add_argument('--graphics', default='Y', choices=('Y', 'N', '7'), help='graphics mode of every caller (Y)')
-    p.add_argument('--minutes', type=int, default=60, help='minutes allowed per call (60)')
+    p.add_argument('--minutes', type=number_in(1, 32767), default=60, help='minutes allowed per call (60)')
     p.add_argument('--greeting', default='Morrowfen Sample BBS', help='first line a caller sees')
     p.add_argument('--dropfile', choices=('door32', 'doorsys', 'pcboard'),
                    help="hand the caller over in this drop file, as today's hosts do (default: PCBoard's own files)")
@@ -368,6 +451,8 @@ def main(argv=None):
     p.add_argument('--ready-file', help='write the port here once listening (for scripts)')
     args = p.parse_args(argv)
     args.door = os.path.abspath(args.door)
+    if not os.path.isfile(args.door) or not os.access(args.door, os.X_OK):
+        p.error('--door %s: no door program there (build it first, or give --door)' % args.door)
     if args.tool is None:
         base = os.path.dirname(args.door)
         for candidate in (os.path.join(base, 'tools', 'pcboard_files'), os.path.join(base, 'pcboard_files')):
@@ -375,13 +460,13 @@ def main(argv=None):
                 args.tool = candidate
                 break
         else:
-            p.error('pcboard_files not found beside %s; give --tool' % args.door)
+            p.error('pcboard_files not found beside the door %s; give --tool' % args.door)
     args.tool = os.path.abspath(args.tool)
-    if not os.access(args.door, os.X_OK):
-        p.error('no door program at %s (build it first)' % args.door)
+    if not os.access(args.tool, os.X_OK):
+        p.error('--tool %s: no pcboard_files program there' % args.tool)
 
     board = Board(args)
-    board.prepare()
+    check_board(p, board)
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     try:

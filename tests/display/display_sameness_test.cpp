@@ -80,7 +80,11 @@ std::string generated_file(std::uint32_t seed) {
     while (file.size() < target) {
         const std::uint32_t pick = random() % 100;
         if (pick < 4) {
-            file.append(190 + random() % 30, static_cast<char>('a' + random() % 26));   // around a piece
+            // Drawn one after the other: the order of a call's arguments is the
+            // compiler's (GCC, which made the fingerprints, takes the letter first).
+            const char letter = static_cast<char>('a' + random() % 26);
+            const std::size_t length = 190 + random() % 30;
+            file.append(length, letter);   // around a piece
         } else if (pick < 6) {
             file += static_cast<char>(random() % 256);
         } else {

@@ -277,7 +277,9 @@ TEST_F(local_screen, without_a_console_the_cursor_moves_as_on_the_drawn_screen) 
         // and over the row's end, and ones cut by a control byte.
         const std::string boxes = "\x1b[0;1;34m\xc4\xc4\xda\xbf\x1b[0m\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4";
         for (int lead : {60, 70, 74, 77, 79}) {
-            local_write("\r" + std::string(static_cast<std::size_t>(lead), 'b') + boxes + "\x1b[0;1mend\b\xb3\xb3\n");
+            // Appended, not "\r" + std::string(...): GCC 12 at -O3 sees a false
+            // overlap (-Wrestrict) in the insert that operator+ makes of that.
+            local_write(std::string("\r").append(static_cast<std::size_t>(lead), 'b') + boxes + "\x1b[0;1mend\b\xb3\xb3\n");
             seen.push_back({where_x(), where_y()});
             local_write("\x1b[0;34m\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\t\xc4\xc4\x1b[0mxy");
             seen.push_back({where_x(), where_y()});
@@ -346,7 +348,7 @@ TEST_F(local_screen, without_a_console_colours_and_cursor_follow_the_drawn_scree
     };
     for (const char* text : others) writes.push_back(text);
     for (std::size_t length : {79, 80, 81, 159, 160, 161, 240, 400})   // one run over one row's end or more
-        writes.push_back("\r" + std::string(length, 'w') + "\x1b[0;1;31m");
+        writes.push_back(std::string("\r").append(length, 'w') + "\x1b[0;1;31m");   // appended: as above
     std::string long_line;
     for (int n = 0; n < 40; ++n) long_line += forms[static_cast<std::size_t>(n * 13 % 256)] + std::string(static_cast<std::size_t>(n % 9), '-');
     writes.push_back(long_line + "\r\n");

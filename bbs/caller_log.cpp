@@ -51,6 +51,8 @@ void log_message(std::string_view text, bool show) {
     log_line("      " + message);
 }
 
+void log_file_refused(std::string_view why) { log_message(why, true); }
+
 void log_plain_message(std::string_view text, bool show) {
     std::string message = caller_text(cut_text(text, 128));
     if (show) {

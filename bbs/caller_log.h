@@ -9,6 +9,8 @@ void log_message(std::string_view text, bool show);
 // made, or a caller's text): no macro in it is expanded, none of its @X
 // codes acts, and each control code in it becomes control_stand_in.
 void log_plain_message(std::string_view text, bool show);
+// A display file that could not be shown: why, to caller and log.
+void log_file_refused(std::string_view why);
 // One caller-log line: macros expanded, padded or cut to 62 characters, CR LF,
 // appended in one write; the file is opened and closed for every line, so
 // other nodes can append between two lines. Printed too when the printer is on.

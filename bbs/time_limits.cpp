@@ -112,6 +112,8 @@ void show_time(bool with_used) {
         display_text("$YELLOW$($RED$@TIMELEFT@ left$YELLOW$) ");
 }
 
+void show_time_left() { show_time(false); }
+
 void add_credit(std::int32_t seconds) {
     if (time_limits.credit_busy) return;
     time_limits.credit_busy = true;

@@ -37,6 +37,8 @@ bool check_time_limits(bool first);
 void check_time_exceeded();
 // Minutes used (when with_used) and left, in colour, with no line end.
 void show_time(bool with_used);
+// The minutes left alone, above a More prompt.
+void show_time_left();
 void add_credit(std::int32_t seconds);
 std::uint16_t kbytes_left();
 void check_disconnect_warning();

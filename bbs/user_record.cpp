@@ -47,3 +47,8 @@ void save_user() {
     set_current_conference(0);
     write_user(pcb.user_record, caller_record_number());
 }
+
+prompt_caller caller_paging() {
+    return {user_byte(user_field::page_length), door.page_length_unknown, user_byte(user_field::expert) == 'Y',
+            door.pause_disabled};
+}

@@ -11,6 +11,7 @@
 
 #include "bbs/pcboard_records.h"
 #include "bbs/user_record_fields.h"
+#include "display/more_prompt.h"
 
 using user_record_bytes = std::array<std::uint8_t, user_record_size>;
 
@@ -23,3 +24,6 @@ void write_user(const user_record_bytes& buffer, std::uint16_t n);
 // expiry), door.current_conference, door.user_name.
 void load_user();
 void save_user();
+// How the caller wants output paged: the record's page length and expert
+// flag, and whether the door's pauses are off (the More prompt's reaction).
+prompt_caller caller_paging();

@@ -10,12 +10,13 @@
 
 #include "bbs/door_state.h"
 #include "bbs/pcboard_sys.h"
-#include "bbs/startup.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/output.h"
 #include "platform/clock.h"
+#include "program/reactions.h"
+#include "program/startup.h"
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys_fields.h"
-#include "bbs/startup.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
 #include "display/output.h"
+#include "program/reactions.h"
+#include "program/startup.h"
 
 namespace {
 

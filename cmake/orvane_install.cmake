@@ -17,7 +17,7 @@ set(ORVANE_VERSION "${ORVANE_VERSION_MAJOR}.${ORVANE_VERSION_MINOR}.${ORVANE_VER
 
 # The levels' archives and the platform's, joined into one with ar's script
 # mode, lowest level last as a linker reads them.
-set(ORVANE_ARCHIVES door kit_bbs kit_input kit_display kit_line kit_core platform_linux)
+set(ORVANE_ARCHIVES door kit_program kit_bbs kit_input kit_display kit_line kit_core platform_linux)
 set(ORVANE_ARCHIVE ${PROJECT_BINARY_DIR}/liborvane.a)
 set(ORVANE_SCRIPT "create ${ORVANE_ARCHIVE}\n")
 foreach(archive ${ORVANE_ARCHIVES})

@@ -13,6 +13,7 @@
 #include "core/file_layer.h"
 #include "core/memory.h"
 #include "display/colour_codes.h"
+#include "display/display_reactions.h"
 #include "display/display_settings.h"
 #include "display/macros.h"
 #include "display/more_prompt.h"

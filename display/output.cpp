@@ -7,6 +7,7 @@
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
+#include "display/display_reactions.h"
 #include "display/display_settings.h"
 #include "display/macros.h"
 #include "screen/local_keyboard.h"

@@ -10,8 +10,6 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
-#include "bbs/shutdown.h"
-#include "bbs/startup.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record_fields.h"
 #include "comm/caller_charset.h"
@@ -31,6 +29,8 @@
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "platform/clock.h"
+#include "program/call_end.h"
+#include "program/startup.h"
 #include "platform/fault_writer.h"
 #include "screen/local_screen.h"
 

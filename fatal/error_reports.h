@@ -16,14 +16,6 @@ inline constexpr std::uint16_t config_file = 10000;
 inline constexpr std::uint16_t download_security = 701;
 }  // namespace open_code
 
-struct error_reports_state {
-    std::int16_t input_error_count = 0;   // unusable answers in a row
-};
-inline error_reports_state error_reports;
-inline void error_reports_reset() { error_reports = {}; }
-// The count of unusable answers in a row, as a prompt saved it.
-inline void set_input_error_count(std::int16_t count) { error_reports.input_error_count = count; }
-
 // "[code] Can't open: " + the file layer's current name (dos_name).
 [[noreturn]] void open_failed(std::uint16_t code);
 // The same for a name the caller knows better (a file opened through the
@@ -32,6 +24,3 @@ inline void set_input_error_count(std::int16_t count) { error_reports.input_erro
 // The same with the system's reason known (an errno value), for the sysop's
 // line beside the report (fatal/sysop_lines.h).
 [[noreturn]] void open_failed(std::uint16_t code, std::string_view name, int reason);
-// limit <= 0 starts the count again. Otherwise one more unusable answer; at
-// the limit "Excessive Input Errors!" is shown and logged and the call ends.
-void count_input_error(int limit);

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "bbs/door_state.h"
-#include "bbs/shutdown.h"
+#include "comm/serial_port.h"
+#include "core/call.h"
 #include "core/text_utils.h"
 #include "display/macros.h"
 #include "fatal/fatal_error.h"
@@ -42,6 +43,13 @@ void prepare_error_path() {
 }
 
 }  // namespace
+
+// Runs in the signal handler: flags only. The line reads as hung up at once,
+// so no flush or throttle keeps waiting for a caller who has gone.
+void door_on_hangup() {
+    call_hangup_signal = 1;
+    com_host_hangup();
+}
 
 void handlers_reset() {
     if (handlers.installed) std::set_terminate(handlers.saved_terminate);

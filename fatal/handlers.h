@@ -31,6 +31,8 @@ void install_handlers();
 // The terminate handler: an exception that reached the top. It first puts
 // the saved handler back, then takes the fatal road.
 [[noreturn]] void exit_handler();
+// The signal hook: SIGHUP/SIGTERM end the call as a lost carrier does.
+void door_on_hangup();
 // From the signal handler of SIGSEGV and the like: only async-signal-safe
 // work: a prepared "$door.err" entry written with write(2), then exit 99.
 void fault_signal(int signal_number);

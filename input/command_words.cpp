@@ -30,6 +30,11 @@ void next_command_word() {
     input.command_number = digits_int(input.command_word);
 }
 
+std::string take_next_command_word() {
+    next_command_word();
+    return input.command_word;
+}
+
 void unget_command_word() {
     if (!input.command_word.empty())
         input.command_buffer =

@@ -163,7 +163,7 @@ done
 # The libraries, lowest level first.
 if [ -n "$build" ]; then
     export LC_ALL=C
-    libraries="kit_core kit_line kit_display kit_input kit_bbs door halvoric_game"
+    libraries="kit_core kit_line kit_display kit_input kit_bbs kit_program door halvoric_game"
     for library in $libraries; do
         archive="$build/lib$library.a"
         [ -f "$archive" ] || { echo "layers: $archive is missing"; exit 1; }

@@ -186,6 +186,10 @@ void draw_status(int page) {
     if (console.enabled) console_flush();
 }
 
+void draw_normal_status() { draw_status(0); }
+
+void redraw_last_status() { draw_status(status.last_status_page); }
+
 void status_init() {
     if (where_y() > console.status_row) local_write("\r\n\r\n");
     caller_window();

@@ -20,6 +20,10 @@ inline void status_reset() { status = {}; }
 // Page 0 normal, 1 help (Home), 2 area ruler (PgUp), 3 caller details (PgDn);
 // any other page draws page 0.
 void draw_status(int page);
+// Page 0 again: after a display file, and as a wait redraws it.
+void draw_normal_status();
+// The page last shown again, after the sysop's terminal changed size.
+void redraw_last_status();
 void status_init();      // once at start-up, after the serial port is open
 void status_remove();    // at shutdown of a local call
 

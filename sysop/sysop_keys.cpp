@@ -18,6 +18,7 @@
 #include "display/more_prompt.h"
 #include "display/output.h"
 #include "fatal/fatal_error.h"
+#include "input/input_errors.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "screen/local_keyboard.h"
@@ -76,6 +77,10 @@ int status_page_after(std::uint8_t scan) {
 }  // namespace
 
 void read_sysop_key() { sysop_key(local_read_key()); }
+
+void sysop_key_during_output() {
+    if (key_input.sysop_keys_enabled) read_sysop_key();
+}
 
 void sysop_key(std::uint8_t scan) {
     count_input_error(0);

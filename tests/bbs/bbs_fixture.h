@@ -14,7 +14,7 @@
 #include "bbs/door_state.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
-#include "bbs/startup.h"
+#include "program/startup.h"
 #include "display/macros.h"
 #include "platform/clock.h"
 #include "screen/video_memory.h"

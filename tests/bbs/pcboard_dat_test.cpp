@@ -1,6 +1,6 @@
 #include "bbs/pcboard_dat.h"
 
-#include "bbs/door_environment.h"
+#include "program/door_environment.h"
 #include "bbs/pcboard_sys.h"
 #include "display/colour_codes.h"
 #include "screen/local_screen.h"

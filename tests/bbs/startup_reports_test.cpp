@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bbs/startup.h"
+#include "program/startup.h"
 #include "core/file_layer.h"
 #include "platform/clock.h"
 #include "screen/local_screen.h"

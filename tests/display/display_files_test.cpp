@@ -2,10 +2,11 @@
 
 #include <vector>
 
-#include "bbs/startup.h"
 #include "core/call.h"
 #include "display/more_prompt.h"
 #include "input/key_input.h"
+#include "program/settings.h"
+#include "program/startup.h"
 #include "tests/display/files_fixture.h"
 #include "tests/support/paging.h"
 

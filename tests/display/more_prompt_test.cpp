@@ -2,6 +2,7 @@
 
 #include "core/call.h"
 #include "display/display_files.h"
+#include "display/display_reactions.h"
 #include "display/display_settings.h"
 #include "input/key_input.h"
 #include "screen/local_screen.h"

@@ -12,7 +12,7 @@
 #include "core/text_utils.h"
 #include "tests/fatal/fatal_test_support.h"
 #include "tests/support/report_capture.h"
-#include "bbs/startup.h"
+#include "program/startup.h"
 #include "screen/local_screen.h"
 #include "input/key_input.h"
 

@@ -7,6 +7,7 @@
 #include "core/file_layer.h"
 #include "core/text_utils.h"
 #include "fatal/fatal_error.h"
+#include "input/input_errors.h"
 #include "tests/fatal/fatal_test_support.h"
 #include "tools/pcboard_fixture.h"
 

@@ -15,7 +15,7 @@
 #include "display/colour_codes.h"
 #include "game/game_state.h"
 #include "platform/clock.h"
-#include "bbs/startup.h"
+#include "program/startup.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_files.h"
 #include "tests/fakes/fake_process.h"

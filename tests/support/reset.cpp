@@ -1,6 +1,6 @@
 #include "tests/support/reset.h"
 
-#include "bbs/startup.h"
+#include "program/reactions.h"
 
 void reset_all() {
     reset_fakes();

@@ -2,9 +2,9 @@
 
 #include "bbs/door_settings.h"
 #include "bbs/door_state.h"
+#include "bbs/log_off.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
-#include "bbs/shutdown.h"
 #include "bbs/time_limits.h"
 
 void reset_bbs_modules() {
@@ -12,6 +12,6 @@ void reset_bbs_modules() {
     pcboard_records_reset();
     pcbdat_reset();
     time_limits_reset();
-    shutdown_reset();
+    log_off_reset();
     door_settings_reset();
 }

@@ -20,6 +20,5 @@ void reset_core_modules() {
     // by a test is closed.
     trace_file_reset();
     handlers_reset();
-    error_reports_reset();
     fatal_reset();
 }

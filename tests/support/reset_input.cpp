@@ -1,5 +1,6 @@
 #include "tests/support/reset.h"
 
+#include "input/input_errors.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
 
@@ -7,4 +8,5 @@ void reset_input_modules() {
     key_input_reset();
     input_settings_reset();
     input_reset();
+    input_errors_reset();
 }

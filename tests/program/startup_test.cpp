@@ -1,16 +1,16 @@
-#include "bbs/startup.h"
+#include "program/startup.h"
 
+#include "bbs/log_off.h"
 #include "bbs/pcboard_sys.h"
-#include "bbs/shutdown.h"
 #include "bbs/user_record.h"
 #include "comm/caller_charset.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "input/key_input.h"
+#include "program/call_end.h"
 #include "tests/bbs/bbs_fixture.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
-#include "tests/fakes/fake_serial.h"
 
 namespace {
 

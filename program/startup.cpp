@@ -1,4 +1,4 @@
-#include "bbs/startup.h"
+#include "program/startup.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,16 +10,14 @@
 #include "bbs/command_line.h"
 #include "bbs/door_settings.h"
 #include "bbs/door_state.h"
-#include "bbs/macro_values.h"
 #include "bbs/drop_file.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys.h"
-#include "bbs/shutdown.h"
+#include "bbs/start_failure.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
 #include "bbs/user_record_fields.h"
-#include "bbs/xlat.h"
 #include "comm/caller_charset.h"
 #include "comm/serial_port.h"
 #include "comm/terminal_probe.h"
@@ -30,26 +28,22 @@
 #include "core/text_file.h"
 #include "core/text_utils.h"
 #include "core/waits.h"
-#include "display/cancelled_output.h"
 #include "display/colour_codes.h"
 #include "display/display_settings.h"
-#include "display/more_prompt.h"
 #include "fatal/error_reports.h"
 #include "fatal/fatal_error.h"
 #include "fatal/file_reports.h"
 #include "fatal/sysop_lines.h"
 #include "fatal/trace_file.h"
-#include "fileareas/file_area_check.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "platform/env.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "program/reactions.h"
+#include "program/settings.h"
 #include "screen/local_screen.h"
-#include "sysop/node_status.h"
 #include "sysop/status_line.h"
-#include "sysop/sysop_keys.h"
-#include "input/command_words.h"
 
 namespace {
 
@@ -187,73 +181,6 @@ void route_local_reports() {
     set_local_reports(local_report, local_keep_after_close);
 }
 
-void install_reactions() {
-    // The wait loop's services: the serial line's step after every wake-up;
-    // before every block the sysop's screen catches up on what was written
-    // (while output streams it is painted only now and then).
-    wait_add_service({.after_wake = com_wait_service});
-    wait_add_service({.before_block = console_flush});
-    com_on_cancel(output_cancelled);
-    com_on_cancel(command_line_cancelled);
-    set_macro_reactions({.caller_value = caller_macro_value});
-    set_prompt_reactions({
-        .read_answer = read_command_line,
-        .translate_answer = xlat,
-        .take_word = [] {
-            next_command_word();
-            return input.command_word;
-        },
-        .put_back_word = unget_command_word,
-        .save_answer = [] {
-            return prompt_answer{input.command_buffer, input.command_word, error_reports.input_error_count};
-        },
-        .restore_answer =
-            [](const prompt_answer& answer) {
-                set_input_error_count(answer.input_errors);
-                set_command_line(answer.line, answer.word);
-            },
-        .count_input_error = count_input_error,
-        .time_check = check_time_exceeded,
-        .show_time = [] { show_time(false); },
-        .caller = [] {
-            return prompt_caller{user_byte(user_field::page_length), door.page_length_unknown,
-                                 user_byte(user_field::expert) == 'Y', door.pause_disabled};
-        },
-    });
-    set_display_reactions({
-        .function_key = [] {
-            if (key_input.sysop_keys_enabled) read_sysop_key();
-        },
-        .sent_traced = trace_write,
-        .sent_printed = printer_line,
-        .file_shown = [] { draw_status(0); },
-        .file_refused = [](std::string_view why) { log_message(why, true); },
-        .disp_allowed = disp_file_check,   // DISP requests checked against the download security file
-    });
-    set_input_reactions({
-        .caller_log = log_message,
-        .time_check = check_time_exceeded,
-        .status_line = [] { draw_status(0); },
-        .status_line_moved = [] { draw_status(status.last_status_page); },
-        .sysop_key = read_sysop_key,
-        .disconnect_warning = check_disconnect_warning,
-        .chat_request = poll_chat_request,
-    });
-}
-
-void hand_down_settings() {
-    set_display_caller({
-        .security_level = door.security_level,
-        .language_ext = door.language_ext,
-        .area_count = pcbdat.area_count,
-    });
-    set_input_settings({
-        .keyboard_timeout_minutes = pcbdat.keyboard_timeout_minutes,
-        .input_filter_off = pcbdat.input_filter_off,
-        .accept_escape = pcbdat.accept_escape,
-    });
-}
-
 void door_units_init(int argc, char** argv, const door_program& program) {
     answer_help_or_version(argc, argv, program);
     file_reports_install();         // the file layer's failures take the fatal road
@@ -329,18 +256,6 @@ void local_setup() {
 void drop_file_setup() {
     load_drop_file();
     choose_comm_driver();
-}
-
-void start_failure(std::string_view report, std::string_view sysop) {
-    // Nothing reached the caller yet, and nothing will: the report stays on
-    // the sysop's side, and no carrier check reports a caller who never came.
-    set_local_connect(true);
-    if (!sysop.empty()) set_sysop_line(sysop);
-    else if (door.command.drop_file.empty()) set_sysop_line(std::string(report) + " (see docs/sysop.md)");
-    else
-        set_sysop_line(std::string(report) + " (check the drop file the host writes, and the door's entry in the host)");
-    // The report quotes what the host wrote: it goes out as it stands.
-    report_plain_error(report);
 }
 
 void choose_comm_driver() {

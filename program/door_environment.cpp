@@ -1,4 +1,4 @@
-#include "bbs/door_environment.h"
+#include "program/door_environment.h"
 
 #include <string>
 #include <string_view>
@@ -7,10 +7,10 @@
 #include "bbs/command_line.h"
 #include "bbs/door_settings.h"
 #include "bbs/door_state.h"
+#include "bbs/log_off.h"
 #include "bbs/pcboard_dat.h"
 #include "bbs/pcboard_records.h"
 #include "bbs/pcboard_sys.h"
-#include "bbs/shutdown.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
 #include "core/call.h"
@@ -29,7 +29,7 @@ void clear_records() {
     pcboard_records_reset();
     pcbdat_reset();                 // no caller log before PCBOARD.DAT is read
     time_limits_reset();
-    shutdown_reset();
+    log_off_reset();
     door_settings_reset();
     forget_command_line();
     set_message_text(3, "");

@@ -1,4 +1,4 @@
-#include "bbs/shutdown.h"
+#include "bbs/log_off.h"
 
 #include <string>
 
@@ -8,19 +8,15 @@
 #include "bbs/pcboard_sys.h"
 #include "bbs/time_limits.h"
 #include "bbs/user_record.h"
-#include "comm/serial_port.h"
 #include "core/call.h"
 #include "core/dates.h"
+#include "core/field_texts.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/message_params.h"
 #include "display/output.h"
-#include "fatal/fatal_error.h"
 #include "input/key_input.h"
 #include "input/line_input.h"
-#include "platform/process.h"
-#include "sysop/status_line.h"
-#include "input/modem_hangup.h"
 
 namespace {
 
@@ -42,33 +38,6 @@ void book_minutes_today(std::int16_t logon, std::int16_t now) {
 
 }  // namespace
 
-void door_exit() {
-    notice_hangup();
-    bool door_ended_call = !door.local_mode && call.dropped;
-    if (door_ended_call) {
-        log_off();
-        // A line the host handed over (-H, --stdio, --connect, a DOOR32.SYS
-        // handle) stays the host's: it takes the caller back and decides
-        // what follows, so nothing more is sent and nothing is hung up.
-        if (!host_owns_line()) {
-            drop_line(line_speed_differs());
-            if (shutdown_flags.event_ran || pcbdat.off_hook_after_call) modem_off_hook(pcbdat.off_hook_command);
-        }
-    }
-    // Only what the host reads back: PCBoard's USERS record and PCBOARD.SYS,
-    // or PCBOARD.SYS alone when another host handed it over; never a
-    // DOOR32.SYS or DOOR.SYS.
-    bool pcboard = door.hand_over_kind == hand_over::pcboard;
-    bool writes_pcboard_sys = pcboard || door.hand_over_kind == hand_over::pcboard_sys;
-    if (pcboard) save_user();
-    if (door.local_mode) status_remove();
-    else if (writes_pcboard_sys && door_ended_call) blank_pcboard_sys();
-    else if (writes_pcboard_sys) write_pcboard_sys();
-    com_close();
-    trace_file_close();
-    process_exit(0);
-}
-
 void log_off() {
     bool quick = !input.command_buffer.empty() && input.command_buffer[0] == 'Q';
     std::int16_t logon = logon_minute();
@@ -83,7 +52,7 @@ void log_off() {
         log_message("Scheduled Event ran at @SYSTIME@", false);
         log_line(log_stars);
         start_event();
-        shutdown_flags.event_ran = true;
+        log_off_flags.event_ran = true;
     }
     // ENDPCB asks PCBoard to stop; another host has no such file.
     const char sysop_flag = pcbsys_char(pcbsys_field::sysop_flag);
@@ -103,11 +72,4 @@ void log_minutes_used(std::int16_t used) {
     if (pcbdat.multi_node) head += "($NODE$)";
     log_event_line(head + " ", door.user_name, " Off " + how);
     log_line(log_stars);
-}
-
-// Runs in the signal handler: flags only. The line reads as hung up at once,
-// so no flush or throttle keeps waiting for a caller who has gone.
-void door_on_hangup() {
-    call_hangup_signal = 1;
-    com_host_hangup();
 }

@@ -1,13 +1,14 @@
-#include "bbs/shutdown.h"
+#include "bbs/log_off.h"
+#include "program/call_end.h"
 
 #include "bbs/pcboard_sys.h"
-#include "bbs/startup.h"
 #include "bbs/user_record.h"
 #include "core/call.h"
 #include "core/text_utils.h"
 #include "display/output.h"
 #include "fatal/fatal_error.h"
 #include "input/line_input.h"
+#include "program/startup.h"
 #include "tests/bbs/bbs_fixture.h"
 #include "tests/fakes/fake_serial.h"
 

@@ -1,0 +1,19 @@
+#include "program/settings.h"
+
+#include "bbs/door_state.h"
+#include "bbs/pcboard_dat.h"
+#include "display/display_settings.h"
+#include "input/key_input.h"
+
+void hand_down_settings() {
+    set_display_caller({
+        .security_level = door.security_level,
+        .language_ext = door.language_ext,
+        .area_count = pcbdat.area_count,
+    });
+    set_input_settings({
+        .keyboard_timeout_minutes = pcbdat.keyboard_timeout_minutes,
+        .input_filter_off = pcbdat.input_filter_off,
+        .accept_escape = pcbdat.accept_escape,
+    });
+}

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_sys.h"
+#include "bbs/records/pcboard_sys.h"
+#include "bbs/state/door_state.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"

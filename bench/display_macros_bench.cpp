@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys_fields.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys_fields.h"
+#include "bbs/state/door_state.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"

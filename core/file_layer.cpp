@@ -387,6 +387,11 @@ bool move_file(std::string_view source, std::string_view destination) {
     return true;
 }
 
+void touch_file(std::string_view name) {
+    std::int16_t handle = dos_create(name);
+    if (handle != -1) dos_close(handle);
+}
+
 namespace {
 
 // The old file's bytes from `from` on, copied to the end of `to`: 0, or the

@@ -135,6 +135,8 @@ bool copy_file(std::string_view source, std::string_view destination);
 // Renames, else copies and deletes the source. A moved file gets the current
 // date and time.
 bool move_file(std::string_view source, std::string_view destination);
+// Creates the file empty (the marker files PCBoard looks for).
+void touch_file(std::string_view name);
 
 // Replaces the file in one step: a temporary file beside it is written,
 // synced and renamed over it, so readers see the old file or the new one.

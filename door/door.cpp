@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "bbs/caller_log.h"
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/time_limits.h"
-#include "bbs/user_record_fields.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/user_record_fields.h"
+#include "bbs/services/caller_log.h"
+#include "bbs/services/time_limits.h"
+#include "bbs/state/door_state.h"
 #include "comm/caller_charset.h"
 #include "core/call.h"
 #include "core/file_layer.h"
@@ -29,9 +29,9 @@
 #include "input/key_input.h"
 #include "input/line_input.h"
 #include "platform/clock.h"
+#include "platform/fault_writer.h"
 #include "program/call_end.h"
 #include "program/startup.h"
-#include "platform/fault_writer.h"
 #include "screen/local_screen.h"
 
 namespace {

@@ -1,14 +1,13 @@
 // The fatal road: an entry in "$door.err", the message to caller, console
 // and caller log, the line and the trace closed, a pause, exit code 99.
 #include "fatal/fatal_error.h"
+#include "fatal/fatal_reactions.h"
 
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "bbs/caller_log.h"
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
+#include "bbs/state/door_state.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "core/file_layer.h"
@@ -53,7 +52,7 @@ std::string node_shown() {
     std::string node = "$NODE$";
     expand_macros(node);
     if (node != "$NODE$") return node;
-    node = pcbdat.node_text;
+    node = fatal_board_node();
     trim_right(node);
     return node;
 }
@@ -94,7 +93,7 @@ bool road_drain_guard(std::uint32_t, std::uint32_t still_ms) { return still_ms >
 
     new_line();
     local_report(head + "\r\n");
-    log_plain_message(message, true);
+    fatal_log_plain(message);
     // Without a console the message above reached only the caller and the
     // log: the host's log (standard error) gets it too.
     if (!console.enabled) local_report(" " + message + "\r\n");

@@ -3,14 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "bbs/caller_log.h"
 #include "core/file_layer.h"
 #include "core/text_utils.h"
 #include "display/message_params.h"
 #include "fatal/fatal_error.h"
+#include "fatal/fatal_reactions.h"
 #include "fatal/sysop_lines.h"
-#include "platform/files.h"
 #include "platform/fault_writer.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void note_for_sysop(const file_report& report) {
 void fatal_file_report(const file_report& report) {
     switch (report.kind) {
     case file_report_kind::shown:
-        log_message(report.text, true);
+        fatal_log(report.text);
         return;
     case file_report_kind::runtime_error:
         note_for_sysop(report);

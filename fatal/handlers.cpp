@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bbs/door_state.h"
+#include "bbs/state/door_state.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "core/text_utils.h"

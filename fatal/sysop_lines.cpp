@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "bbs/door_state.h"
+#include "bbs/state/door_state.h"
 #include "core/paths.h"
 #include "core/text_utils.h"
 #include "fatal/error_reports.h"

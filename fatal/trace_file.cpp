@@ -1,6 +1,6 @@
 #include "fatal/trace_file.h"
 
-#include "bbs/door_state.h"
+#include "bbs/state/door_state.h"
 #include "core/file_layer.h"
 #include "display/display_settings.h"
 #include "fatal/fatal_error.h"

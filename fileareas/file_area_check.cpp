@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "bbs/caller_log.h"
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/services/caller_log.h"
+#include "bbs/state/door_state.h"
 #include "core/call.h"
 #include "core/readbas.h"
 #include "core/text_utils.h"
@@ -14,8 +14,8 @@
 #include "display/more_prompt.h"
 #include "display/output.h"
 #include "fatal/error_reports.h"
-#include "input/line_input.h"
 #include "input/line_editor.h"
+#include "input/line_input.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bbs/command_line.h"
+#include "bbs/state/command_line.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // caller with paging on, the caller answering the More prompts with the
 // keys at the end of the input. Input: a flag byte, the file, then after a
 // NUL the caller's keys (for help files, the first line is the topic asked).
-#include "bbs/door_state.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/user_record.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/user_record.h"
+#include "bbs/state/door_state.h"
 #include "display/colour_codes.h"
 #include "display/display_files.h"
 #include "display/output.h"

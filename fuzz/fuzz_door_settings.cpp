@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "bbs/door_settings.h"
-#include "bbs/door_state.h"
+#include "bbs/records/door_settings.h"
+#include "bbs/state/door_state.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,10 +1,10 @@
 // A drop file of any content under each of its names, with a USERS.SYS
 // beside it: read into the door's records or refused through the fatal
 // road, never anything out of bounds, and the host's files left as they were.
-#include "bbs/door_state.h"
-#include "bbs/drop_file.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/time_limits.h"
+#include "bbs/dropfiles/drop_file.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/services/time_limits.h"
+#include "bbs/state/door_state.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Macro expansion over any text: values, colour words, @X codes and the
 // actions (@MORE@, @WAIT@, @CLS@...). Input: a flag byte, the text, a NUL,
 // then what the caller types at any prompt an action raises.
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/state/door_state.h"
 #include "display/colour_codes.h"
 #include "display/macros.h"
 #include "display/message_params.h"

@@ -1,7 +1,7 @@
 // The download security file of any content, checked against any requested
 // path, with any answer at the password prompt. Input: the path, a CR, the
 // caller's keys, a NUL, then the security file.
-#include "bbs/door_state.h"
+#include "bbs/state/door_state.h"
 #include "fileareas/file_area_check.h"
 #include "fuzz/fuzz_support.h"
 #include "input/line_input.h"

@@ -1,8 +1,8 @@
 // The line editor and the command words fed any key stream from the caller
 // and the sysop's keyboard: lines stay within their capacities and the
 // editor never waits once the caller has gone.
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/state/door_state.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
 #include "fuzz/fuzz_support.h"

@@ -1,7 +1,7 @@
 // PCBOARD.DAT as the sysop's editor (or a damaged disk) may leave it: any
 // bytes, any line count, lines of any length.
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/state/door_state.h"
 #include "core/readbas.h"
 #include "fuzz/fuzz_support.h"
 

@@ -2,10 +2,10 @@
 // the door does not own goes back byte for byte.
 #include <algorithm>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys.h"
-#include "bbs/user_record.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys.h"
+#include "bbs/records/user_record.h"
+#include "bbs/state/door_state.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,7 +3,7 @@
 // twenty entries, best first, and reads back as written.
 #include <fstream>
 
-#include "bbs/pcboard_records.h"
+#include "bbs/records/pcboard_records.h"
 #include "fuzz/fuzz_support.h"
 #include "game/game_state.h"
 #include "game/score_file.h"

@@ -9,17 +9,17 @@
 #include <fstream>
 #include <iterator>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_records.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/state/door_state.h"
 #include "comm/serial_port.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_files.h"
 #include "tests/fakes/fake_process.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
-#include "tools/pcboard_fixture.h"
 #include "tests/support/remote_caller.h"
 #include "tests/support/reset.h"
+#include "tools/pcboard_fixture.h"
 
 void fake_env_reset();
 

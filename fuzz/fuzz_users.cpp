@@ -1,11 +1,11 @@
 // The USERS file of any length and content, and any record number in
 // PCBOARD.SYS: the caller's record is read, and writing it back changes
 // nothing.
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys.h"
-#include "bbs/user_record.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys.h"
+#include "bbs/records/user_record.h"
+#include "bbs/state/door_state.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // The prompt-answer table of any content, and any answer from the caller.
 // Input: the caller's answer line, a CR, then the table.
-#include "bbs/door_state.h"
-#include "bbs/xlat.h"
+#include "bbs/services/xlat.h"
+#include "bbs/state/door_state.h"
 #include "display/display_files.h"
 #include "fuzz/fuzz_support.h"
 #include "input/command_words.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <optional>
 #include <string_view>
-#include "bbs/door_state.h"
+#include "bbs/state/door_state.h"
 
 #include <string_view>
 

@@ -6,3 +6,6 @@
 // input's reactions: a table of the named functions that answer them.
 // door_units_init runs it, and so do the tests' resets.
 void install_reactions();
+// The fatal road's: the caller-log lines and the board's node. The first
+// step of door_units_init; install_reactions runs it too.
+void install_fatal_reactions();

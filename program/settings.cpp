@@ -1,7 +1,7 @@
 #include "program/settings.h"
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/state/door_state.h"
 #include "display/display_settings.h"
 #include "input/key_input.h"
 

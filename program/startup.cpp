@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "bbs/caller_log.h"
-#include "bbs/command_line.h"
-#include "bbs/door_settings.h"
-#include "bbs/door_state.h"
-#include "bbs/drop_file.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys.h"
-#include "bbs/start_failure.h"
-#include "bbs/time_limits.h"
-#include "bbs/user_record.h"
-#include "bbs/user_record_fields.h"
+#include "bbs/dropfiles/drop_file.h"
+#include "bbs/records/door_settings.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys.h"
+#include "bbs/records/user_record.h"
+#include "bbs/records/user_record_fields.h"
+#include "bbs/services/caller_log.h"
+#include "bbs/services/start_failure.h"
+#include "bbs/services/time_limits.h"
+#include "bbs/state/command_line.h"
+#include "bbs/state/door_state.h"
 #include "comm/caller_charset.h"
 #include "comm/serial_port.h"
 #include "comm/terminal_probe.h"
@@ -183,6 +183,7 @@ void route_local_reports() {
 
 void door_units_init(int argc, char** argv, const door_program& program) {
     answer_help_or_version(argc, argv, program);
+    install_fatal_reactions();      // the fatal road reaches the caller log
     file_reports_install();         // the file layer's failures take the fatal road
     // Reports made before the line is open must not reach the caller on it
     // either (a host that makes the line standard error too).

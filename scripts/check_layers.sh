@@ -11,12 +11,15 @@
 #   3 display       output, colours, macros, the More prompt, display files
 #   4 input         keys, the line editor, command words, modem hang-up
 #   5 in sub-levels of its own, each using only those under it:
-#     5a fatal      the fatal road, which any level-5 folder may take
-#     5b bbs        PCBoard's files and records, the drop files, the call's services
-#     5c sysop, fileareas
-#                   the sysop's features; the download checks
-#     5d program    the assembly: start-up order, reactions, settings handed down,
-#                   the start and the end of a call
+#     5a bbs/state     the door's names and settings, its command line
+#     5b fatal         the fatal road, which the rest of level 5 may take
+#     5c bbs/records   PCBoard's records and files, the settings lines
+#     5d bbs/services  the call's services: time, the caller log, log-off, events, xlat, macro values
+#     5e bbs/dropfiles the drop files of other hosts
+#     5f sysop, fileareas
+#                      the sysop's features; the download checks
+#     5g program       the assembly: start-up order, reactions, settings handed down,
+#                      the start and the end of a call
 #   6 door, include/orvane
 #                   the kit's public calls (<orvane/...>) and what carries them out
 #   7 game          the game, written against <orvane/...> alone
@@ -42,10 +45,14 @@ level_of() {
         comm/* | screen/*) echo "20 2" ;;
         display/*) echo "30 3" ;;
         input/*) echo "40 4" ;;
-        fatal/*) echo "50 5a" ;;
-        bbs/*) echo "51 5b" ;;
-        sysop/* | fileareas/*) echo "52 5c" ;;
-        program/*) echo "53 5d" ;;
+        bbs/state/*) echo "50 5a" ;;
+        fatal/*) echo "51 5b" ;;
+        bbs/records/*) echo "52 5c" ;;
+        bbs/services/*) echo "53 5d" ;;
+        bbs/dropfiles/*) echo "54 5e" ;;
+        bbs/*) echo "52 5c" ;;
+        sysop/* | fileareas/*) echo "55 5f" ;;
+        program/*) echo "56 5g" ;;
         door/* | orvane/* | include/orvane/*) echo "60 6" ;;
         game/*) echo "70 7" ;;
         *) echo "" ;;
@@ -60,19 +67,7 @@ folder_of() {
     esac
 }
 
-# The folders of level 5 that still include each other both ways: between
-# them an upward include or a ring is shown as a finding and fails nothing
-# yet. Empty once they stand on each other in order.
-knot="bbs fatal fileareas sysop"
-in_knot() {
-    for folder in $knot; do
-        [ "$folder" = "${1%%/*}" ] && return 0
-    done
-    return 1
-}
-
 upward=0
-findings=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 : >"$work/edges"
@@ -103,14 +98,8 @@ for file in $files; do
         [ -n "$theirs" ] || continue
         echo "$(folder_of "$file") $(folder_of "$included")" >>"$work/edges"
         if [ "$theirs" -gt "$own" ]; then
-            line="upward include: $file (level $own_name) includes $included (level $their_name)"
-            if in_knot "$file" && in_knot "$included"; then
-                echo "finding: $line"
-                findings=$((findings + 1))
-            else
-                echo "$line"
-                upward=$((upward + 1))
-            fi
+            echo "upward include: $file (level $own_name) includes $included (level $their_name)"
+            upward=$((upward + 1))
         elif [ "$own" -ge 70 ] && { [ "$theirs" -lt 60 ] || [ "${included#door/}" != "$included" ]; }; then
             # The game is written against the public calls alone.
             echo "past the public calls: $file includes $included (level $their_name)"
@@ -149,15 +138,8 @@ rings=$(awk '
 for ring in $(printf '%s\n' "$rings" | sed '/^$/d' | tr ' ' '+'); do
     members=$(echo "${ring%%|*}" | tr '+' '\n' | sort | tr '\n' ' ')
     links=$(echo "${ring#*|}" | tr '+' ' ' | sed 's/->/ -> /g; s/(/ (/g')
-    known=1
-    for folder in $members; do in_knot "$folder/" || known=0; done
-    if [ "$known" -eq 1 ]; then
-        echo "finding: ring of ${members% }:$links"
-        findings=$((findings + 1))
-    else
-        echo "ring of ${members% }:$links"
-        upward=$((upward + 1))
-    fi
+    echo "ring of ${members% }:$links"
+    upward=$((upward + 1))
 done
 
 # The libraries, lowest level first.
@@ -188,7 +170,6 @@ if [ -n "$build" ]; then
     done
 fi
 
-[ "$findings" -eq 0 ] || echo "layers: $findings findings in the level-5 knot ($knot), not yet failing"
 if [ "$upward" -eq 0 ]; then
     echo "layers: nothing out of place"
     exit 0

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "bbs/pcboard_dat.h"
-#include "bbs/record_fields.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/record_fields.h"
 #include "core/file_layer.h"
 #include "core/text_utils.h"
 #include "display/colour_codes.h"
@@ -132,9 +132,4 @@ void poll_chat_request() {
         show_chat_request(file, record);
     }
     block_close(file);
-}
-
-void touch_file(std::string_view name) {
-    std::int16_t handle = dos_create(name);
-    if (handle != -1) dos_close(handle);
 }

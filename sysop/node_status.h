@@ -17,5 +17,3 @@ inline void node_status_reset() { node_status = {}; }
 void node_list();            // Alt-M
 // Once per line input: tells the caller when another node pages this one.
 void poll_chat_request();
-// Creates the file empty (the marker files PCBoard looks for).
-void touch_file(std::string_view name);

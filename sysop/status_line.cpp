@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys.h"
-#include "bbs/user_record.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys.h"
+#include "bbs/records/user_record.h"
+#include "bbs/state/door_state.h"
 #include "core/text_utils.h"
 #include "display/output.h"
 #include "fatal/fatal_error.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "bbs/caller_log.h"
-#include "bbs/pcboard_sys.h"
+#include "bbs/records/pcboard_sys.h"
+#include "bbs/services/caller_log.h"
 #include "display/display_files.h"
 #include "display/output.h"
 #include "input/key_input.h"

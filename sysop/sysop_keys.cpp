@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "bbs/caller_log.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys.h"
-#include "bbs/time_limits.h"
-#include "bbs/user_record.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys.h"
+#include "bbs/records/user_record.h"
+#include "bbs/services/caller_log.h"
+#include "bbs/services/time_limits.h"
 #include "core/call.h"
 #include "core/file_layer.h"
 #include "core/memory.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "bbs/caller_log.h"
-#include "bbs/door_state.h"
+#include "bbs/services/caller_log.h"
+#include "bbs/state/door_state.h"
 #include "comm/serial_port.h"
 #include "display/output.h"
 #include "fatal/fatal_error.h"

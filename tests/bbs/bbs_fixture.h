@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
-#include "program/startup.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/state/door_state.h"
 #include "display/macros.h"
 #include "platform/clock.h"
+#include "program/startup.h"
 #include "screen/video_memory.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_env.h"
 #include "tests/fakes/fake_files.h"
 #include "tests/fakes/fake_process.h"
-#include "tools/pcboard_fixture.h"
 #include "tests/support/reset.h"
+#include "tools/pcboard_fixture.h"
 
 inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

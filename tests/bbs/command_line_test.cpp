@@ -1,4 +1,4 @@
-#include "bbs/command_line.h"
+#include "bbs/state/command_line.h"
 
 #include <gtest/gtest.h>
 

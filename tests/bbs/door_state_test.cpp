@@ -1,4 +1,4 @@
-#include "bbs/door_state.h"
+#include "bbs/state/door_state.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 
 #include <orvane/door.h>
 
-#include "bbs/drop_file.h"
-#include "bbs/log_off.h"
-#include "bbs/pcboard_sys.h"
-#include "bbs/time_limits.h"
-#include "bbs/user_record.h"
-#include "bbs/users_sys.h"
+#include "bbs/dropfiles/drop_file.h"
+#include "bbs/dropfiles/users_sys.h"
+#include "bbs/records/pcboard_sys.h"
+#include "bbs/records/user_record.h"
+#include "bbs/services/log_off.h"
+#include "bbs/services/time_limits.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "display/colour_codes.h"

@@ -1,8 +1,8 @@
-#include "bbs/pcboard_dat.h"
+#include "bbs/records/pcboard_dat.h"
 
-#include "program/door_environment.h"
-#include "bbs/pcboard_sys.h"
+#include "bbs/records/pcboard_sys.h"
 #include "display/colour_codes.h"
+#include "program/door_environment.h"
 #include "screen/local_screen.h"
 #include "screen/video_memory.h"
 #include "tests/bbs/bbs_fixture.h"

@@ -1,6 +1,6 @@
-#include "bbs/pcboard_sys.h"
+#include "bbs/records/pcboard_sys.h"
 
-#include "bbs/user_record.h"
+#include "bbs/records/user_record.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
 #include "tests/bbs/bbs_fixture.h"

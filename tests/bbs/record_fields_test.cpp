@@ -1,4 +1,4 @@
-#include "bbs/record_fields.h"
+#include "bbs/records/record_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys_fields.h"
-#include "bbs/user_record_fields.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys_fields.h"
+#include "bbs/records/user_record_fields.h"
 
 namespace {
 

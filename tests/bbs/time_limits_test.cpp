@@ -1,7 +1,7 @@
-#include "bbs/time_limits.h"
+#include "bbs/services/time_limits.h"
 
-#include "bbs/pcboard_sys.h"
-#include "bbs/user_record.h"
+#include "bbs/records/pcboard_sys.h"
+#include "bbs/records/user_record.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "display/output.h"

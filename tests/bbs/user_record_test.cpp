@@ -1,6 +1,6 @@
-#include "bbs/user_record.h"
+#include "bbs/records/user_record.h"
 
-#include "bbs/pcboard_sys.h"
+#include "bbs/records/pcboard_sys.h"
 #include "tests/bbs/bbs_fixture.h"
 
 namespace {

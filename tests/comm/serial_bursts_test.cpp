@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "bbs/door_state.h"
+#include "bbs/state/door_state.h"
 #include "comm/serial_port.h"
 #include "display/output.h"
 #include "tests/comm/open_line.h"

@@ -6,15 +6,15 @@
 
 #include <string>
 
-#include "bbs/door_state.h"
+#include "bbs/state/door_state.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "core/waits.h"
 #include "display/output.h"
 #include "platform/clock.h"
 #include "tests/fakes/fake_serial.h"
-#include "tests/support/reset.h"
 #include "tests/support/paging.h"
+#include "tests/support/reset.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <string>
 #include <string_view>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_records.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/state/door_state.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/output.h"
 #include "input/line_input.h"
 #include "tests/fakes/fake_serial.h"
-#include "tests/support/reset.h"
 #include "tests/support/remote_caller.h"
+#include "tests/support/reset.h"
 
 inline constexpr std::size_t users_expert_offset = 98;    // 'Y' expert mode
 inline constexpr std::size_t users_page_offset = 110;     // page length, 8-bit

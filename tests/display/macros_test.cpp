@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys_fields.h"
-#include "bbs/user_record_fields.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys_fields.h"
+#include "bbs/records/user_record_fields.h"
+#include "bbs/state/door_state.h"
 #include "comm/serial_port.h"
 #include "display/colour_codes.h"
 #include "display/macro_values.h"
@@ -14,10 +14,10 @@
 #include "display/message_params.h"
 #include "display/output.h"
 #include "fatal/trace_file.h"
-#include "tools/pcboard_fixture.h"
 #include "tests/fakes/fake_clock.h"
-#include "tests/support/reset.h"
 #include "tests/support/paging.h"
+#include "tests/support/reset.h"
+#include "tools/pcboard_fixture.h"
 
 namespace {
 

@@ -4,22 +4,22 @@
 #include <iterator>
 #include <string>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys_fields.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys_fields.h"
+#include "bbs/state/door_state.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
-#include "screen/video_memory.h"
 #include "display/colour_codes.h"
 #include "display/output.h"
 #include "fatal/trace_file.h"
 #include "input/line_input.h"
+#include "screen/video_memory.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
-#include "tools/pcboard_fixture.h"
-#include "tests/support/reset.h"
-#include "tests/support/remote_caller.h"
 #include "tests/support/paging.h"
+#include "tests/support/remote_caller.h"
+#include "tests/support/reset.h"
+#include "tools/pcboard_fixture.h"
 
 namespace {
 

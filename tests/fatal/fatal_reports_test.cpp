@@ -2,7 +2,7 @@
 // each caused the way it happens on a board.
 #include <cerrno>
 
-#include "bbs/pcboard_dat.h"
+#include "bbs/records/pcboard_dat.h"
 #include "core/call.h"
 #include "core/file_layer.h"
 #include "core/text_utils.h"

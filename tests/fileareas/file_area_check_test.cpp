@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/state/door_state.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "display/display_files.h"
@@ -17,9 +17,9 @@
 #include "fileareas/file_area_check.h"
 #include "tests/fakes/fake_process.h"
 #include "tests/fakes/fake_serial.h"
-#include "tests/support/reset.h"
-#include "tests/support/remote_caller.h"
 #include "tests/support/paging.h"
+#include "tests/support/remote_caller.h"
+#include "tests/support/reset.h"
 
 namespace {
 

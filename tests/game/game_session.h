@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bbs/pcboard_records.h"
+#include "bbs/records/pcboard_records.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
@@ -23,8 +23,8 @@
 #include "tests/fakes/fake_terminal.h"
 #include "tests/game/game_reference.h"
 #include "tests/game/game_test_support.h"
-#include "tools/pcboard_fixture.h"
 #include "tests/support/reset.h"
+#include "tools/pcboard_fixture.h"
 
 // Kept apart from the other subsystems' test helpers, which share names.
 namespace game_test {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bbs/pcboard_records.h"
+#include "bbs/records/pcboard_records.h"
 
 // Kept apart from the other subsystems' test helpers, which share names.
 namespace game_test {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/state/door_state.h"
 #include "comm/serial_port.h"
 #include "display/output.h"
 #include "input/key_input.h"
@@ -22,9 +22,9 @@
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
-#include "tools/pcboard_fixture.h"
 #include "tests/support/remote_caller.h"
 #include "tests/support/reset.h"
+#include "tools/pcboard_fixture.h"
 
 // Runs at each platform_wait (the fake asks its watched sources), before the
 // clock moves. Bytes it feeds with probe_feed end that wait at once.

@@ -1,9 +1,9 @@
 #include "input/key_input.h"
 
-#include "bbs/pcboard_sys.h"
+#include "bbs/records/pcboard_sys.h"
 #include "core/call.h"
-#include "tests/input/input_fixture.h"
 #include "input/modem_hangup.h"
+#include "tests/input/input_fixture.h"
 
 namespace {
 

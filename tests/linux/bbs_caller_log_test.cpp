@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bbs/caller_log.h"
-#include "bbs/pcboard_dat.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/services/caller_log.h"
 #include "platform/files.h"
 #include "tests/support/reset.h"
 #include "tests/support/run_together.h"

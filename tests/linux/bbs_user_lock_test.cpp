@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys.h"
-#include "bbs/user_record.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys.h"
+#include "bbs/records/user_record.h"
+#include "bbs/state/door_state.h"
 #include "core/file_layer.h"
-#include "tests/support/report_capture.h"
-#include "tools/pcboard_fixture.h"
 #include "tests/support/lock_holder.h"
+#include "tests/support/report_capture.h"
 #include "tests/support/reset.h"
 #include "tests/support/run_together.h"
 #include "tests/support/temp_dir.h"
+#include "tools/pcboard_fixture.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "bbs/pcboard_dat.h"
+#include "bbs/records/pcboard_dat.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "input/key_input.h"

@@ -1,8 +1,8 @@
-#include "bbs/log_off.h"
+#include "bbs/services/log_off.h"
 #include "program/call_end.h"
 
-#include "bbs/pcboard_sys.h"
-#include "bbs/user_record.h"
+#include "bbs/records/pcboard_sys.h"
+#include "bbs/records/user_record.h"
 #include "core/call.h"
 #include "core/text_utils.h"
 #include "display/output.h"

@@ -1,8 +1,8 @@
 #include "program/startup.h"
 
-#include "bbs/log_off.h"
-#include "bbs/pcboard_sys.h"
-#include "bbs/user_record.h"
+#include "bbs/records/pcboard_sys.h"
+#include "bbs/records/user_record.h"
+#include "bbs/services/log_off.h"
 #include "comm/caller_charset.h"
 #include "comm/serial_port.h"
 #include "core/call.h"

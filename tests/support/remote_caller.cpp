@@ -1,7 +1,7 @@
 #include "tests/support/remote_caller.h"
 
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys_fields.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys_fields.h"
 #include "comm/serial_port.h"
 #include "core/call.h"
 #include "tests/fakes/fake_serial.h"

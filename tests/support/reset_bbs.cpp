@@ -1,11 +1,11 @@
 #include "tests/support/reset.h"
 
-#include "bbs/door_settings.h"
-#include "bbs/door_state.h"
-#include "bbs/log_off.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/time_limits.h"
+#include "bbs/records/door_settings.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/services/log_off.h"
+#include "bbs/services/time_limits.h"
+#include "bbs/state/door_state.h"
 
 void reset_bbs_modules() {
     door_state_reset();

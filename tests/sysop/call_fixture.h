@@ -10,17 +10,17 @@
 #include <string>
 #include <string_view>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_records.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/state/door_state.h"
 #include "comm/serial_port.h"
 #include "screen/local_screen.h"
 #include "screen/video_memory.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fakes/fake_terminal.h"
-#include "tools/pcboard_fixture.h"
 #include "tests/support/remote_caller.h"
 #include "tests/support/reset.h"
+#include "tools/pcboard_fixture.h"
 
 struct typed_step {
     bool from_caller;

@@ -6,10 +6,11 @@
 
 #include <unistd.h>
 
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys_fields.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys_fields.h"
 #include "core/call.h"
+#include "core/file_layer.h"
 #include "input/key_input.h"
 #include "sysop/block_reader.h"
 #include "sysop/node_status.h"

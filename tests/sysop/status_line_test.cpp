@@ -4,10 +4,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
-#include "bbs/pcboard_sys_fields.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/records/pcboard_sys_fields.h"
+#include "bbs/state/door_state.h"
 #include "core/call.h"
 #include "display/display_files.h"
 #include "display/output.h"

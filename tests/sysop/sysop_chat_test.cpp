@@ -1,4 +1,4 @@
-#include "bbs/pcboard_sys_fields.h"
+#include "bbs/records/pcboard_sys_fields.h"
 #include "sysop/sysop_chat.h"
 
 #include <string>

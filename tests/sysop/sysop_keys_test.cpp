@@ -1,9 +1,9 @@
-#include "bbs/pcboard_sys_fields.h"
+#include "bbs/records/pcboard_sys_fields.h"
 #include "tests/screen/console_fixture.h"
 
-#include "bbs/door_state.h"
-#include "bbs/pcboard_dat.h"
-#include "bbs/pcboard_records.h"
+#include "bbs/records/pcboard_dat.h"
+#include "bbs/records/pcboard_records.h"
+#include "bbs/state/door_state.h"
 #include "core/call.h"
 #include "display/colour_codes.h"
 #include "display/output.h"

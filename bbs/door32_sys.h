@@ -1,7 +1,0 @@
-// DOOR32.SYS: eleven lines, written by Synchronet, Mystic, ENiGMA and others.
-#pragma once
-#include <string_view>
-
-#include "bbs/drop_call.h"
-
-drop_read read_door32_sys(std::string_view text);

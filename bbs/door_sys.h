@@ -1,8 +1,0 @@
-// DOOR.SYS in the GAP layout: 52 lines (older writers stop after 31; lines
-// past 52 are allowed).
-#pragma once
-#include <string_view>
-
-#include "bbs/drop_call.h"
-
-drop_read read_door_sys(std::string_view text);

@@ -1,3 +1,10 @@
+// For a UTF-8 caller com_send translates each byte from 128 up as it goes
+// into the transmit queue (a 128-entry table built once from iconv's CP437),
+// so the queue's limits, XOFF and Ctrl-K count the bytes that leave; runs of
+// ASCII are passed eight bytes at a time. Everything above comm, the trace
+// file and the console stay CP437. A UTF-8 caller's keys are turned back
+// into CP437 bytes where the received bytes are judged, after the probe's
+// answer is taken out of them.
 #include "comm/caller_charset.h"
 
 #include <iconv.h>

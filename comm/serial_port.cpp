@@ -1,3 +1,11 @@
+// A key's echo goes out before the line is read again: a key already taken
+// in with an earlier read (the wait's own service step) is ready and handed
+// over without a read (com_char_ready, com_get_char), and a flush of a few
+// bytes (at most 256: an echo, a prompt) writes them before it reads
+// (service_send_only); a serial port keeps reading first there, since its
+// Ctrl-S stops the kernel's queue. On a socket, a pty or a pipe a hang-up is
+// final, so neither the second look at the carrier nor the pause with DTR
+// low is waited out.
 #include "comm/serial_port.h"
 #include <algorithm>
 #include <array>

@@ -1,3 +1,19 @@
+// A display file is read in 4096-byte blocks and scanned for the bytes that
+// need a look (line ends, Ctrl-Z, the '@' of a colour code; the scan stops at
+// every byte below ESC and at '@', two tests a word, and a run simply ends at
+// a control byte that needs none). The plain text between goes onto the line
+// in one piece, a whole @X code goes on as its sequence from the table made
+// at build time (atx_ordinary, its 16-byte entry copied whole; @X00, @XFF, an
+// invalid code and colour off take atx_lookup_any), both in one loop with the
+// reading position and the line's size in locals. The line is held in a fixed
+// buffer of the reader's own (at most 214 bytes: the pieces and the longest
+// sequence bound it), which knows whether a code is still open at its end
+// and whether it took an '@'; a line with neither an '@' nor a '$' goes out
+// from that buffer, any other through the macro text. Each line goes out in
+// one emit_text, as a byte-at-a-time reader would send it
+// (tests/display/display_sameness_test.cpp keeps the fingerprints). The
+// colour of a line's last code becomes current_colour only when the line
+// goes out without a More check before it.
 #include "display/display_files.h"
 
 #include <algorithm>

@@ -1,3 +1,19 @@
+// Expansion goes over the table of names in its order, putting in the
+// lowest name the text holds and starting again from the first (at most
+// twenty times), so a name that a replacement makes out of a value and the
+// text beside it is put in too (never one made with a caller's value: its
+// bytes are marked literal). Most texts cannot make one: every mark in
+// them begins a value's name (or lies inside one), and what follows each
+// name is a character no name begins with there. Such a text is expanded in
+// one pass from the left (expand_in_one_pass), the values looked up in the
+// table's order, once per name; a value that is not stored, holds a mark or
+// would take the text past 255 characters hands the text, as it stands at
+// that name, to the passes. These search only the names whose first two
+// characters the text holds (one bit per name, from a table by mark and
+// second character); the set is kept up as values go in, and only the
+// actions, @X and $IFMEMBER- make it afresh. Each level of expansion (a
+// pause shown by @WAIT@ expands texts of its own) has a working buffer of
+// its own, kept from one text to the next.
 #include "display/macros.h"
 
 #include <algorithm>

@@ -1,3 +1,11 @@
+// emit_text polls the local keyboard once (sysop keys, Ctrl-K), queues the
+// bytes for the caller's line, copies them to the trace and the printer
+// through the display's reactions, and writes them to the local console. A
+// line end is one pass for its CR and LF wherever nothing can come between
+// them (no "^K" due, no local key, no trace or printer), and one com_send of
+// both where the CR's send would only queue it (com_send_only_queues: no
+// burst, no throttle, no look at the caller's input); without a console the
+// local screen takes its CR LF in a few steps (local_line_end).
 #include "display/output.h"
 
 #include <algorithm>

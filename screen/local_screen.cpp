@@ -1,3 +1,20 @@
+// Without a console (a door started by a host) nothing is drawn: the
+// interpreter only moves the cursor, which the line editor's wrap and the
+// More prompt's row count read, and keeps the colour. That path
+// (headless_filter) is one pass with the cursor in locals: a run of glyphs,
+// found a word at a time, moves the cursor by its length at once (wrapping
+// at column 80, the window's last row staying the last), a control byte acts
+// as on the drawn screen, and a colour sequence that applies the reset "0"
+// is looked up among the ones met before (console_state::colour_memos): its
+// bytes alone say what it sets, and one of up to eight bytes is found and
+// compared by the word that holds it. Any other sequence is interpreted as
+// on the drawn screen; a test compares both paths' cursor and colours after
+// every write over a table of sequences. With a console the terminal is
+// repainted from video memory with ncurses when the door waits.
+// A cursor sequence marks the cursor as placed (the More prompt then counts
+// by its row), except a home straight after ESC [J, which moves nothing: the
+// door's own clear screen (ESC [2J ESC [H for an ANSI caller) pages as a
+// plain one.
 #include "screen/local_screen.h"
 
 #include <poll.h>

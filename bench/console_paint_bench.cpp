@@ -60,7 +60,7 @@ void console_screen_24_lines(benchmark::State& state) {
     const std::string screen = coloured_screen();
     for (auto _ : state) {
         write_in_pieces(screen);
-        benchmark::DoNotOptimize(video.cells.data());
+        benchmark::DoNotOptimize(g_video.cells.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * screen.size()));
 }
@@ -71,7 +71,7 @@ void console_stream_1mib(benchmark::State& state) {
     const std::string text = coloured_stream(1u << 20);
     for (auto _ : state) {
         write_in_pieces(text);
-        benchmark::DoNotOptimize(video.cells.data());
+        benchmark::DoNotOptimize(g_video.cells.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -84,7 +84,7 @@ void console_stream_1mib_plain(benchmark::State& state) {
     while (text.size() < (1u << 20)) text += std::string(78, 'x') + "\r\n";
     for (auto _ : state) {
         write_in_pieces(text);
-        benchmark::DoNotOptimize(video.cells.data());
+        benchmark::DoNotOptimize(g_video.cells.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -95,14 +95,14 @@ BENCHMARK(console_stream_1mib_plain)->Unit(benchmark::kMillisecond);
 // reset-first colour sequences between short runs of box glyphs.
 void console_headless_coloured_1mib(benchmark::State& state) {
     start_console();
-    console.keep_cells = false;
+    g_console.keep_cells = false;
     std::string text;
     const std::string line = "\x1b[0;1;34m\xc4\xc4\xda\x1b[0;1;37m\xbf \x1b[0;34m\xc4\xc4\xc4\xc4\xc4\xd9"
                              "\x1b[0;1;34m\xb3 \x1b[0;36mWhy do you want to chat\x1b[0;32m?\x1b[0m     \r\n";
     while (text.size() < (1u << 20)) text += line;
     for (auto _ : state) {
         write_in_pieces(text);
-        benchmark::DoNotOptimize(video.cursor_x);
+        benchmark::DoNotOptimize(g_video.cursor_x);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

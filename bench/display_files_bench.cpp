@@ -41,10 +41,10 @@ void display_file_stream(benchmark::State& state) {
     std::ofstream(path, std::ios::binary).write(screen.data(), static_cast<std::streamsize>(screen.size()));
     install_reactions();                // the time check and the paging, as start-up has them
     set_local_connect(true);
-    colour.ansi_enabled = true;
+    g_colour.ansi_enabled = true;
     caller_with_time();
     for (auto _ : state) {
-        door.pause_disabled = true;
+        g_door.pause_disabled = true;
         paging_restart();
         show_display_file(path.string());
     }

@@ -24,8 +24,8 @@ void quiet_channel() {
     install_reactions();                  // $NAME$ and the other caller values
     set_local_connect(true);              // nothing to the serial line
     set_pcbsys_char(pcbsys_field::display, ' ');   // local display off
-    colour.ansi_enabled = true;
-    door.user_name = "ANN SMITH";
+    g_colour.ansi_enabled = true;
+    g_door.user_name = "ANN SMITH";
 }
 
 void expand_coloured_line(benchmark::State& state) {
@@ -43,7 +43,7 @@ BENCHMARK(expand_coloured_line);
 // colour word still to expand.
 void expand_display_line(benchmark::State& state) {
     quiet_channel();
-    door.first_name = "ANN";
+    g_door.first_name = "ANN";
     const std::string line =
         "\x1b[0;1;34m\xb3 \x1b[0;34m\xc0\xc4\xc4\xc4\x1b[0;1;34m\xc4\x1b[0;1m\xbf "
         "\x1b[0;1;33m@FIRST@\x1b[0m (@TIMELEFT@ left) $YELLOW$";

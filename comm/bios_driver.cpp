@@ -4,7 +4,7 @@
 #include "platform/serial_line.h"
 
 void bios_receive_byte(std::uint8_t byte) {
-    if (!queue_full(comm.receive_queue)) queue_push(comm.receive_queue, byte);
+    if (!queue_full(g_comm.receive_queue)) queue_push(g_comm.receive_queue, byte);
 }
 
-bool bios_may_send() { return comm.ignore_cts || serial_line_cts(); }
+bool bios_may_send() { return g_comm.ignore_cts || serial_line_cts(); }

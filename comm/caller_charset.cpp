@@ -58,27 +58,27 @@ const utf8_glyph_table* utf8_glyphs() {
 
 std::optional<std::uint8_t> cp437_of(char32_t code_point) {
     if (code_point < 0x80) return static_cast<std::uint8_t>(code_point);
-    if (!charset.glyphs) return std::nullopt;
+    if (!g_charset.glyphs) return std::nullopt;
     for (int i = 0; i < 128; ++i)
-        if ((*charset.glyphs)[i].code_point == code_point) return static_cast<std::uint8_t>(128 + i);
+        if ((*g_charset.glyphs)[i].code_point == code_point) return static_cast<std::uint8_t>(128 + i);
     return std::nullopt;
 }
 
 }  // namespace
 
-void charset_reset() { charset = {}; }
+void charset_reset() { g_charset = {}; }
 
 bool charset_choose(caller_charset chosen) {
-    charset = {};
+    g_charset = {};
     if (chosen == caller_charset::cp437) return true;
-    charset.glyphs = utf8_glyphs();
-    if (!charset.glyphs) return false;
-    charset.charset = caller_charset::utf8;
+    g_charset.glyphs = utf8_glyphs();
+    if (!g_charset.glyphs) return false;
+    g_charset.charset = caller_charset::utf8;
     return true;
 }
 
 std::size_t charset_encode(std::string_view& text, std::span<char> out) {
-    const utf8_glyph_table& glyphs = *charset.glyphs;
+    const utf8_glyph_table& glyphs = *g_charset.glyphs;
     std::size_t used = 0;
     std::size_t taken = 0;
     for (; taken < text.size(); ++taken) {
@@ -109,27 +109,27 @@ std::size_t charset_encode(std::string_view& text, std::span<char> out) {
 
 std::optional<std::uint8_t> charset_decode(std::uint8_t byte) {
     if (byte < 0x80) {
-        charset.key_bytes_left = 0;   // an unfinished character is dropped
+        g_charset.key_bytes_left = 0;   // an unfinished character is dropped
         return byte;
     }
     if ((byte & 0xC0) == 0x80) {
-        if (charset.key_bytes_left == 0) return std::nullopt;   // no character to continue
-        charset.key_code_point = charset.key_code_point << 6 | (byte & 0x3F);
-        if (--charset.key_bytes_left != 0) return std::nullopt;
-        char32_t code_point = charset.key_code_point;
+        if (g_charset.key_bytes_left == 0) return std::nullopt;   // no character to continue
+        g_charset.key_code_point = g_charset.key_code_point << 6 | (byte & 0x3F);
+        if (--g_charset.key_bytes_left != 0) return std::nullopt;
+        char32_t code_point = g_charset.key_code_point;
         // An overlong form is not that character: only the shortest counts.
-        char32_t least = charset.key_size == 2 ? 0x80 : charset.key_size == 3 ? 0x800 : 0x10000;
+        char32_t least = g_charset.key_size == 2 ? 0x80 : g_charset.key_size == 3 ? 0x800 : 0x10000;
         if (code_point < least) return std::nullopt;
         return cp437_of(code_point);
     }
     // A lead byte starts a new character, whatever was unfinished.
     std::uint8_t size = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
     if (byte >= 0xF8 || byte < 0xC2) {   // never a lead byte (0xC0 and 0xC1 only lead overlongs)
-        charset.key_bytes_left = 0;
+        g_charset.key_bytes_left = 0;
         return std::nullopt;
     }
-    charset.key_size = size;
-    charset.key_bytes_left = static_cast<std::uint8_t>(size - 1);
-    charset.key_code_point = byte & (0x7F >> size);
+    g_charset.key_size = size;
+    g_charset.key_bytes_left = static_cast<std::uint8_t>(size - 1);
+    g_charset.key_code_point = byte & (0x7F >> size);
     return std::nullopt;
 }

@@ -26,7 +26,7 @@ struct charset_state {
     std::uint8_t key_size = 0;
 };
 
-inline charset_state charset;
+inline charset_state g_charset;
 void charset_reset();
 
 // The caller's character set for the rest of the call. UTF-8 needs the

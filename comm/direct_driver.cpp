@@ -5,12 +5,12 @@
 #include "platform/serial_line.h"
 
 void direct_receive_byte(std::uint8_t byte) {
-    if (comm.output_held) {
+    if (g_comm.output_held) {
         // Any byte releases held output, XON included, and is not a key.
         service_hold_output(false);
         return;
     }
-    if (byte == comm.xoff_char) {
+    if (byte == g_comm.xoff_char) {
         service_hold_output(true);
         return;
     }
@@ -19,11 +19,11 @@ void direct_receive_byte(std::uint8_t byte) {
         return;
     }
     if (byte == lost_key) return;   // 227 is the door's own "call lost" key
-    if (queue_full(comm.receive_queue)) return;
-    queue_push(comm.receive_queue, byte);
+    if (queue_full(g_comm.receive_queue)) return;
+    queue_push(g_comm.receive_queue, byte);
 }
 
 bool direct_may_send() {
-    if (comm.output_held) return false;
-    return comm.ignore_cts || serial_line_cts();
+    if (g_comm.output_held) return false;
+    return g_comm.ignore_cts || serial_line_cts();
 }

@@ -60,11 +60,11 @@ send_limits limits_for(serial_line_kind kind) {
     return limits;
 }
 
-std::size_t queue_size() { return comm.transmit_queue.bytes.size(); }
+std::size_t queue_size() { return g_comm.transmit_queue.bytes.size(); }
 // A text goes into the queue in pieces that always fit after the throttle.
-std::size_t send_piece() { return queue_size() - comm.limits.throttle_above; }
+std::size_t send_piece() { return queue_size() - g_comm.limits.throttle_above; }
 
-bool port_in_use() { return comm.is_open && comm.comm_port != 0; }
+bool port_in_use() { return g_comm.is_open && g_comm.comm_port != 0; }
 
 // The next piece of `text` as it goes on the line: for a UTF-8 caller the
 // translation of as much as fits in `room`, else the bytes as they stand.
@@ -73,7 +73,7 @@ bool port_in_use() { return comm.is_open && comm.comm_port != 0; }
 constexpr std::size_t translated_piece = serial_queue_size - send_throttle_above;
 
 std::string_view next_piece(std::string_view& text, std::array<char, translated_piece>& room) {
-    if (charset.charset == caller_charset::utf8) {
+    if (g_charset.charset == caller_charset::utf8) {
         std::span<char> into = std::span<char>(room).first(std::min(send_piece(), room.size()));
         return {room.data(), charset_encode(text, into)};
     }
@@ -87,8 +87,8 @@ std::string_view next_piece(std::string_view& text, std::array<char, translated_
 // (What a serial port's kernel queue drops at a Ctrl-K cannot be helped.)
 std::string unfinished_character() {
     std::string rest;
-    if (charset.charset != caller_charset::utf8 || comm.limits.kernel_flow) return rest;
-    std::span<const std::uint8_t> queued = queue_first_piece(comm.transmit_queue);
+    if (g_charset.charset != caller_charset::utf8 || g_comm.limits.kernel_flow) return rest;
+    std::span<const std::uint8_t> queued = queue_first_piece(g_comm.transmit_queue);
     for (std::size_t i = 0; i < queued.size() && i < 2 && (queued[i] & 0xC0) == 0x80; ++i)
         rest += static_cast<char>(queued[i]);
     return rest;
@@ -98,7 +98,7 @@ std::string unfinished_character() {
 // the caller is gone: a hung-up line never drains, and a caller who sent XOFF
 // and then hung up must not hold the node.
 std::size_t output_queued() {
-    std::size_t waiting = comm.transmit_queue.count;
+    std::size_t waiting = g_comm.transmit_queue.count;
     if (waiting == 0 && service_output_waiting()) waiting = 1;   // the line layer's own bytes
     return waiting;
 }
@@ -118,7 +118,7 @@ void drain_down_to(std::size_t limit) {
         // A caller who sent Ctrl-S and nothing more, or a client that stopped
         // reading, would hold this wait (and the node) for ever.
         std::uint32_t now = clock_ms();
-        if (comm.drain_guard && comm.drain_guard(now - started_ms, now - moved_ms)) return;
+        if (g_comm.drain_guard && g_comm.drain_guard(now - started_ms, now - moved_ms)) return;
         service_wait();
         if (output_queued() < left) {
             left = output_queued();
@@ -130,89 +130,89 @@ void drain_down_to(std::size_t limit) {
 }  // namespace
 
 void comm_reset() {
-    comm = {};
+    g_comm = {};
     charset_reset();
     terminal_probe_reset();
-    comm_signal.host_hangup = 0;
+    g_comm_signal.host_hangup = 0;
 }
 
-void com_host_hangup() { comm_signal.host_hangup = 1; }
+void com_host_hangup() { g_comm_signal.host_hangup = 1; }
 
 void com_open() {
     service_hold_output(false);
-    if (comm.is_open) return;
-    comm.hung_up = false;
-    if (call.local_connect || comm.comm_port > 8) comm.comm_port = 0;
-    port_choice choice = choose_port(comm.comm_port);
-    comm.port_base = choice.base != 0 ? choice.base : 65535;
-    comm.port_irq = choice.irq;
-    if (!comm.line_name.empty()) choice.device = comm.line_name;
-    comm.device = choice.device;
-    queue_clear(comm.receive_queue);
-    queue_clear(comm.transmit_queue);
-    if (comm.comm_port == 0) {
-        comm.open_tried = true;
+    if (g_comm.is_open) return;
+    g_comm.hung_up = false;
+    if (g_call.local_connect || g_comm.comm_port > 8) g_comm.comm_port = 0;
+    port_choice choice = choose_port(g_comm.comm_port);
+    g_comm.port_base = choice.base != 0 ? choice.base : 65535;
+    g_comm.port_irq = choice.irq;
+    if (!g_comm.line_name.empty()) choice.device = g_comm.line_name;
+    g_comm.device = choice.device;
+    queue_clear(g_comm.receive_queue);
+    queue_clear(g_comm.transmit_queue);
+    if (g_comm.comm_port == 0) {
+        g_comm.open_tried = true;
         return;
     }
     if (choice.device.empty()) {
-        comm.line_error = "COMDEV names no line for it";
-        comm.open_error = "COM" + std::to_string(comm.comm_port) + " has no line: COMDEV names it";
-        comm.comm_port = 0;
-        comm.open_tried = true;
+        g_comm.line_error = "COMDEV names no line for it";
+        g_comm.open_error = "COM" + std::to_string(g_comm.comm_port) + " has no line: COMDEV names it";
+        g_comm.comm_port = 0;
+        g_comm.open_tried = true;
         return;
     }
     if (!serial_line_open(choice.device)) {
-        comm.line_error = serial_line_error();
-        comm.open_error = choice.device + ": " + comm.line_error;
-        comm.comm_port = 0;
-        comm.open_tried = true;
+        g_comm.line_error = serial_line_error();
+        g_comm.open_error = choice.device + ": " + g_comm.line_error;
+        g_comm.comm_port = 0;
+        g_comm.open_tried = true;
         return;
     }
-    comm.is_open = true;
-    comm.direct_path = !call.bios_serial;
-    comm.limits = limits_for(serial_line_type());
-    comm.transmit_queue.bytes.resize(comm.limits.burst > serial_burst ? large_queue_size : serial_queue_size);
-    comm.read_fd = serial_line_read_fd();
-    comm.write_fd = serial_line_write_fd();
+    g_comm.is_open = true;
+    g_comm.direct_path = !g_call.bios_serial;
+    g_comm.limits = limits_for(serial_line_type());
+    g_comm.transmit_queue.bytes.resize(g_comm.limits.burst > serial_burst ? large_queue_size : serial_queue_size);
+    g_comm.read_fd = serial_line_read_fd();
+    g_comm.write_fd = serial_line_write_fd();
     com_dtr_on();
     service_watch();
-    comm.open_tried = true;
+    g_comm.open_tried = true;
 }
 
 void com_close() {
-    if (comm.is_open) {
+    if (g_comm.is_open) {
         com_flush();
         service_unwatch();
-        if (comm.limits.kernel_flow) serial_line_hold_output(false);   // never leave the port stopped
+        if (g_comm.limits.kernel_flow) serial_line_hold_output(false);   // never leave the port stopped
         wait_service_due_within(0);
         serial_line_close();
-        comm.is_open = false;
-        comm.read_fd = comm.write_fd = -1;
-        comm.read_events = comm.write_events = 0;
-        queue_clear(comm.transmit_queue);
+        g_comm.is_open = false;
+        g_comm.read_fd = g_comm.write_fd = -1;
+        g_comm.read_events = g_comm.write_events = 0;
+        queue_clear(g_comm.transmit_queue);
     }
-    comm.direct_path = false;
+    g_comm.direct_path = false;
     set_bios_serial(true);
 }
 
 void com_send(std::string_view text) {
-    comm.xoff_char = xoff_key;
+    g_comm.xoff_char = xoff_key;
     if (!port_in_use()) return;
-    const bool was_empty = comm.transmit_queue.count == 0;
+    const bool was_empty = g_comm.transmit_queue.count == 0;
     std::array<char, translated_piece> translated;
-    while (!text.empty() && !comm.hung_up) {
+    while (!text.empty() && !g_comm.hung_up) {
         std::string_view piece = next_piece(text, translated);
-        if (comm.direct_path && comm.transmit_queue.count > comm.limits.throttle_above) com_throttle();
+        if (g_comm.direct_path && g_comm.transmit_queue.count > g_comm.limits.throttle_above) com_throttle();
         // Only a line without a caller leaves no room after the throttle; the
         // BIOS path has no throttle and waits here for room instead.
-        auto room = [] { return queue_size() - comm.transmit_queue.count; };
+        auto room = [] { return queue_size() - g_comm.transmit_queue.count; };
         if (room() < piece.size()) drain_down_to(queue_size() - piece.size());
         if (room() < piece.size()) return;
-        queue_append(comm.transmit_queue, piece);
+        queue_append(g_comm.transmit_queue, piece);
     }
     // As the kick after queueing did: a Ctrl-K judged here cancels this text too.
-    if (comm.transmit_queue.count >= comm.limits.burst) com_service();
-    else if (was_empty && comm.limits.kernel_flow) service_judge_input();
+    if (g_comm.transmit_queue.count >= g_comm.limits.burst) com_service();
+    else if (was_empty && g_comm.limits.kernel_flow) service_judge_input();
     // The next wait sees the line writable and sends. A queue that held
     // output already has the wait watching for that.
     else if (was_empty) service_watch();
@@ -220,32 +220,32 @@ void com_send(std::string_view text) {
 
 bool com_send_only_queues(std::size_t size) {
     if (!port_in_use()) return true;
-    const std::size_t queued = comm.transmit_queue.count;
-    if (comm.hung_up || queued + size >= comm.limits.burst || queue_size() - queued < size) return false;
-    if (comm.direct_path && queued > comm.limits.throttle_above) return false;
+    const std::size_t queued = g_comm.transmit_queue.count;
+    if (g_comm.hung_up || queued + size >= g_comm.limits.burst || queue_size() - queued < size) return false;
+    if (g_comm.direct_path && queued > g_comm.limits.throttle_above) return false;
     // A serial port looks at the caller's input at the first send after its
     // queue ran empty.
-    return !(queued == 0 && comm.limits.kernel_flow);
+    return !(queued == 0 && g_comm.limits.kernel_flow);
 }
 
 bool com_char_ready() {
     if (!port_in_use()) return false;
     // A key taken in by the wait's service step is there: the line is read
     // again after its echo, not before.
-    if (comm.receive_queue.count > 0) return true;
+    if (g_comm.receive_queue.count > 0) return true;
     com_service();
-    return comm.receive_queue.count > 0;
+    return g_comm.receive_queue.count > 0;
 }
 
 std::uint8_t com_get_char() {
     if (!port_in_use()) return lost_key;
     // A byte already taken in is the caller's next key: the line is read
     // again after its echo has gone, not before.
-    if (comm.receive_queue.count == 0) com_service();
+    if (g_comm.receive_queue.count == 0) com_service();
     for (;;) {
-        if (comm.receive_queue.count > 0) {
-            std::uint8_t byte = queue_pop(comm.receive_queue);
-            if (comm.direct_path && comm.strip_high_bit) byte &= 0x7F;
+        if (g_comm.receive_queue.count > 0) {
+            std::uint8_t byte = queue_pop(g_comm.receive_queue);
+            if (g_comm.direct_path && g_comm.strip_high_bit) byte &= 0x7F;
             return byte;
         }
         if (!service_line_carrier()) {
@@ -274,12 +274,12 @@ void com_flush() {
     // and what comes meanwhile is judged at the next step all the same. A
     // serial port keeps reading first, and a display's bursts are judged
     // before they go.
-    if (!comm.limits.kernel_flow && comm.transmit_queue.count <= few_bytes) service_send_only();
+    if (!g_comm.limits.kernel_flow && g_comm.transmit_queue.count <= few_bytes) service_send_only();
     drain_down_to(0);
 }
 
 void com_throttle() {
-    if (port_in_use() && comm.direct_path) drain_down_to(comm.limits.throttle_down_to);
+    if (port_in_use() && g_comm.direct_path) drain_down_to(g_comm.limits.throttle_down_to);
 }
 
 void com_dtr_off() {
@@ -291,26 +291,26 @@ void com_dtr_on() {
 }
 
 bool com_hangup_is_final() {
-    if (!comm.is_open) return false;
+    if (!g_comm.is_open) return false;
     const serial_line_kind kind = serial_line_type();
     return kind != serial_line_kind::serial_port && kind != serial_line_kind::none;
 }
 
 void cancel_output() {
-    queue_clear(comm.receive_queue);
+    queue_clear(g_comm.receive_queue);
     std::string rest = unfinished_character();
-    queue_clear(comm.transmit_queue);
-    queue_append(comm.transmit_queue, rest);
+    queue_clear(g_comm.transmit_queue);
+    queue_append(g_comm.transmit_queue, rest);
     // What the kernel holds goes too: on a slow line that is text the caller
     // would otherwise still be reading for a while.
-    if (comm.is_open && comm.limits.kernel_flow) serial_line_discard_output();
-    for (cancel_reaction_fn reaction : comm_reactions.on_cancel)
+    if (g_comm.is_open && g_comm.limits.kernel_flow) serial_line_discard_output();
+    for (cancel_reaction_fn reaction : g_comm_reactions.on_cancel)
         if (reaction) reaction();
     service_watch();
 }
 
 void com_on_cancel(cancel_reaction_fn reaction) {
-    for (cancel_reaction_fn& slot : comm_reactions.on_cancel) {
+    for (cancel_reaction_fn& slot : g_comm_reactions.on_cancel) {
         if (slot == reaction) return;
         if (!slot) {
             slot = reaction;
@@ -324,8 +324,8 @@ std::uint16_t com_window_rows() {
 }
 
 void set_line_settings(std::string line_name, std::uint8_t comm_port, bool ignore_cts, bool strip_high_bit) {
-    comm.line_name = std::move(line_name);
-    comm.comm_port = comm_port;
-    comm.ignore_cts = ignore_cts;
-    comm.strip_high_bit = strip_high_bit;
+    g_comm.line_name = std::move(line_name);
+    g_comm.comm_port = comm_port;
+    g_comm.ignore_cts = ignore_cts;
+    g_comm.strip_high_bit = strip_high_bit;
 }

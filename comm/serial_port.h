@@ -56,7 +56,7 @@ using cancel_reaction_fn = void (*)();
 struct comm_reactions_state {
     std::array<cancel_reaction_fn, 4> on_cancel{};
 };
-inline comm_reactions_state comm_reactions;
+inline comm_reactions_state g_comm_reactions;
 
 struct comm_state {
     drain_guard_fn drain_guard = nullptr;
@@ -66,7 +66,7 @@ struct comm_state {
     bool strip_high_bit = false;    // graphics mode '7': received bytes cut to 7 bits (direct path)
     std::uint8_t xoff_char = xoff_key;   // 19 from every send on; 255 while wait_key waits
 
-    // Set by com_open from call.bios_serial; com_close sets call.bios_serial again.
+    // Set by com_open from g_call.bios_serial; com_close sets g_call.bios_serial again.
     bool direct_path = false;
     bool is_open = false;           // the line is open (a port was selected and opened)
     bool open_tried = false;        // com_open has run: before it there is no carrier to miss
@@ -92,14 +92,14 @@ struct comm_state {
     short write_events = 0;
 };
 
-inline comm_state comm;
+inline comm_state g_comm;
 void comm_reset();                  // forgets the state; does not touch the line
 // Start-up's choice of the line, before com_open reads it: the line named
 // (empty: COMDEV), the port (0: none), and how the line is driven.
 void set_line_settings(std::string line_name, std::uint8_t comm_port, bool ignore_cts, bool strip_high_bit);
 // The guard of every wait for output to leave (start-up's; the fatal road's
 // from its start on).
-inline void set_drain_guard(drain_guard_fn guard) { comm.drain_guard = guard; }
+inline void set_drain_guard(drain_guard_fn guard) { g_comm.drain_guard = guard; }
 
 // Set from a signal handler when the host says the caller is gone (SIGHUP,
 // SIGTERM): the next serial operation sees no carrier, and no wait for
@@ -107,15 +107,15 @@ inline void set_drain_guard(drain_guard_fn guard) { comm.drain_guard = guard; }
 struct comm_signal_state {
     volatile std::sig_atomic_t host_hangup = 0;
 };
-inline comm_signal_state comm_signal;
+inline comm_signal_state g_comm_signal;
 void com_host_hangup();             // async-signal-safe
 
 // Opens the line that comm_port names (COMDEV, else /dev/ttyS{n-1}) on the path
-// call.bios_serial chooses. Without a usable line comm_port becomes 0 and the
+// g_call.bios_serial chooses. Without a usable line comm_port becomes 0 and the
 // door runs without a port.
 void com_open();
 // Drains the output (while the caller is there), restores the line, and sets
-// call.bios_serial. A second call does nothing.
+// g_call.bios_serial. A second call does nothing.
 void com_close();
 void com_send(std::string_view text);
 // True when com_send of `size` bytes that the caller's character set leaves
@@ -141,7 +141,7 @@ void cancel_output();
 void com_on_cancel(cancel_reaction_fn reaction);
 // While the door waits for a key, Ctrl-S is a key like any other; the next
 // send makes it the caller's XOFF again.
-inline void com_xoff_is_a_key() { comm.xoff_char = 255; }
+inline void com_xoff_is_a_key() { g_comm.xoff_char = 255; }
 // The service step as the wait loop runs it after each wake-up: true when
 // it moved bytes or found the line gone (the wake-up was the line's).
 bool com_wait_service();

@@ -35,12 +35,12 @@ void set_watch(int fd, short& current, short wanted) {
 // One byte as the caller sent it: a UTF-8 caller's character becomes its
 // CP437 key first, then the path in use judges it.
 void take_byte(std::uint8_t byte) {
-    if (charset.charset == caller_charset::utf8) {
+    if (g_charset.charset == caller_charset::utf8) {
         std::optional<std::uint8_t> key = charset_decode(byte);
         if (!key) return;
         byte = *key;
     }
-    if (comm.direct_path) direct_receive_byte(byte);
+    if (g_comm.direct_path) direct_receive_byte(byte);
     else bios_receive_byte(byte);
 }
 
@@ -52,9 +52,9 @@ void service_receive() {
             service_hang_up();
             return;
         }
-        if (got > 0) ++comm.line_activity;
+        if (got > 0) ++g_comm.line_activity;
         for (int i = 0; i < got; ++i) {
-            if (terminal_probe.answer_awaited) terminal_probe_receive(buffer[i], take_byte);
+            if (g_terminal_probe.answer_awaited) terminal_probe_receive(buffer[i], take_byte);
             else take_byte(buffer[i]);
         }
         // A short read drained the line; poll() says when more comes.
@@ -67,31 +67,31 @@ void service_receive() {
 // the share has gone (so the writes stay few and the waits come back at the
 // pace of the line).
 std::size_t kernel_room() {
-    if (comm.limits.in_flight == 0) return comm.transmit_queue.count;
+    if (g_comm.limits.in_flight == 0) return g_comm.transmit_queue.count;
     const std::size_t unsent = serial_line_unsent();
-    const std::size_t room = unsent < comm.limits.in_flight ? comm.limits.in_flight - unsent : 0;
-    return room * 2 >= comm.limits.in_flight ? room : 0;
+    const std::size_t room = unsent < g_comm.limits.in_flight ? g_comm.limits.in_flight - unsent : 0;
+    return room * 2 >= g_comm.limits.in_flight ? room : 0;
 }
 
 void service_transmit() {
-    comm.send_blocked = false;
-    comm.kernel_full = false;
+    g_comm.send_blocked = false;
+    g_comm.kernel_full = false;
     if (!service_output_waiting()) return;
-    if (!(comm.direct_path ? direct_may_send() : bios_may_send())) {
-        comm.send_blocked = true;
+    if (!(g_comm.direct_path ? direct_may_send() : bios_may_send())) {
+        g_comm.send_blocked = true;
         return;
     }
     int taken = 0;
-    if (comm.transmit_queue.count > 0) {
+    if (g_comm.transmit_queue.count > 0) {
         // The whole queue in one write where the kernel takes it: both pieces
         // of the ring go out together.
         const std::size_t room = kernel_room();
         if (room == 0) {
-            comm.kernel_full = true;
+            g_comm.kernel_full = true;
             return;
         }
-        auto first = queue_first_piece(comm.transmit_queue);
-        auto second = queue_second_piece(comm.transmit_queue);
+        auto first = queue_first_piece(g_comm.transmit_queue);
+        auto second = queue_second_piece(g_comm.transmit_queue);
         if (first.size() >= room) {
             first = first.first(room);
             second = {};
@@ -106,102 +106,102 @@ void service_transmit() {
         service_hang_up();
         return;
     }
-    if (taken > 0) ++comm.line_activity;
-    if (comm.transmit_queue.count > 0) queue_drop_front(comm.transmit_queue, static_cast<std::size_t>(taken));
+    if (taken > 0) ++g_comm.line_activity;
+    if (g_comm.transmit_queue.count > 0) queue_drop_front(g_comm.transmit_queue, static_cast<std::size_t>(taken));
     // A paced line that was given its share waits for the kernel, not for POLLOUT.
-    if (comm.limits.in_flight > 0 && comm.transmit_queue.count > 0) comm.kernel_full = true;
+    if (g_comm.limits.in_flight > 0 && g_comm.transmit_queue.count > 0) g_comm.kernel_full = true;
 }
 
 }  // namespace
 
 bool service_output_waiting() {
-    return comm.transmit_queue.count > 0 || (comm.is_open && !comm.hung_up && serial_line_output_pending());
+    return g_comm.transmit_queue.count > 0 || (g_comm.is_open && !g_comm.hung_up && serial_line_output_pending());
 }
 
 bool service_line_carrier() {
-    if (comm_signal.host_hangup != 0 && !comm.hung_up) service_hang_up();
-    if (!comm.is_open) return false;
-    if (!comm.hung_up && serial_line_dcd()) return true;
+    if (g_comm_signal.host_hangup != 0 && !g_comm.hung_up) service_hang_up();
+    if (!g_comm.is_open) return false;
+    if (!g_comm.hung_up && serial_line_dcd()) return true;
     call_carrier_lost();   // DCD low: the call ends, even if the carrier comes back
     return false;
 }
 
 void service_hold_output(bool held) {
-    if (comm.output_held == held) return;
-    comm.output_held = held;
-    if (comm.is_open && !comm.hung_up && comm.limits.kernel_flow) serial_line_hold_output(held);
+    if (g_comm.output_held == held) return;
+    g_comm.output_held = held;
+    if (g_comm.is_open && !g_comm.hung_up && g_comm.limits.kernel_flow) serial_line_hold_output(held);
 }
 
 void service_hang_up() {
-    comm.hung_up = true;
+    g_comm.hung_up = true;
     call_carrier_lost();
-    comm.output_held = false;
-    queue_clear(comm.transmit_queue);   // nobody is left to read it
+    g_comm.output_held = false;
+    queue_clear(g_comm.transmit_queue);   // nobody is left to read it
     service_unwatch();
 }
 
 void service_watch() {
-    const bool paced = comm.kernel_full && !comm.output_held && comm.transmit_queue.count > 0;
-    wait_service_due_within(paced && comm.is_open && !comm.hung_up ? paced_step_ms : 0);
-    if (!comm.is_open || comm.hung_up) {
+    const bool paced = g_comm.kernel_full && !g_comm.output_held && g_comm.transmit_queue.count > 0;
+    wait_service_due_within(paced && g_comm.is_open && !g_comm.hung_up ? paced_step_ms : 0);
+    if (!g_comm.is_open || g_comm.hung_up) {
         service_unwatch();
         return;
     }
     // POLLOUT only while there is output the line may take now: held output,
     // a low CTS or a kernel queue holding its share would otherwise wake
     // every wait at once.
-    bool want_out = !comm.send_blocked && !paced && !comm.output_held && service_output_waiting();
+    bool want_out = !g_comm.send_blocked && !paced && !g_comm.output_held && service_output_waiting();
     short out = want_out ? POLLOUT : 0;
-    if (comm.read_fd == comm.write_fd) {
-        set_watch(comm.read_fd, comm.read_events, static_cast<short>(POLLIN | out));
+    if (g_comm.read_fd == g_comm.write_fd) {
+        set_watch(g_comm.read_fd, g_comm.read_events, static_cast<short>(POLLIN | out));
     } else {
-        set_watch(comm.read_fd, comm.read_events, POLLIN);
-        set_watch(comm.write_fd, comm.write_events, out);
+        set_watch(g_comm.read_fd, g_comm.read_events, POLLIN);
+        set_watch(g_comm.write_fd, g_comm.write_events, out);
     }
 }
 
 void service_unwatch() {
-    set_watch(comm.read_fd, comm.read_events, 0);
-    if (comm.write_fd != comm.read_fd) set_watch(comm.write_fd, comm.write_events, 0);
+    set_watch(g_comm.read_fd, g_comm.read_events, 0);
+    if (g_comm.write_fd != g_comm.read_fd) set_watch(g_comm.write_fd, g_comm.write_events, 0);
 }
 
 void service_wait() {
-    const bool cts_low = comm.send_blocked && !comm.output_held && service_output_waiting();
+    const bool cts_low = g_comm.send_blocked && !g_comm.output_held && service_output_waiting();
     wait_step(clock_ms() + (cts_low ? cts_step_ms : line_step_ms));
 }
 
 void service_judge_input() {
-    if (!comm.is_open || comm.in_service || comm.hung_up) return;
-    comm.in_service = true;
+    if (!g_comm.is_open || g_comm.in_service || g_comm.hung_up) return;
+    g_comm.in_service = true;
     service_receive();
     service_watch();
-    comm.in_service = false;
+    g_comm.in_service = false;
 }
 
 void service_send_only() {
-    if (!comm.is_open || comm.in_service) return;
-    comm.in_service = true;
-    if (comm_signal.host_hangup != 0 && !comm.hung_up) service_hang_up();
-    if (!comm.hung_up) service_transmit();
+    if (!g_comm.is_open || g_comm.in_service) return;
+    g_comm.in_service = true;
+    if (g_comm_signal.host_hangup != 0 && !g_comm.hung_up) service_hang_up();
+    if (!g_comm.hung_up) service_transmit();
     service_watch();
-    comm.in_service = false;
+    g_comm.in_service = false;
 }
 
 bool com_wait_service() {
-    const std::uint32_t activity = comm.line_activity;
-    const bool was_hung_up = comm.hung_up;
+    const std::uint32_t activity = g_comm.line_activity;
+    const bool was_hung_up = g_comm.hung_up;
     com_service();
-    return comm.line_activity != activity || comm.hung_up != was_hung_up;
+    return g_comm.line_activity != activity || g_comm.hung_up != was_hung_up;
 }
 
 void com_service() {
-    if (!comm.is_open || comm.in_service) return;
-    comm.in_service = true;
-    if (comm_signal.host_hangup != 0 && !comm.hung_up) service_hang_up();
-    if (!comm.hung_up) {
+    if (!g_comm.is_open || g_comm.in_service) return;
+    g_comm.in_service = true;
+    if (g_comm_signal.host_hangup != 0 && !g_comm.hung_up) service_hang_up();
+    if (!g_comm.hung_up) {
         service_receive();
-        if (!comm.hung_up) service_transmit();
+        if (!g_comm.hung_up) service_transmit();
     }
     service_watch();
-    comm.in_service = false;
+    g_comm.in_service = false;
 }

@@ -61,9 +61,9 @@ void serve_line_until(std::uint32_t deadline_ms, bool (*done)()) {
 }
 
 void release_held(void (*take)(std::uint8_t)) {
-    std::uint8_t count = terminal_probe.held_count;
-    terminal_probe.held_count = 0;
-    for (std::uint8_t i = 0; i < count; ++i) take(terminal_probe.held[i]);
+    std::uint8_t count = g_terminal_probe.held_count;
+    g_terminal_probe.held_count = 0;
+    for (std::uint8_t i = 0; i < count; ++i) take(g_terminal_probe.held[i]);
 }
 
 // ESC [ row ; column R: the column, or 0 when the held bytes are not that.
@@ -86,13 +86,13 @@ int answer_column_of(const std::array<std::uint8_t, 12>& held, std::uint8_t coun
 }
 
 bool may_continue_answer(std::uint8_t byte) {
-    if (terminal_probe.held_count == 1) return byte == '[';
+    if (g_terminal_probe.held_count == 1) return byte == '[';
     return (byte >= '0' && byte <= '9') || byte == ';' || byte == 'R';
 }
 
 }  // namespace
 
-void terminal_probe_reset() { terminal_probe = {}; }
+void terminal_probe_reset() { g_terminal_probe = {}; }
 
 std::optional<caller_charset> charset_of_terminal_type(std::string_view name) {
     for (const family& f : families)
@@ -107,18 +107,18 @@ std::string await_terminal_type(std::uint32_t limit_ms) {
 
 caller_charset probe_cursor(std::uint32_t limit_ms) {
     std::uint32_t start = clock_ms();
-    terminal_probe = {};
-    terminal_probe.answer_awaited = true;
-    terminal_probe.awaited_until_ms = start + late_answer_ms;
+    g_terminal_probe = {};
+    g_terminal_probe.answer_awaited = true;
+    g_terminal_probe.awaited_until_ms = start + late_answer_ms;
     com_send(probe_text);
-    serve_line_until(start + limit_ms, [] { return terminal_probe.answer_column != 0; });
+    serve_line_until(start + limit_ms, [] { return g_terminal_probe.answer_column != 0; });
     com_send(erase_text);
     // Column 1 was where the CR put the cursor.
-    return terminal_probe.answer_column == 2 ? caller_charset::utf8 : caller_charset::cp437;
+    return g_terminal_probe.answer_column == 2 ? caller_charset::utf8 : caller_charset::cp437;
 }
 
 void terminal_probe_receive(std::uint8_t byte, void (*take)(std::uint8_t)) {
-    terminal_probe_state& probe = terminal_probe;
+    terminal_probe_state& probe = g_terminal_probe;
     if (static_cast<std::int32_t>(clock_ms() - probe.awaited_until_ms) > 0) {
         probe.answer_awaited = false;
         release_held(take);

@@ -18,7 +18,7 @@ struct terminal_probe_state {
     int answer_column = 0;              // the column the answer reported; 0: none
 };
 
-inline terminal_probe_state terminal_probe;
+inline terminal_probe_state g_terminal_probe;
 void terminal_probe_reset();
 
 // UTF-8 for the families of today's terminals (xterm, linux, screen, tmux,

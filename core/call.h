@@ -22,13 +22,13 @@ struct call_state {
     carrier_state carrier = carrier_state::present;
 };
 
-inline call_state call;
+inline call_state g_call;
 // Forgets the call, the hang-up signal included.
 void call_reset();
 
 // Set from the SIGHUP/SIGTERM handler, which may do nothing else. The key
 // input turns it into an ended call at its next wait or output (notice_hangup).
-inline volatile std::sig_atomic_t call_hangup_signal = 0;
+inline volatile std::sig_atomic_t g_call_hangup_signal = 0;
 
 // The call must end: carrier lost, time used up, an idle caller, the sysop,
 // the fatal road. The exit reason stays.

@@ -23,14 +23,14 @@ constexpr int failure_exit_code = 99;
 bool dos_set_name(std::string_view name) {
     std::string trimmed(name);
     trim_right(trimmed);
-    file_layer.dos_name = dos_name_cut(trimmed);
-    return !file_layer.dos_name.empty();
+    g_file_layer.dos_name = dos_name_cut(trimmed);
+    return !g_file_layer.dos_name.empty();
 }
 
 // Reads, writes and seeks name the file by its handle in a report.
 void name_handle(std::int16_t handle) {
-    auto it = file_layer.handle_names.find(handle);
-    if (it != file_layer.handle_names.end()) file_layer.dos_name = it->second;
+    auto it = g_file_layer.handle_names.find(handle);
+    if (it != g_file_layer.handle_names.end()) g_file_layer.dos_name = it->second;
 }
 
 std::string error_name(std::uint16_t code) {
@@ -83,15 +83,15 @@ void plain_report_sink(const file_report& report) {
     case file_report_kind::runtime_error: line = "Runtime error: " + std::to_string(report.runtime_code); break;
     case file_report_kind::failure: line = "Error: " + failure_text(report); break;
     }
-    file_layer.standard_output(line + "\r\n");
+    g_file_layer.standard_output(line + "\r\n");
 }
 
-void set_report_sink(report_sink sink) { file_layer.reports = sink; }
+void set_report_sink(report_sink sink) { g_file_layer.reports = sink; }
 
 void file_report_line(std::string_view text) {
     file_report report;
     report.text = text;
-    file_layer.reports(report);
+    g_file_layer.reports(report);
 }
 
 // Not inlined into its caller, so the return address is the failing call's.
@@ -106,7 +106,7 @@ void file_report_line(std::string_view text) {
 }
 
 void file_failed(const file_report& report) {
-    file_layer.reports(report);
+    g_file_layer.reports(report);
     process_exit(failure_exit_code);
 }
 
@@ -114,34 +114,34 @@ std::string dos_name_cut(std::string_view name) {
     return cut_text(name, name.starts_with('/') ? linux_path_capacity : dos_name_capacity);
 }
 
-void file_layer_reset() { file_layer = {}; }
+void file_layer_reset() { g_file_layer = {}; }
 
 void set_local_reports(text_sink standard_output, text_sink keep_after_close) {
-    file_layer.standard_output = standard_output;
-    file_layer.keep_after_close = keep_after_close;
+    g_file_layer.standard_output = standard_output;
+    g_file_layer.keep_after_close = keep_after_close;
 }
 
 void trace_to(text_sink sink) {
-    file_layer.trace_enabled = true;
-    file_layer.trace_output = sink;
+    g_file_layer.trace_enabled = true;
+    g_file_layer.trace_output = sink;
 }
 
-void trace_off() { file_layer.trace_enabled = false; }
+void trace_off() { g_file_layer.trace_enabled = false; }
 
-void trace_output_to_screen() { file_layer.trace_output = file_layer.standard_output; }
+void trace_output_to_screen() { g_file_layer.trace_output = g_file_layer.standard_output; }
 
-void set_dos_name(std::string_view name) { file_layer.dos_name = name; }
+void set_dos_name(std::string_view name) { g_file_layer.dos_name = name; }
 
-void record_handle(int handle) { file_layer.handle_names[handle] = file_layer.dos_name; }
+void record_handle(int handle) { g_file_layer.handle_names[handle] = g_file_layer.dos_name; }
 
 void file_layer_init() {
-    file_layer.trace_output = file_layer.standard_output;
+    g_file_layer.trace_output = g_file_layer.standard_output;
     auto debug = env_get("ORVDEBUG");
-    file_layer.trace_enabled = debug && *debug == "ON";
+    g_file_layer.trace_enabled = debug && *debug == "ON";
 
     // A count below 1 would make every open fail, so only a positive count
     // replaces the default.
-    file_layer.retry_count = 5;
+    g_file_layer.retry_count = 5;
     if (auto text = env_get("RETRY_COUNT")) {
         std::string value = *text;
         trim_left(value);
@@ -158,40 +158,40 @@ void file_layer_init() {
             number = number * 10 + (value[at] - '0');
         }
         if (negative) number = -number;
-        if (digits && number >= 1 && number <= 32767) file_layer.retry_count = static_cast<std::int16_t>(number);
+        if (digits && number >= 1 && number <= 32767) g_file_layer.retry_count = static_cast<std::int16_t>(number);
     }
 }
 
 void trace_line(std::string_view text) {
     std::string line(text);
     line += "\r\n";
-    if (file_layer.trace_output != nullptr) file_layer.trace_output(line);
+    if (g_file_layer.trace_output != nullptr) g_file_layer.trace_output(line);
 }
 
 void dos_error_report(std::string_view operation, std::uint16_t code) {
-    file_layer.dos_error = code;
-    trace_line(" DOS error [" + error_name(code) + "] on file [" + file_layer.dos_name + "] during [" +
+    g_file_layer.dos_error = code;
+    trace_line(" DOS error [" + error_name(code) + "] on file [" + g_file_layer.dos_name + "] during [" +
                std::string(operation) + "]");
-    file_layer.last_result = -1;
-    tick_delay(file_layer.report_wait_ms);
+    g_file_layer.last_result = -1;
+    tick_delay(g_file_layer.report_wait_ms);
 }
 
 std::int16_t dos_open(std::string_view name, std::uint8_t mode) {
-    if (file_layer.retry_count < 1) return -1;
-    for (int attempt = 1; attempt <= file_layer.retry_count; ++attempt) {
+    if (g_file_layer.retry_count < 1) return -1;
+    for (int attempt = 1; attempt <= g_file_layer.retry_count; ++attempt) {
         if (!dos_set_name(name)) {
-            file_layer.last_result = dos_file_not_found;
+            g_file_layer.last_result = dos_file_not_found;
             return -1;
         }
-        int result = files_open(file_layer.dos_name, mode);
+        int result = files_open(g_file_layer.dos_name, mode);
         if (result >= 0) {
             record_handle(result);
-            file_layer.last_result = result;
+            g_file_layer.last_result = result;
             return static_cast<std::int16_t>(result);
         }
         auto code = static_cast<std::uint16_t>(-result);
         if (code == dos_file_not_found) {
-            file_layer.last_result = code;   // a missing file is an ordinary outcome
+            g_file_layer.last_result = code;   // a missing file is an ordinary outcome
             return -1;
         }
         dos_error_report("OPEN", code);
@@ -202,16 +202,16 @@ std::int16_t dos_open(std::string_view name, std::uint8_t mode) {
 
 std::int16_t dos_create(std::string_view name) {
     if (!dos_set_name(name)) {
-        file_layer.last_result = dos_path_not_found;
+        g_file_layer.last_result = dos_path_not_found;
         return -1;
     }
-    int result = files_create(file_layer.dos_name);
+    int result = files_create(g_file_layer.dos_name);
     if (result < 0) {
         dos_error_report("CREAT", static_cast<std::uint16_t>(-result));
         return -1;
     }
     record_handle(result);
-    file_layer.last_result = result;
+    g_file_layer.last_result = result;
     return static_cast<std::int16_t>(result);
 }
 
@@ -220,11 +220,11 @@ void dos_close(std::int16_t handle) {
 }
 
 int dos_read(std::int16_t handle, void* buffer, std::uint16_t count) {
-    int attempts = file_layer.retry_count < 1 ? 1 : file_layer.retry_count;
+    int attempts = g_file_layer.retry_count < 1 ? 1 : g_file_layer.retry_count;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         std::int32_t result = files_read(handle, buffer, count);
         if (result >= 0) {
-            file_layer.last_result = result;
+            g_file_layer.last_result = result;
             return result;
         }
         auto code = static_cast<std::uint16_t>(-result);
@@ -240,11 +240,11 @@ int dos_write(std::int16_t handle, const void* buffer, std::uint16_t count) {
     if (result < 0) {
         name_handle(handle);
         dos_error_report("WRITE", static_cast<std::uint16_t>(-result));
-        file_layer.dos_write_short = true;
+        g_file_layer.dos_write_short = true;
         return -1;
     }
-    file_layer.last_result = result;
-    file_layer.dos_write_short = result != count;
+    g_file_layer.last_result = result;
+    g_file_layer.dos_write_short = result != count;
     return result;
 }
 
@@ -256,10 +256,10 @@ bool seek_reported(std::int16_t handle, std::int64_t offset, std::uint8_t method
     if (result < 0) {
         name_handle(handle);
         dos_error_report(operation, static_cast<std::uint16_t>(-result));
-        file_layer.seek_result = -1;
+        g_file_layer.seek_result = -1;
         return false;
     }
-    file_layer.seek_result = static_cast<std::int32_t>(static_cast<std::uint32_t>(result));
+    g_file_layer.seek_result = static_cast<std::int32_t>(static_cast<std::uint32_t>(result));
     return true;
 }
 
@@ -277,7 +277,7 @@ bool dos_rseek(std::int16_t handle, std::uint16_t record, std::uint16_t size, st
     return seek_reported(handle, position, method, "RSEEK");
 }
 
-std::int32_t dos_seek_result() { return file_layer.seek_result; }
+std::int32_t dos_seek_result() { return g_file_layer.seek_result; }
 
 void dos_seek_eof_mark(std::int16_t handle) {
     if (!dos_lseek(handle, 0, 2)) return;
@@ -299,22 +299,22 @@ void dos_seek_eof_mark(std::int16_t handle) {
 }
 
 void dos_delete(std::string_view name) {
-    if (dos_set_name(name)) files_delete(file_layer.dos_name);
+    if (dos_set_name(name)) files_delete(g_file_layer.dos_name);
 }
 
 bool dos_exists(std::string_view name) {
     if (!dos_set_name(name)) return false;
-    std::string trimmed = file_layer.dos_name;
+    std::string trimmed = g_file_layer.dos_name;
     bool found = has_wildcard(trimmed) ? wildcard_exists(trimmed) : files_stat(trimmed).exists;
-    if (file_layer.trace_enabled) {
+    if (g_file_layer.trace_enabled) {
         trace_line("dos_exists(" + trimmed + ")? -> " + (found ? "TRUE" : "FALSE"));
     }
     return found;
 }
 
 std::string handle_name(std::int16_t handle) {
-    auto it = file_layer.handle_names.find(handle);
-    return it == file_layer.handle_names.end() ? std::string() : it->second;
+    auto it = g_file_layer.handle_names.find(handle);
+    return it == g_file_layer.handle_names.end() ? std::string() : it->second;
 }
 
 bool copy_file(std::string_view source, std::string_view destination) {
@@ -418,7 +418,7 @@ int copy_tail(std::string_view source, std::uint64_t from, int to) {
 
 bool replace_file(std::string_view name, std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> keep_from) {
     if (!dos_set_name(name)) return false;
-    std::string final_name = file_layer.dos_name;
+    std::string final_name = g_file_layer.dos_name;
     std::string target = files_replace_target(final_name);
     std::string temp_name;
     int fd = files_create_beside(target, temp_name);
@@ -447,7 +447,7 @@ bool replace_file(std::string_view name, std::span<const std::uint8_t> bytes, st
     }
     if (code != 0) {
         files_delete(temp_name);
-        file_layer.dos_name = final_name;
+        g_file_layer.dos_name = final_name;
         dos_error_report(operation, static_cast<std::uint16_t>(code));
         return false;
     }
@@ -465,7 +465,7 @@ bool dos_replace_file_head(std::string_view name, std::span<const std::uint8_t> 
 }
 
 bool dos_lock_region(std::int16_t handle, std::uint32_t offset, std::uint32_t length) {
-    int attempts = file_layer.retry_count < 1 ? 1 : file_layer.retry_count;
+    int attempts = g_file_layer.retry_count < 1 ? 1 : g_file_layer.retry_count;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         int result = files_lock(handle, offset, length, true);
         if (result == 0) return true;

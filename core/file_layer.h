@@ -68,7 +68,7 @@ struct file_layer_state {
     std::int32_t last_result = 0;        // the register result of the last call (-1 after a report)
     std::uint32_t report_wait_ms = 3000; // the pause after each report
 };
-inline file_layer_state file_layer;
+inline file_layer_state g_file_layer;
 void file_layer_reset();
 
 // Where reports go while the local screen shows the call, and where a last

@@ -21,12 +21,12 @@ int lock_file_acquire(std::string_view path, std::uint32_t timeout_ms) {
     file_lock_reset();
     std::int16_t handle = dos_open(name, 2);
     std::string_view action = "open";
-    if (handle < 0 && file_layer.last_result == dos_file_not_found) {
+    if (handle < 0 && g_file_layer.last_result == dos_file_not_found) {
         action = "create";
         handle = dos_create(name);
     }
     if (handle < 0) {
-        file_lock = {.unopened = name, .action = std::string(action), .errno_value = files_last_errno()};
+        g_file_lock = {.unopened = name, .action = std::string(action), .errno_value = files_last_errno()};
         return -1;
     }
     std::uint32_t start = clock_ms();

@@ -17,8 +17,8 @@ struct file_lock_state {
     std::string action;       // "open" or "create"
     int errno_value = 0;      // the system's reason
 };
-inline file_lock_state file_lock;
-inline void file_lock_reset() { file_lock = {}; }
+inline file_lock_state g_file_lock;
+inline void file_lock_reset() { g_file_lock = {}; }
 
 // Waits in bounded steps (servicing the line) up to timeout_ms; returns a
 // handle to pass to lock_file_release, or -1 when the lock was not had.

@@ -50,8 +50,8 @@ void dos_getmem(dos_block& p, std::uint16_t size) {
     if (block == nullptr) {
         std::string report = "\r\ndos_getmem: Can't allocate " + std::to_string(size) +
                              " bytes.\r\nLargest available block is " + std::to_string(largest) + " bytes.";
-        file_layer.standard_output(report);
-        if (file_layer.keep_after_close) file_layer.keep_after_close(report + "\r\n");
+        g_file_layer.standard_output(report);
+        if (g_file_layer.keep_after_close) g_file_layer.keep_after_close(report + "\r\n");
         process_exit(99);
     }
     p.data.reset(block);

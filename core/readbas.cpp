@@ -13,7 +13,7 @@ constexpr std::uint8_t ctrl_z = 0x1A;
 // The next character of the file, Ctrl-Z at its end.
 std::uint8_t next_char() {
     std::uint8_t c = ctrl_z;
-    if (!readbas.buffer.data || !text_next_char(readbas.file, c)) return ctrl_z;
+    if (!g_readbas.buffer.data || !text_next_char(g_readbas.file, c)) return ctrl_z;
     return c;
 }
 
@@ -28,42 +28,42 @@ void skip_rest_of_line() {
 
 void readbas_reset() {
     // A test may end with a file still open: give its descriptor back.
-    if (readbas.file.mode != text_mode::closed && readbas.file.handle >= 0) {
-        files_close(readbas.file.handle);
+    if (g_readbas.file.mode != text_mode::closed && g_readbas.file.handle >= 0) {
+        files_close(g_readbas.file.handle);
     }
-    readbas = {};
+    g_readbas = {};
 }
 
 void openfile(std::string_view name) {
     if (name.empty()) {
-        readbas.ok = false;
+        g_readbas.ok = false;
         return;
     }
-    if (readbas.buffer.data) {
-        file_report_line("?READBAS: openfile " + std::string(name) + " during " + readbas.name + "!");
+    if (g_readbas.buffer.data) {
+        file_report_line("?READBAS: openfile " + std::string(name) + " during " + g_readbas.name + "!");
         // The earlier file is closed rather than left open with its buffer.
         closefile();
     }
-    readbas.name = cut_text(name, name_capacity);
-    assign_file(readbas.file, name);
-    readbas.ok = text_try_reset(readbas.file) == 0;
-    if (!readbas.ok) return;
-    dos_getmem(readbas.buffer, readbas_buffer_size);
-    readbas.file.lent_buffer = readbas.buffer.data.get();
-    readbas.file.buffer_size = readbas_buffer_size;
-    readbas.line = 1;
+    g_readbas.name = cut_text(name, name_capacity);
+    assign_file(g_readbas.file, name);
+    g_readbas.ok = text_try_reset(g_readbas.file) == 0;
+    if (!g_readbas.ok) return;
+    dos_getmem(g_readbas.buffer, readbas_buffer_size);
+    g_readbas.file.lent_buffer = g_readbas.buffer.data.get();
+    g_readbas.file.buffer_size = readbas_buffer_size;
+    g_readbas.line = 1;
 }
 
 void closefile() {
-    text_close(readbas.file);
-    readbas.file.lent_buffer = nullptr;
-    readbas.file.buffer_size = text_buffer_size;
-    dos_freemem(readbas.buffer);
+    text_close(g_readbas.file);
+    g_readbas.file.lent_buffer = nullptr;
+    g_readbas.file.buffer_size = text_buffer_size;
+    dos_freemem(g_readbas.buffer);
 }
 
 bool endfile() {
-    if (!readbas.buffer.data || readbas.file.mode != text_mode::input) return true;
-    return text_eof(readbas.file);
+    if (!g_readbas.buffer.data || g_readbas.file.mode != text_mode::input) return true;
+    return text_eof(g_readbas.file);
 }
 
 void getline_raw(std::string& destination, std::size_t capacity) {
@@ -72,8 +72,8 @@ void getline_raw(std::string& destination, std::size_t capacity) {
         return;
     }
     std::string line;
-    text_read_line(readbas.file, line, line_capacity);
-    ++readbas.line;
+    text_read_line(g_readbas.file, line, line_capacity);
+    ++g_readbas.line;
     destination = cut_text(line, capacity);
 }
 
@@ -85,13 +85,13 @@ void getline(std::string& destination, std::size_t capacity) {
 
 void strip_comment(std::string& text) {
     trim_left(text);
-    auto at = text.find(readbas.comment_char);
+    auto at = text.find(g_readbas.comment_char);
     if (at == std::string::npos) return;
     text.resize(at);
     trim_right(text);
 }
 
-void skipline() { getline(readbas.scratch_line, 254); }
+void skipline() { getline(g_readbas.scratch_line, 254); }
 
 void skiplines(int count) {
     for (int i = 0; i < count; ++i) skipline();
@@ -147,7 +147,7 @@ void getfield(std::string& destination, std::size_t maximum) {
         destination.clear();
         c = next_char();
         while (c == ' ') c = next_char();
-        if (c != static_cast<std::uint8_t>(readbas.comment_char)) break;
+        if (c != static_cast<std::uint8_t>(g_readbas.comment_char)) break;
         skip_rest_of_line();
     }
     // A bare LF ends a field too, for files saved with Linux line ends.

@@ -22,14 +22,14 @@ struct readbas_state {
     char comment_char = '#';       // the answer translation sets ';' for the rest of the run
     std::string scratch_line;      // at most 255; skipline leaves the skipped line here
 };
-inline readbas_state readbas;
+inline readbas_state g_readbas;
 void readbas_reset();
 // The answer tables' comment character (';'), kept for the rest of the run.
-inline void set_comment_char(char c) { readbas.comment_char = c; }
+inline void set_comment_char(char c) { g_readbas.comment_char = c; }
 // The line skipline left behind is gone.
-inline void forget_scratch_line() { readbas.scratch_line.clear(); }
+inline void forget_scratch_line() { g_readbas.scratch_line.clear(); }
 
-void openfile(std::string_view name);   // sets readbas.ok
+void openfile(std::string_view name);   // sets g_readbas.ok
 void closefile();
 bool endfile();
 void getline_raw(std::string& destination, std::size_t capacity);

@@ -48,7 +48,7 @@ void name_for_handle(std::int16_t handle) {
     file_report report;
     report.kind = file_report_kind::failure;
     report.text = text;
-    report.file = file_layer.dos_name;
+    report.file = g_file_layer.dos_name;
     report.word5 = word5;
     report.word6 = word6;
     report.long7 = position;
@@ -68,7 +68,7 @@ std::int16_t open_checked(std::string_view name, std::uint8_t mode, std::uint16_
         file_report report;
         report.kind = file_report_kind::failure;
         report.text = "[$5W$] Can't open: $3$";
-        report.name = file_layer.dos_name;
+        report.name = g_file_layer.dos_name;
         report.word5 = code;
         file_failed(report);
     }
@@ -85,7 +85,7 @@ void read_checked(std::int16_t handle, void* buffer, std::uint16_t count) {
 
 void write_checked(std::int16_t handle, const void* buffer, std::uint16_t count) {
     int wrote = dos_write(handle, buffer, count);
-    if (!file_layer.dos_write_short && wrote == count) return;
+    if (!g_file_layer.dos_write_short && wrote == count) return;
     failed("WRITE FAILURE, FN=$4$ AX=$5W$ CX=$6W$", handle, shown_count(wrote), count);
 }
 

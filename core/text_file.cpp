@@ -26,7 +26,7 @@ bool drain(text_file& file) {
     bool complete = true;
     if (file.position > 0) {
         dos_write(static_cast<std::int16_t>(file.handle), buffer_of(file), file.position);
-        complete = !file_layer.dos_write_short;
+        complete = !g_file_layer.dos_write_short;
     }
     file.position = 0;
     file.end = 0;
@@ -51,7 +51,7 @@ int open_result(text_file& file, int handle, text_mode mode) {
     if (handle < 0) {
         file.handle = -1;
         file.mode = text_mode::closed;
-        return static_cast<std::uint16_t>(file_layer.last_result);
+        return static_cast<std::uint16_t>(g_file_layer.last_result);
     }
     file.handle = handle;
     file.mode = mode;

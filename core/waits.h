@@ -23,7 +23,7 @@ struct wait_service {
 struct wait_services_state {
     std::array<wait_service, 4> list{};
 };
-inline wait_services_state wait_services;
+inline wait_services_state g_wait_services;
 // Adds a service after those already there; the same service twice runs once.
 void wait_add_service(wait_service service);
 // Forgets every service (a fresh start before they are installed again).
@@ -39,7 +39,7 @@ struct waits_state {
     // descriptors' events are enough.
     std::uint32_t service_due_ms = 0;
 };
-inline waits_state waits;
+inline waits_state g_waits;
 void waits_reset();
 
 // One step of a wait that ends at deadline_ms: blocks until a watched

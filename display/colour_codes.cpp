@@ -39,8 +39,8 @@ constexpr std::array<sgr_sequence, 256> sgr_sequences = [] {
 }();
 
 std::string colour_sequence(std::string_view params) {
-    std::string& current = colour.current_colour;
-    if (!colour.ansi_enabled) {
+    std::string& current = g_colour.current_colour;
+    if (!g_colour.ansi_enabled) {
         current.clear();
         return current;
     }
@@ -57,8 +57,8 @@ std::string colour_sequence(std::string_view params) {
 }
 
 std::string table_colour(int entry) {
-    if (entry < 0 || entry >= static_cast<int>(colour.colour_table.size())) return {};
-    std::string result = colour_sequence(colour.colour_table[static_cast<std::size_t>(entry)]);
+    if (entry < 0 || entry >= static_cast<int>(g_colour.colour_table.size())) return {};
+    std::string result = colour_sequence(g_colour.colour_table[static_cast<std::size_t>(entry)]);
     if (result.size() > 20) result.resize(20);
     return result;
 }
@@ -67,7 +67,7 @@ void set_default_colour(std::string_view intensity, std::string_view colour_code
     std::string params(intensity == "1" ? std::string_view("0;1") : intensity);
     params.append(";").append(colour_code);
     if (params.size() > 12) params.resize(12);
-    colour.colour_table[0] = std::move(params);
+    g_colour.colour_table[0] = std::move(params);
 }
 
 void default_colour() {
@@ -83,12 +83,12 @@ atx_code atx_lookup_any(std::string_view code) {
         return {};
     }
     if (background == 15 && foreground == 15) {
-        std::uint8_t attr = console.saved_attr;
+        std::uint8_t attr = g_console.saved_attr;
         foreground = attr & 0x0F;
         background = attr >> 4;
     }
     if (background > 15 || foreground > 15) return {};
-    if (!colour.ansi_enabled) return {{}, true};
+    if (!g_colour.ansi_enabled) return {{}, true};
     const sgr_sequence& sequence = sgr_sequences[background * 16 + foreground];
     static_assert(sizeof sequence.bytes <= colour_capacity);
     return {std::string_view(sequence.bytes, sequence.size), true};
@@ -97,14 +97,14 @@ atx_code atx_lookup_any(std::string_view code) {
 std::string_view atx_colour(std::string_view code) {
     const atx_code converted = atx_lookup(code);
     if (!converted.sets_current) return {};
-    colour.current_colour.assign(converted.sequence);
-    return colour.current_colour;
+    g_colour.current_colour.assign(converted.sequence);
+    return g_colour.current_colour;
 }
 
 std::string atx_to_ansi(std::string_view code) { return std::string(atx_colour(code)); }
 
 void clear_screen() {
-    emit_text(colour.ansi_enabled ? ansi_clear_screen : "\x1b[2J");
+    emit_text(g_colour.ansi_enabled ? ansi_clear_screen : "\x1b[2J");
 }
 
 void clear_to_eol() {

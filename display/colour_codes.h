@@ -16,10 +16,10 @@ struct colour_state {
         "0", "0;1;31", "0;1;32", "0;1;33", "0;1;34", "0;1;35", "0;1;36", "0;1;37", "0"};
 };
 
-inline colour_state colour;
-inline void colour_reset() { colour = {}; }
+inline colour_state g_colour;
+inline void colour_reset() { g_colour = {}; }
 // The caller takes ANSI colour from now on, or plain text.
-inline void set_ansi_enabled(bool on) { colour.ansi_enabled = on; }
+inline void set_ansi_enabled(bool on) { g_colour.ansi_enabled = on; }
 
 // ESC "[" params "m" into current_colour when ansi_enabled, else empty;
 // returns current_colour.
@@ -68,7 +68,7 @@ extern const std::array<sgr_sequence, 256> sgr_sequences;
 // code other than @X00 and @XFF, colour on), or none: those take
 // atx_lookup_any.
 inline const sgr_sequence* atx_ordinary(std::string_view code) {
-    if (code.size() < 4 || !colour.ansi_enabled) return nullptr;
+    if (code.size() < 4 || !g_colour.ansi_enabled) return nullptr;
     const unsigned background = atx_nibble_value(code[2]);
     const unsigned foreground = atx_nibble_value(code[3]);
     if (background > 15 || foreground > 15 || (background | foreground) == 0 || (background & foreground) == 15)

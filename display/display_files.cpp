@@ -127,7 +127,7 @@ inline void append_converted(display_reader& reader, std::string_view code) {
 
 // The security level as at least three digits: 5 gives "005", 110 "110".
 std::string security_text() {
-    const std::string digits = std::to_string(display_settings.caller.security_level);
+    const std::string digits = std::to_string(g_display_settings.caller.security_level);
     const std::string text = digits.size() < 3 ? std::string(3 - digits.size(), '0') + digits : digits;
     return text.substr(0, 4);
 }
@@ -150,9 +150,9 @@ std::string security_variant(const std::string& path, std::size_t min_length) {
 
 // The caller's variant of a display file; "" when none exists.
 std::string choose_display_file(const std::string& base) {
-    const std::string& language = display_settings.caller.language_ext;
+    const std::string& language = g_display_settings.caller.language_ext;
     std::vector<std::string> suffixes;
-    if (colour.ansi_enabled) {
+    if (g_colour.ansi_enabled) {
         suffixes.push_back("G" + language);
         suffixes.push_back("G");
     }
@@ -215,7 +215,7 @@ bool help_line(display_reader& reader) {
     }
     // A dropped call ends the file here: the prompts above answer at once
     // then, and a file of one help line would otherwise go round for ever.
-    if (call.dropped) reader.ended = true;
+    if (g_call.dropped) reader.ended = true;
     return false;
 }
 
@@ -224,7 +224,7 @@ bool help_line(display_reader& reader) {
 // prompt lines of a help file take no line end of their own.
 bool flush_line(display_reader& reader) {
     if (reader.colour_pending) {
-        colour.current_colour.assign(reader.pending_colour);
+        g_colour.current_colour.assign(reader.pending_colour);
         reader.colour_pending = false;
     }
     const std::string_view held = reader.line.view();
@@ -268,7 +268,7 @@ bool flush_line(display_reader& reader) {
 // off), so a check there would stop it before its first line.
 bool file_more_check(display_reader& reader) {
     reader.colour_pending = false;
-    colour.current_colour.clear();
+    g_colour.current_colour.clear();
     if (reader.mode == display_mode_logoff) return false;
     return more_check();
 }
@@ -475,7 +475,7 @@ void display_file(std::string_view name, int mode) {
     default_colour();
     const std::size_t size = buffer_size();
     if (size < 1) {
-        if (display_reactions.file_refused) display_reactions.file_refused("Can't allocate DISPLAY_FILE buffer!");
+        if (g_display_reactions.file_refused) g_display_reactions.file_refused("Can't allocate DISPLAY_FILE buffer!");
         dos_close(reader.handle);
         return;
     }
@@ -491,10 +491,10 @@ void display_file(std::string_view name, int mode) {
         }
     }
     read_display_file(reader);
-    colour.current_colour.clear();
+    g_colour.current_colour.clear();
     dos_close(reader.handle);
     dos_freemem(reader.buffer);
-    if (display_reactions.file_shown) display_reactions.file_shown();
+    if (g_display_reactions.file_shown) g_display_reactions.file_shown();
     if (paging_aborted()) paging_restart();
 }
 
@@ -509,8 +509,8 @@ void show_help_file(std::string_view name) { display_file(name, display_mode_hel
 
 void disp_request(std::string_view file_name) {
     const std::string name(file_name.substr(0, name_capacity));
-    if (dos_exists(name) && display_reactions.disp_allowed && display_reactions.disp_allowed(name))
+    if (dos_exists(name) && g_display_reactions.disp_allowed && g_display_reactions.disp_allowed(name))
         show_display_file(name);
-    else if (display_reactions.file_refused)
-        display_reactions.file_refused("Rejected DISP request: " + name);
+    else if (g_display_reactions.file_refused)
+        g_display_reactions.file_refused("Rejected DISP request: " + name);
 }

@@ -1,3 +1,3 @@
 #include "display/display_reactions.h"
 
-void set_display_reactions(const display_reactions_state& reactions) { display_reactions = reactions; }
+void set_display_reactions(const display_reactions_state& reactions) { g_display_reactions = reactions; }

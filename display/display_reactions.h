@@ -16,5 +16,5 @@ struct display_reactions_state {
     // lets nothing through.
     bool (*disp_allowed)(std::string_view path) = nullptr;
 };
-inline display_reactions_state display_reactions;
+inline display_reactions_state g_display_reactions;
 void set_display_reactions(const display_reactions_state& reactions);

@@ -25,8 +25,8 @@ struct display_settings_state {
     display_caller_settings caller;
     bool trace_on = false;             // the trace file is open: handed down as it opens and closes
 };
-inline display_settings_state display_settings;
-inline void display_settings_reset() { display_settings = {}; }
+inline display_settings_state g_display_settings;
+inline void display_settings_reset() { g_display_settings = {}; }
 void set_display_screen(const display_screen_settings& screen);
 void set_display_caller(const display_caller_settings& caller);
 void set_display_trace(bool on);

@@ -12,7 +12,7 @@ namespace {
 std::string grouped_word(std::uint16_t value) { return group_thousands(word_to_text(value)); }
 
 std::optional<std::string> fixed_value(macro m) {
-    const message_params_state& p = message_params;
+    const message_params_state& p = g_message_params;
     switch (m) {
     case macro::param2: return p.param2_text;
     case macro::param3: return p.param3_text;
@@ -42,7 +42,7 @@ std::optional<std::string> fixed_value(macro m) {
 
 std::optional<std::string> macro_value(macro m) {
     if (auto value = fixed_value(m)) return value;
-    if (macro_reactions.caller_value) return macro_reactions.caller_value(m);
+    if (g_macro_reactions.caller_value) return g_macro_reactions.caller_value(m);
     return std::nullopt;
 }
 
@@ -62,4 +62,4 @@ bool caller_text_macro(macro m) {
     }
 }
 
-void set_macro_reactions(const macro_reactions_state& reactions) { macro_reactions = reactions; }
+void set_macro_reactions(const macro_reactions_state& reactions) { g_macro_reactions = reactions; }

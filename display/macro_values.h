@@ -62,5 +62,5 @@ bool caller_text_macro(macro m);
 struct macro_reactions_state {
     std::optional<std::string> (*caller_value)(macro m) = nullptr;
 };
-inline macro_reactions_state macro_reactions;
+inline macro_reactions_state g_macro_reactions;
 void set_macro_reactions(const macro_reactions_state& reactions);

@@ -149,7 +149,7 @@ void expand_ifmember(work_text& work, std::size_t at) {
         put_value(work, after, 1, "");
     }
     if (after < work.size) put_value(work, after, 1, "");
-    bool in_range = number >= 0 && number <= display_settings.caller.area_count;
+    bool in_range = number >= 0 && number <= g_display_settings.caller.area_count;
     bool member = in_range && member_of_conference(number);
     put_value(work, at, macro_name(macro::ifmember).size(), member ? "YES" : "NO ");
 }
@@ -160,7 +160,7 @@ void expand_one(work_text& work, macro m, std::size_t at) {
     case macro::disp: return;   // recognised and left as it stands
     case macro::cls:
         // A plain caller's terminal clears at the form feed.
-        replace_control(work, name, colour.ansi_enabled ? ansi_clear_screen : "\x1b[2J\f");
+        replace_control(work, name, g_colour.ansi_enabled ? ansi_clear_screen : "\x1b[2J\f");
         paging_restart();
         return;
     case macro::clreol: replace_control(work, name, "\x1b[K"); return;
@@ -181,8 +181,8 @@ void expand_one(work_text& work, macro m, std::size_t at) {
 // value that holds its own name is put in once. A "$2$" a caller typed is
 // not a name.
 void expand_parameters(work_text& work) {
-    const std::string* values[3] = {&message_params.param2_text, &message_params.param3_text,
-                                    &message_params.param4_text};
+    const std::string* values[3] = {&g_message_params.param2_text, &g_message_params.param3_text,
+                                    &g_message_params.param4_text};
     std::size_t replaced[3] = {0, 0, 0};
     std::size_t at = 0;
     while (at + 2 < work.size) {
@@ -452,13 +452,13 @@ struct expansion_buffers {
     work_text buffers[kept];
     int depth = 0;
 };
-expansion_buffers expansion;
+expansion_buffers g_expansion;
 
 // Takes the level's buffer for the time of one expansion.
 struct expansion_level {
     int level;
-    expansion_level() : level(expansion.depth++) {}
-    ~expansion_level() { --expansion.depth; }
+    expansion_level() : level(g_expansion.depth++) {}
+    ~expansion_level() { --g_expansion.depth; }
     expansion_level(const expansion_level&) = delete;
     expansion_level& operator=(const expansion_level&) = delete;
 };
@@ -471,7 +471,7 @@ bool has_macro_marks(const std::string& text) {
 // With the trace on, a text in braces for a caller with a language set is
 // kept as it stands.
 bool kept_for_trace(const std::string& text) {
-    return display_settings.trace_on && display_settings.screen.caller_language &&
+    return g_display_settings.trace_on && g_display_settings.screen.caller_language &&
            !text.empty() && text.front() == '{';
 }
 
@@ -652,7 +652,7 @@ void expand_macros(std::string& text) {
     // Our own working copy: a pause shown by @WAIT@ expands texts of its own.
     const expansion_level level;
     work_text spare;
-    table_passes passes{level.level < expansion_buffers::kept ? expansion.buffers[level.level] : spare, {}};
+    table_passes passes{level.level < expansion_buffers::kept ? g_expansion.buffers[level.level] : spare, {}};
     if (expand_in_one_pass(text, passes)) return;
     passes.names = names_in(text);
     if (passes.names.bits[0] == 0 && passes.names.bits[1] == 0) {

@@ -18,12 +18,12 @@ struct message_params_state {
     std::array<std::uint8_t, 4> param8_single{};   // $8S$, a BASIC single (MBF)
 };
 
-inline message_params_state message_params;
-inline void message_params_reset() { message_params = {}; }
+inline message_params_state g_message_params;
+inline void message_params_reset() { g_message_params = {}; }
 
 // $2$, $3$ or $4$ (number 2..4) becomes the text, cut to
 // param_text_capacity; another number changes nothing.
 void set_message_text(int number, std::string_view text);
 // $5W$ or $6W$ (number 5 or 6); another number changes nothing.
 void set_message_word(int number, std::uint16_t value);
-inline void set_message_long(std::int32_t value) { message_params.param7_long = value; }   // $7L$
+inline void set_message_long(std::int32_t value) { g_message_params.param7_long = value; }   // $7L$

@@ -19,29 +19,29 @@ constexpr int window_page_least = 10;            // a page length taken from the
 constexpr int window_page_most = 200;
 
 void read_answer(int erase_mode) {
-    if (prompt_reactions.read_answer) prompt_reactions.read_answer(erase_mode);
+    if (g_prompt_reactions.read_answer) g_prompt_reactions.read_answer(erase_mode);
 }
 void translate_answer(std::string_view table) {
-    if (prompt_reactions.translate_answer) prompt_reactions.translate_answer(table);
+    if (g_prompt_reactions.translate_answer) g_prompt_reactions.translate_answer(table);
 }
-std::string take_word() { return prompt_reactions.take_word ? prompt_reactions.take_word() : std::string(); }
+std::string take_word() { return g_prompt_reactions.take_word ? g_prompt_reactions.take_word() : std::string(); }
 void put_back_word() {
-    if (prompt_reactions.put_back_word) prompt_reactions.put_back_word();
+    if (g_prompt_reactions.put_back_word) g_prompt_reactions.put_back_word();
 }
-prompt_answer save_answer() { return prompt_reactions.save_answer ? prompt_reactions.save_answer() : prompt_answer{}; }
+prompt_answer save_answer() { return g_prompt_reactions.save_answer ? g_prompt_reactions.save_answer() : prompt_answer{}; }
 void restore_answer(const prompt_answer& answer) {
-    if (prompt_reactions.restore_answer) prompt_reactions.restore_answer(answer);
+    if (g_prompt_reactions.restore_answer) g_prompt_reactions.restore_answer(answer);
 }
 void count_input_error(int limit) {
-    if (prompt_reactions.count_input_error) prompt_reactions.count_input_error(limit);
+    if (g_prompt_reactions.count_input_error) g_prompt_reactions.count_input_error(limit);
 }
 void time_check() {
-    if (prompt_reactions.time_check) prompt_reactions.time_check();
+    if (g_prompt_reactions.time_check) g_prompt_reactions.time_check();
 }
 void show_time() {
-    if (prompt_reactions.show_time) prompt_reactions.show_time();
+    if (g_prompt_reactions.show_time) g_prompt_reactions.show_time();
 }
-prompt_caller caller() { return prompt_reactions.caller ? prompt_reactions.caller() : prompt_caller{}; }
+prompt_caller caller() { return g_prompt_reactions.caller ? g_prompt_reactions.caller() : prompt_caller{}; }
 
 // The answer line emptied, and with `word_too` the word taken from it.
 void clear_answer(bool word_too) {
@@ -63,10 +63,10 @@ int page_length(const prompt_caller& paging) {
 // Full-screen ANSI output that places the cursor keeps the count in step
 // with the real screen: the row the cursor is on is the lines used.
 void follow_placed_cursor() {
-    if (!console.cursor_placed) return;
+    if (!g_console.cursor_placed) return;
     const int row = where_y();
-    paging_status& paging = output.paging;
-    if (row > 1 && row < console.status_row && paging.state == paging_state::counting && paging.count > 1 &&
+    paging_status& paging = g_output.paging;
+    if (row > 1 && row < g_console.status_row && paging.state == paging_state::counting && paging.count > 1 &&
         paging.count < 100)
         paging.count = static_cast<std::int16_t>(row + 1);
 }
@@ -80,7 +80,7 @@ struct more_answer { bool stop = false; bool again = false; };
 more_answer ask_more_once(std::string& saved_buffer) {
     count_input_error(more_error_limit);
     paging_restart();
-    if (call.exit_reason != 'K') show_time();
+    if (g_call.exit_reason != 'K') show_time();
     pause_prompt("More:", "(Enter) or (Y)es, (N)o, (NS)non-stop? ");
     paging_restart();
     std::string word = take_word();
@@ -90,7 +90,7 @@ more_answer ask_more_once(std::string& saved_buffer) {
         put_back_word();
         word = "NO";
     }
-    if (begins_with(word, 'N') || call.dropped) {
+    if (begins_with(word, 'N') || g_call.dropped) {
         if (word.size() > 1 && word[1] == 'S') {
             paging_non_stop();
             return {};
@@ -107,15 +107,15 @@ more_answer ask_more_once(std::string& saved_buffer) {
 
 bool show_more_prompt() {
     prompt_answer saved = save_answer();
-    const std::string saved_colour = colour.current_colour;
+    const std::string saved_colour = g_colour.current_colour;
     count_input_error(0);
     more_answer answer;
     do {
         answer = ask_more_once(saved.line);
     } while (answer.again);
     restore_answer(saved);
-    colour.current_colour = saved_colour;
-    emit_text(colour.current_colour);
+    g_colour.current_colour = saved_colour;
+    emit_text(g_colour.current_colour);
     forget_placed_cursor();
     return answer.stop;
 }
@@ -126,12 +126,12 @@ std::string_view cut_prompt(std::string_view text) { return text.substr(0, promp
 
 bool more_check() {
     time_check();
-    if (call.dropped || paging_stopped()) return true;
+    if (g_call.dropped || paging_stopped()) return true;
     follow_placed_cursor();
     const prompt_caller paging = caller();
     const int length = page_length(paging);
     // Non-stop and the log-off screen never page.
-    if (paging.pauses_disabled || length <= 5 || !paging_counting() || output.paging.count <= length) return false;
+    if (paging.pauses_disabled || length <= 5 || !paging_counting() || g_output.paging.count <= length) return false;
     return show_more_prompt();
 }
 
@@ -158,12 +158,12 @@ void press_enter() {
 
 void force_more() {
     forget_placed_cursor();
-    output.paging = {paging_state::counting, static_cast<std::int16_t>(page_length(caller()) + 1)};
+    g_output.paging = {paging_state::counting, static_cast<std::int16_t>(page_length(caller()) + 1)};
 }
 
 void pause_unless_expert() {
     const prompt_caller paging = caller();
-    if (!paging.expert && paging_counting() && output.paging.count > 1 && !paging.pauses_disabled)
+    if (!paging.expert && paging_counting() && g_output.paging.count > 1 && !paging.pauses_disabled)
         press_enter();
 }
 
@@ -184,4 +184,4 @@ std::string take_answer_line() {
     return line;
 }
 
-void set_prompt_reactions(const prompt_reactions_state& reactions) { prompt_reactions = reactions; }
+void set_prompt_reactions(const prompt_reactions_state& reactions) { g_prompt_reactions = reactions; }

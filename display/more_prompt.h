@@ -67,5 +67,5 @@ struct prompt_reactions_state {
     void (*show_time)() = nullptr;          // the time left, above the prompt
     prompt_caller (*caller)() = nullptr;
 };
-inline prompt_reactions_state prompt_reactions;
+inline prompt_reactions_state g_prompt_reactions;
 void set_prompt_reactions(const prompt_reactions_state& reactions);

@@ -30,7 +30,7 @@ constexpr std::uint8_t ctrl_k = 11;
 // keyboard it is dropped, so it never ends a call.
 constexpr std::uint8_t call_over_key = 227;
 
-bool local_display_on() { return display_settings.screen.local_display; }
+bool local_display_on() { return g_display_settings.screen.local_display; }
 
 // Ctrl-K: the transmit and receive queues, the local type-ahead and the
 // command line go, and the next output shows "^K".
@@ -43,14 +43,14 @@ void abort_output() {
 // keep their order, and the sysop sees the typing stop rather than a key
 // that turns up out of turn.
 void store_local_key(std::uint8_t key) {
-    if (output.local_type_ahead.size() < type_ahead_capacity)
-        output.local_type_ahead.push_back(static_cast<char>(key));
+    if (g_output.local_type_ahead.size() < type_ahead_capacity)
+        g_output.local_type_ahead.push_back(static_cast<char>(key));
 }
 
 void read_local_key() {
     std::uint8_t key = local_read_key();
     if (key == 0) {
-        if (display_reactions.function_key) display_reactions.function_key();
+        if (g_display_reactions.function_key) g_display_reactions.function_key();
     } else if (key == ctrl_k) {
         abort_output();
     } else if (key != call_over_key) {
@@ -59,7 +59,7 @@ void read_local_key() {
 }
 
 void keep_current_line(std::string_view text) {
-    std::string& line = output.current_line;
+    std::string& line = g_output.current_line;
     if (text.front() == carriage_return) {
         line.clear();
         return;
@@ -84,18 +84,18 @@ void emit_text(std::string_view text) {
         out = std::string_view(copy.data(), out.size());
     }
     if (ctrl_k_due) {
-        output.paging = {paging_state::aborted, 0};
+        g_output.paging = {paging_state::aborted, 0};
         display_line("^K");
     }
     // Polled once per text: after the "^K" as before it.
     if (ctrl_k_due ? local_key_pressed() : key_waiting) read_local_key();
     if (out.empty()) return;
 
-    if (!call.local_connect) com_send(out);
-    if (display_settings.trace_on && display_reactions.sent_traced) display_reactions.sent_traced(out);
-    if (output.printer_echo && display_reactions.sent_printed) display_reactions.sent_printed(out);
+    if (!g_call.local_connect) com_send(out);
+    if (g_display_settings.trace_on && g_display_reactions.sent_traced) g_display_reactions.sent_traced(out);
+    if (g_output.printer_echo && g_display_reactions.sent_printed) g_display_reactions.sent_printed(out);
     // The caller's terminal has had the bell; the sysop is spared it.
-    if (out.front() == bell && !display_settings.screen.local_bell) out.remove_prefix(1);
+    if (out.front() == bell && !g_display_settings.screen.local_bell) out.remove_prefix(1);
     if (out.empty()) return;
     keep_current_line(out);
     if (local_display_on()) local_write(out);
@@ -109,7 +109,7 @@ void count_line() {
     // Counting stays inside the state it is in: a full count does not turn
     // into "stopped", a stop does not become an abort, an abort never grows
     // into a second "^K", and non-stop stays non-stop.
-    paging_status& paging = output.paging;
+    paging_status& paging = g_output.paging;
     if (paging.state == paging_state::counting) {
         if (paging.count < paging_count_limit) ++paging.count;
     } else if (paging.state < paging_state::stopped) {   // non-stop or log-off
@@ -117,16 +117,16 @@ void count_line() {
     }
 }
 
-void paging_restart() { output.paging = {paging_state::counting, 1}; }
-void paging_clear() { output.paging = {paging_state::counting, 0}; }
-void paging_non_stop() { output.paging = {paging_state::non_stop, 0}; }
-void paging_stop() { output.paging = {paging_state::stopped, 0}; }
-void paging_abort() { output.paging = {paging_state::aborted, 0}; }
-void paging_ctrl_k() { output.paging = {paging_state::ctrl_k_pending, 0}; }
-void paging_log_off() { output.paging = {paging_state::logging_off, 0}; }
+void paging_restart() { g_output.paging = {paging_state::counting, 1}; }
+void paging_clear() { g_output.paging = {paging_state::counting, 0}; }
+void paging_non_stop() { g_output.paging = {paging_state::non_stop, 0}; }
+void paging_stop() { g_output.paging = {paging_state::stopped, 0}; }
+void paging_abort() { g_output.paging = {paging_state::aborted, 0}; }
+void paging_ctrl_k() { g_output.paging = {paging_state::ctrl_k_pending, 0}; }
+void paging_log_off() { g_output.paging = {paging_state::logging_off, 0}; }
 
 void paging_next_command() {
-    if (output.paging.state == paging_state::stopped) paging_restart();
+    if (g_output.paging.state == paging_state::stopped) paging_restart();
 }
 
 namespace {
@@ -136,28 +136,28 @@ namespace {
 // trace or printer to write to. A Ctrl-K judged at the send of the CR
 // still puts the "^K" before the LF.
 void emit_line_end() {
-    if (paging_ctrl_k_pending() || display_settings.trace_on || output.printer_echo || local_key_pressed()) {
+    if (paging_ctrl_k_pending() || g_display_settings.trace_on || g_output.printer_echo || local_key_pressed()) {
         emit_text("\r");
         emit_text("\n");
         return;
     }
     // Where the CR's send only queues it, nothing is judged between the two
     // (no burst, no throttle): both go in one send.
-    if (call.local_connect || com_send_only_queues(2)) {
-        if (!call.local_connect) com_send("\r\n");
-        output.current_line.assign(1, '\n');
+    if (g_call.local_connect || com_send_only_queues(2)) {
+        if (!g_call.local_connect) com_send("\r\n");
+        g_output.current_line.assign(1, '\n');
         if (local_display_on()) local_line_end();
         return;
     }
     com_send("\r");
     if (paging_ctrl_k_pending()) {
-        output.current_line.clear();
+        g_output.current_line.clear();
         if (local_display_on()) local_write("\r");
         emit_text("\n");
         return;
     }
     com_send("\n");
-    output.current_line.assign(1, '\n');
+    g_output.current_line.assign(1, '\n');
     if (local_display_on()) local_line_end();
 }
 
@@ -165,7 +165,7 @@ void emit_line_end() {
 
 void new_line() {
     com_throttle();
-    if (!call.dropped) carrier_present();   // a line found gone ends the call: the rest of a display stops
+    if (!g_call.dropped) carrier_present();   // a line found gone ends the call: the rest of a display stops
     emit_line_end();
     count_line();
 }
@@ -209,12 +209,12 @@ void emit_spaces(int count) {
 }
 
 void erase_line(int answer_length) {
-    if (output.printer_echo && display_reactions.sent_printed) display_reactions.sent_printed("\n");
-    if (colour.ansi_enabled) {
+    if (g_output.printer_echo && g_display_reactions.sent_printed) g_display_reactions.sent_printed("\n");
+    if (g_colour.ansi_enabled) {
         plain_text("\r\x1b[K");
     } else {
         // Measured before the CR, which empties current_line.
-        int width = std::max(answer_length, 0) + static_cast<int>(output.current_line.size());
+        int width = std::max(answer_length, 0) + static_cast<int>(g_output.current_line.size());
         emit_text("\r");
         emit_spaces(width);
         emit_text("\r");

@@ -42,24 +42,24 @@ struct output_state {
     bool printer_echo = false;      // copy every text to the printer (sysop's Alt-P)
 };
 
-inline output_state output;
-inline void output_reset() { output = {}; }
+inline output_state g_output;
+inline void output_reset() { g_output = {}; }
 
 // The local type-ahead: the next key typed while output ran (none: 0 and
 // false), the keys a sysop macro types, and forgetting them all.
 inline bool take_type_ahead_key(std::uint8_t& key) {
-    if (output.local_type_ahead.empty()) return false;
-    key = static_cast<std::uint8_t>(output.local_type_ahead.front());
-    output.local_type_ahead.erase(0, 1);
+    if (g_output.local_type_ahead.empty()) return false;
+    key = static_cast<std::uint8_t>(g_output.local_type_ahead.front());
+    g_output.local_type_ahead.erase(0, 1);
     return true;
 }
 inline void type_ahead(std::string_view keys) {
-    output.local_type_ahead.assign(keys.substr(0, type_ahead_capacity));
+    g_output.local_type_ahead.assign(keys.substr(0, type_ahead_capacity));
 }
-inline void forget_type_ahead() { output.local_type_ahead.clear(); }
+inline void forget_type_ahead() { g_output.local_type_ahead.clear(); }
 // The caller's line as it now stands after a prompt redrawn from the editor.
-inline void set_current_line(std::string_view text) { output.current_line.assign(text.substr(0, text_capacity)); }
-inline void set_printer_echo(bool on) { output.printer_echo = on; }
+inline void set_current_line(std::string_view text) { g_output.current_line.assign(text.substr(0, text_capacity)); }
+inline void set_printer_echo(bool on) { g_output.printer_echo = on; }
 
 // The core: polls the local keyboard once, then sends the text (cut at 255)
 // to the serial line, the trace file, the printer and the local console, in
@@ -79,12 +79,12 @@ void erase_line(int answer_length);
 void count_line();
 
 // The paging state as the levels above read it.
-inline bool paging_ctrl_k_pending() { return output.paging.state == paging_state::ctrl_k_pending; }
+inline bool paging_ctrl_k_pending() { return g_output.paging.state == paging_state::ctrl_k_pending; }
 // Ctrl-K pending or shown, or the screen written over: output stops.
-inline bool paging_aborted() { return output.paging.state >= paging_state::aborted; }
+inline bool paging_aborted() { return g_output.paging.state >= paging_state::aborted; }
 // The caller stopped the output, or it was aborted: no more lines of a listing.
-inline bool paging_stopped() { return output.paging.state >= paging_state::stopped; }
-inline bool paging_counting() { return output.paging.state == paging_state::counting; }
+inline bool paging_stopped() { return g_output.paging.state >= paging_state::stopped; }
+inline bool paging_counting() { return g_output.paging.state == paging_state::counting; }
 
 // The verbs that change it.
 void paging_restart();            // a fresh page: the prompt's line is its first

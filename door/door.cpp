@@ -69,29 +69,29 @@ void set_door_name(std::string_view name) {
     fault_report_prepare();
 }
 
-std::string door_config_file() { return door.config_file_name; }
+std::string door_config_file() { return g_door.config_file_name; }
 
 std::string caller_name() { return caller_text(user_raw(user_field::name)); }
 
 // The USERS record as PCBoard or a host left it: the caller's text only.
 std::string caller_full_name() { return caller_text(user_text(user_field::name)); }
 
-std::string caller_first_name() { return door.first_name; }
+std::string caller_first_name() { return g_door.first_name; }
 
-std::string caller_alias() { return door.alias.empty() ? caller_full_name() : door.alias; }
+std::string caller_alias() { return g_door.alias.empty() ? caller_full_name() : g_door.alias; }
 
 std::string caller_city() { return caller_text(user_text(user_field::city)); }
 
-int caller_security() { return door.security_level; }
+int caller_security() { return g_door.security_level; }
 
 int caller_node() {
-    const std::optional<std::int32_t> node = whole_number(pcbdat.node_text);
+    const std::optional<std::int32_t> node = whole_number(g_pcbdat.node_text);
     return node && *node > 0 ? *node : 0;
 }
 
-bool caller_uses_ansi() { return pcb.graphics_mode == 'Y'; }
+bool caller_uses_ansi() { return g_pcb.graphics_mode == 'Y'; }
 
-charset caller_charset() { return ::charset.charset == caller_charset::utf8 ? charset::utf8 : charset::cp437; }
+charset caller_charset() { return ::g_charset.charset == caller_charset::utf8 ? charset::utf8 : charset::cp437; }
 
 int caller_page_length() { return user_byte(user_field::page_length); }
 
@@ -174,7 +174,7 @@ void clear_local_screen() { local_clear(); }
 std::optional<char> read_key(std::uint16_t timeout_ms) {
     if (notice_hangup()) return std::nullopt;
     const std::uint8_t key = wait_key_timed(timeout_ms);
-    if (key == key_none || key == key_lost || key == key_abort || ::call.dropped) return std::nullopt;
+    if (key == key_none || key == key_lost || key == key_abort || ::g_call.dropped) return std::nullopt;
     return static_cast<char>(key);
 }
 
@@ -198,17 +198,17 @@ std::string read_line(int max_length) {
     if (notice_hangup()) return line;
     input_line(line, std::clamp(max_length, 1, command_buffer_capacity));
     new_line();
-    if (::call.dropped) line.clear();
+    if (::g_call.dropped) line.clear();
     return line;
 }
 
 void read_caller_command() { read_command(); }
 
-bool command_line_empty() { return input.command_buffer.empty(); }
+bool command_line_empty() { return g_input.command_buffer.empty(); }
 
 std::string take_command_word() {
     next_command_word();
-    return input.command_word;
+    return g_input.command_word;
 }
 
 std::string number_text(std::int16_t value) { return int_to_text(value); }
@@ -253,10 +253,10 @@ int lock_shared_file(std::string_view name, std::uint32_t timeout_ms) {
     // A lock another node holds is ordinary; one that cannot be had at all
     // (a read-only door directory) is the sysop's to mend, and the caller
     // only ever hears that the file is busy.
-    if (handle < 0 && !file_lock.unopened.empty()) {
-        const std::string action = file_lock.action;
-        sysop_note(sysop_file_text("cannot " + action, file_lock.unopened, file_lock.errno_value,
-                                   file_hint(action, file_lock.unopened, file_lock.errno_value)));
+    if (handle < 0 && !g_file_lock.unopened.empty()) {
+        const std::string action = g_file_lock.action;
+        sysop_note(sysop_file_text("cannot " + action, g_file_lock.unopened, g_file_lock.errno_value,
+                                   file_hint(action, g_file_lock.unopened, g_file_lock.errno_value)));
     }
     return handle;
 }

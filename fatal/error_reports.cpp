@@ -9,7 +9,7 @@
 #include "platform/files.h"
 
 void open_failed(std::uint16_t code) {
-    open_failed(code, file_layer.dos_name);
+    open_failed(code, g_file_layer.dos_name);
 }
 
 void open_failed(std::uint16_t code, std::string_view name) { open_failed(code, name, files_last_errno()); }

@@ -73,12 +73,12 @@ bool road_drain_guard(std::uint32_t, std::uint32_t still_ms) { return still_ms >
 // A second failure on the road: what is still open is closed without any
 // more output, and the exit code stays 99.
 [[noreturn]] void end_road_again() {
-    if (fatal.step < port_closing) {
-        fatal.step = port_closing;
+    if (g_fatal.step < port_closing) {
+        g_fatal.step = port_closing;
         com_close();
     }
-    if (fatal.step < trace_closing) {
-        fatal.step = trace_closing;
+    if (g_fatal.step < trace_closing) {
+        g_fatal.step = trace_closing;
         trace_file_reset();
         trace_off();
         trace_output_to_screen();
@@ -96,29 +96,29 @@ bool road_drain_guard(std::uint32_t, std::uint32_t still_ms) { return still_ms >
     fatal_log_plain(message);
     // Without a console the message above reached only the caller and the
     // log: the host's log (standard error) gets it too.
-    if (!console.enabled) local_report(" " + message + "\r\n");
+    if (!g_console.enabled) local_report(" " + message + "\r\n");
     local_write("\r\n");
     // The full screen is given back at the exit, and the report with it:
     // it is written again on the plain terminal.
     local_keep_after_close(head + "\r\n " + message + "\r\n");
-    if (!fatal.sysop_line.empty()) sysop_line(fatal.sysop_line);
-    if (!call.local_connect) display_line("Fatal Error!  Returning to system...");
+    if (!g_fatal.sysop_line.empty()) sysop_line(g_fatal.sysop_line);
+    if (!g_call.local_connect) display_line("Fatal Error!  Returning to system...");
 
-    fatal.step = port_closing;
+    g_fatal.step = port_closing;
     com_close();
-    fatal.step = trace_closing;
+    g_fatal.step = trace_closing;
     trace_file_close();
-    fatal.step = pausing;
+    g_fatal.step = pausing;
     // Nobody can read a screen that is not there: without a console a host
     // gets its node back at once.
-    if (console.enabled) fatal_wait();
+    if (g_console.enabled) fatal_wait();
     process_exit(fatal_exit_code);
 }
 
 // Whatever failed on the way, the road is taken once.
 void start_road() {
-    if (fatal.step != none) end_road_again();
-    fatal.step = reporting;
+    if (g_fatal.step != none) end_road_again();
+    g_fatal.step = reporting;
     set_drain_guard(road_drain_guard);
 }
 
@@ -130,9 +130,9 @@ std::string report_who() {
     std::string who = "(";
     who += node_shown();
     who += ") @USER@ in ";
-    who += door.door_name;
+    who += g_door.door_name;
     who += ' ';
-    who += door.kit_version;
+    who += g_door.kit_version;
     return who;
 }
 
@@ -154,12 +154,12 @@ void fatal_plain_error(std::string_view text) {
 
 void report_error(std::string_view message) {
     // The beeps are the local screen's: a host's log gets none.
-    if (console.enabled) file_layer.standard_output("\a\a\r\n");
+    if (g_console.enabled) g_file_layer.standard_output("\a\a\r\n");
     fatal_error("Error: " + cut_text(message, report_capacity));
 }
 
 void report_plain_error(std::string_view message) {
-    if (console.enabled) file_layer.standard_output("\a\a\r\n");
+    if (g_console.enabled) g_file_layer.standard_output("\a\a\r\n");
     fatal_plain_error("Error: " + cut_text(message, report_capacity));
 }
 

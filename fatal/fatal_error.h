@@ -22,8 +22,8 @@ struct fatal_state {
     // written after it, where the host's log shows it last.
     std::string sysop_line;
 };
-inline fatal_state fatal;
-inline void fatal_reset() { fatal = {}; }
+inline fatal_state g_fatal;
+inline void fatal_reset() { g_fatal = {}; }
 
 // Writes the "$door.err" entry, tells caller, console and caller log, closes
 // the serial port and the trace file, pauses on the local screen, exits with

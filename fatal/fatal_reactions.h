@@ -11,7 +11,7 @@ struct fatal_reactions_state {
     void (*caller_log_plain)(std::string_view text, bool show) = nullptr;   // the same, as it stands
     std::string (*board_node)() = nullptr;   // the node as the board's settings give it, before $NODE$ is known
 };
-inline fatal_reactions_state fatal_reactions;
+inline fatal_reactions_state g_fatal_reactions;
 void set_fatal_reactions(const fatal_reactions_state& reactions);
 
 // The reactions as the road calls them: shown and logged.

@@ -36,7 +36,7 @@ void prepare_error_path() {
     // The process may be elsewhere when it faults (a sysop shell changes
     // directory), but the entry belongs where the door started.
     if (path.front() != '/') path = files_current_dir() + "/" + path;
-    auto& buffer = handlers.error_path;
+    auto& buffer = g_handlers.error_path;
     std::size_t length = std::min(path.size(), buffer.size() - 1);
     std::memcpy(buffer.data(), path.data(), length);
     buffer[length] = '\0';
@@ -47,26 +47,26 @@ void prepare_error_path() {
 // Runs in the signal handler: flags only. The line reads as hung up at once,
 // so no flush or throttle keeps waiting for a caller who has gone.
 void door_on_hangup() {
-    call_hangup_signal = 1;
+    g_call_hangup_signal = 1;
     com_host_hangup();
 }
 
 void handlers_reset() {
-    if (handlers.installed) std::set_terminate(handlers.saved_terminate);
-    handlers = {};
+    if (g_handlers.installed) std::set_terminate(g_handlers.saved_terminate);
+    g_handlers = {};
 }
 
 void install_handlers() {
     process_ignore_interrupts();
-    if (!handlers.installed) handlers.saved_terminate = std::set_terminate(exit_handler);
-    handlers.installed = true;
+    if (!g_handlers.installed) g_handlers.saved_terminate = std::set_terminate(exit_handler);
+    g_handlers.installed = true;
     process_on_signals(door_on_hangup, fault_signal);
     fault_report_prepare();
 }
 
 void exit_handler() {
-    std::set_terminate(handlers.saved_terminate);
-    handlers.installed = false;
+    std::set_terminate(g_handlers.saved_terminate);
+    g_handlers.installed = false;
     fatal_from_exception();
 }
 
@@ -74,24 +74,24 @@ void fault_report_prepare() {
     std::string head = " ";
     head += report_who();
     expand_macros(head);
-    std::size_t length = std::min(head.size(), handlers.fault_head.size());
-    std::memcpy(handlers.fault_head.data(), head.data(), length);
-    handlers.fault_head_length = length;
-    handlers.utc_offset_seconds = fault_utc_offset();
+    std::size_t length = std::min(head.size(), g_handlers.fault_head.size());
+    std::memcpy(g_handlers.fault_head.data(), head.data(), length);
+    g_handlers.fault_head_length = length;
+    g_handlers.utc_offset_seconds = fault_utc_offset();
     prepare_error_path();
 }
 
 void fault_signal(int signal_number) {
     char buffer[fault_text_capacity + 96];
     fixed_text entry{buffer, sizeof buffer};
-    fault_add_local_time(entry, handlers.utc_offset_seconds);
-    entry.add(handlers.fault_head.data(), handlers.fault_head_length);
+    fault_add_local_time(entry, g_handlers.utc_offset_seconds);
+    entry.add(g_handlers.fault_head.data(), g_handlers.fault_head_length);
     entry.add("\r\n Runtime error: ");
     entry.add_digits(static_cast<unsigned>(fault_code(signal_number)), 1);
     // A signal handler is not told where the fault was.
     entry.add(" PC=0000:0000\r\n");
-    if (handlers.error_path[0] != '\0') fault_append(handlers.error_path.data(), buffer, entry.length);
-    if (handlers.fault_exit != nullptr) handlers.fault_exit(fatal_exit_code);
+    if (g_handlers.error_path[0] != '\0') fault_append(g_handlers.error_path.data(), buffer, entry.length);
+    if (g_handlers.fault_exit != nullptr) g_handlers.fault_exit(fatal_exit_code);
     fault_exit_now(fatal_exit_code);
 }
 

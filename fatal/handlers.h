@@ -23,7 +23,7 @@ struct handlers_state {
     std::array<char, fault_path_capacity> error_path{};   // "$door.err" as a Linux path, NUL-ended
     long utc_offset_seconds = 0;                          // local time = UTC + this
 };
-inline handlers_state handlers;
+inline handlers_state g_handlers;
 // Puts back the terminate handler that install_handlers replaced.
 void handlers_reset();
 

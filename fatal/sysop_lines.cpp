@@ -17,10 +17,10 @@ namespace {
 // upper-casing the whole: the directory goes back to the sysop's spelling,
 // so a missing one is shown as it was typed.
 std::string as_typed(std::string_view name) {
-    if (door.pcb_dir.empty()) return std::string(name);
-    std::string joined = path_join(door.pcb_dir, "");
+    if (g_door.pcb_dir.empty()) return std::string(name);
+    std::string joined = path_join(g_door.pcb_dir, "");
     if (joined.size() < 2 || !name.starts_with(joined)) return std::string(name);
-    std::string typed = door.pcb_dir;
+    std::string typed = g_door.pcb_dir;
     if (typed.back() != '\\' && typed.back() != '/') typed += '\\';
     return typed + std::string(name.substr(joined.size()));
 }
@@ -29,7 +29,7 @@ std::string as_typed(std::string_view name) {
 // of theirs reaches a terminal or a log.
 std::string named(std::string_view text) {
     std::string line = caller_text(text);
-    return door.program_name.empty() ? line : caller_text(door.program_name) + ": " + line;
+    return g_door.program_name.empty() ? line : caller_text(g_door.program_name) + ": " + line;
 }
 
 bool relative(std::string_view name) {
@@ -81,7 +81,7 @@ std::string file_hint(std::string_view action, std::string_view name, int errno_
     }
 }
 
-void set_sysop_line(std::string_view text) { fatal.sysop_line = std::string(text); }
+void set_sysop_line(std::string_view text) { g_fatal.sysop_line = std::string(text); }
 
 void sysop_line(std::string_view text) {
     std::string line = named(text) + "\r\n";
@@ -89,7 +89,7 @@ void sysop_line(std::string_view text) {
     local_keep_after_close(line);
     // A console on the terminal, standard error kept in a file: the line
     // is for the file too.
-    if (console.enabled && !process_stderr_is_terminal()) process_report(log_text(line));
+    if (g_console.enabled && !process_stderr_is_terminal()) process_report(log_text(line));
 }
 
 void sysop_note(std::string_view text) {

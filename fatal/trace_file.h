@@ -6,14 +6,14 @@
 #include "core/text_file.h"
 
 struct trace_file_state {
-    text_file trace_file;   // bound to door.trace_file_name
+    text_file trace_file;   // bound to g_door.trace_file_name
     bool trace_on = false;  // the trace file is open
 };
-inline trace_file_state trace;
+inline trace_file_state g_trace;
 // Closes a trace file left open (without a report) and forgets it.
 void trace_file_reset();
 
-// Opens door.trace_file_name for appending; trace_on and trace_enabled tell
+// Opens g_door.trace_file_name for appending; trace_on and trace_enabled tell
 // whether it opened, and the file layer's trace_output goes to it.
 void trace_file_open();
 // Closes it and gives trace_output back to the standard output.

@@ -68,14 +68,14 @@ void forget(std::string& answer) {
 }  // namespace
 
 bool disp_file_check(std::string_view path) {
-    return file_area_check(path, pcbdat.download_security_path);
+    return file_area_check(path, g_pcbdat.download_security_path);
 }
 
 bool file_area_check(std::string_view path, std::string_view security_file) {
     std::string security_name = cut_text(security_file, security_name_capacity);
     split_path file = split(cut_text(path, path_capacity));
     openfile(security_name);
-    if (!readbas.ok) open_failed(open_code::download_security, security_name);
+    if (!g_readbas.ok) open_failed(open_code::download_security, security_name);
     while (!endfile()) {
         security_entry entry = read_entry();
         if (!entry.directory.empty() && entry.directory != file.directory) continue;
@@ -92,7 +92,7 @@ bool file_area_check(std::string_view path, std::string_view security_file) {
 
 bool area_password_check(std::string_view shown_name, std::int16_t level, std::string_view password,
                          std::string_view refusal) {
-    if (door.security_level < level) {
+    if (g_door.security_level < level) {
         set_message_text(3, shown_name);
         log_message(std::string(refusal) + " ($3$)", true);
         pause_unless_expert();
@@ -105,7 +105,7 @@ bool area_password_check(std::string_view shown_name, std::int16_t level, std::s
     std::string answer;
     edit_line(answer, password_length, false, false);
     new_line();
-    if (answer.empty() || call.dropped) {
+    if (answer.empty() || g_call.dropped) {
         forget(answer);
         return false;
     }

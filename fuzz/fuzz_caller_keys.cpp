@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_reset();
     if (!charset_choose(caller_charset::utf8)) fuzz_fail("no CP437 conversion");
     keys.clear();
-    terminal_probe.answer_awaited = true;
-    terminal_probe.awaited_until_ms = 1000;
+    g_terminal_probe.answer_awaited = true;
+    g_terminal_probe.awaited_until_ms = 1000;
     std::size_t passed = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        if (terminal_probe.answer_awaited) terminal_probe_receive(data[i], take);
+        if (g_terminal_probe.answer_awaited) terminal_probe_receive(data[i], take);
         else take(data[i]);
         ++passed;
     }

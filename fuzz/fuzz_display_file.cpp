@@ -23,16 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = data[0];
     const int modes[] = {display_mode_ordinary, display_mode_logoff, display_mode_help, display_mode_ordinary};
     mode = modes[flags & 3];
-    colour.ansi_enabled = (flags & 4) != 0;
-    pcb.graphics_mode = colour.ansi_enabled ? 'Y' : 'N';
-    door.pause_disabled = (flags & 8) != 0;
+    g_colour.ansi_enabled = (flags & 4) != 0;
+    g_pcb.graphics_mode = g_colour.ansi_enabled ? 'Y' : 'N';
+    g_door.pause_disabled = (flags & 8) != 0;
     set_user_byte(user_field::page_length, static_cast<std::uint8_t>(flags >> 4));
     auto [file, keys] = fuzz_split({data + 1, size - 1}, std::string_view("\0", 1));
     fuzz_write_file("SCREEN", {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
     fuzz_write_file("SCREENG", {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
     if (mode == display_mode_help) {
         std::size_t line_end = keys.find('\r');
-        input.command_buffer = std::string(keys.substr(0, std::min<std::size_t>(line_end, 255)));
+        g_input.command_buffer = std::string(keys.substr(0, std::min<std::size_t>(line_end, 255)));
         if (line_end != std::string_view::npos) keys.remove_prefix(line_end + 1);
         else keys = {};
     }

@@ -23,14 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    if (door_settings.idle_minutes && (*door_settings.idle_minutes < 0 || *door_settings.idle_minutes > 1440))
+    if (g_door_settings.idle_minutes && (*g_door_settings.idle_minutes < 0 || *g_door_settings.idle_minutes > 1440))
         fuzz_fail("IDLE_MINUTES outside 0..1440");
     // The same lines after the eight fixed ones of a configuration file.
     door_settings_reset();
     std::string file = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n" + std::string(text);
     fuzz_write_file("HALVORIC.CNF", {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
-    door.config_file_name = (fuzz_dir() / "HALVORIC.CNF").string();
+    g_door.config_file_name = (fuzz_dir() / "HALVORIC.CNF").string();
     if (fuzz_run([] { read_door_settings(); }) != -1) fuzz_fail("reading the settings lines ended the program");
-    if (door_settings.caller_log && door_settings.caller_log->size() > 255) fuzz_fail("a setting over 255 characters");
+    if (g_door_settings.caller_log && g_door_settings.caller_log->size() > 255) fuzz_fail("a setting over 255 characters");
     return 0;
 }

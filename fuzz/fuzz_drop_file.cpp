@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> users_bytes(users.begin(), users.end());
     fuzz_write_file(name, original);
     if (!users_bytes.empty()) fuzz_write_file("USERS.SYS", users_bytes);
-    door.command.drop_file = (fuzz_dir() / name).string();
-    door.command.node = data[0] >= 128 ? 7 : 0;
+    g_door.command.drop_file = (fuzz_dir() / name).string();
+    g_door.command.node = data[0] >= 128 ? 7 : 0;
     if (fuzz_run([] { load_drop_file(); }) == -1) {
         std::int16_t left = minutes_left();
         if (left < 1 || left > 1440) fuzz_fail("minutes left outside 1..1440 after a start");
-        if (pcbdat.node_text.empty() || pcbdat.node_text.size() > 3) fuzz_fail("a node outside 1..999");
-        if (door.user_name.empty() || door.user_name.size() > 30) fuzz_fail("a caller's name over its capacity");
+        if (g_pcbdat.node_text.empty() || g_pcbdat.node_text.size() > 3) fuzz_fail("a node outside 1..999");
+        if (g_door.user_name.empty() || g_door.user_name.size() > 30) fuzz_fail("a caller's name over its capacity");
     }
     if (fuzz_read_file(name) != original) fuzz_fail("the drop file was changed");
     if (!users_bytes.empty() && fuzz_read_file("USERS.SYS") != users_bytes) fuzz_fail("USERS.SYS was changed");

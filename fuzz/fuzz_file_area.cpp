@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_split({reinterpret_cast<const std::uint8_t*>(head.data()), head.size()}, "\r");
     fuzz_write_file("FSEC", {reinterpret_cast<const std::uint8_t*>(security.data()), security.size()});
     path = std::string(requested);
-    door.security_level = 20;
+    g_door.security_level = 20;
     fuzz_caller_types(keys);
     fuzz_run([] { file_area_check(path, (fuzz_dir() / "FSEC").string()); });
     return 0;

@@ -25,12 +25,12 @@ void edit_lines() {
     edit_line(buffer, max_length, echo, auto_enter);
     if (buffer.size() > static_cast<std::size_t>(max_length) && buffer != std::string(1, static_cast<char>(key_lost)))
         fuzz_fail("edited line longer than its field");
-    for (int line = 0; line < 64 && !call.dropped; ++line) {
+    for (int line = 0; line < 64 && !g_call.dropped; ++line) {
         read_command();
-        if (input.command_buffer.size() > command_buffer_capacity) fuzz_fail("command line over 255");
+        if (g_input.command_buffer.size() > command_buffer_capacity) fuzz_fail("command line over 255");
         for (int word = 0; word < 8; ++word) {
             next_command_word();
-            if (input.command_word.size() > command_word_capacity) fuzz_fail("command word over 128");
+            if (g_input.command_word.size() > command_word_capacity) fuzz_fail("command word over 128");
             if (word == 2) unget_command_word();
         }
     }
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     max_length = data[0];
     echo = (data[1] & 1) == 0;
     auto_enter = (data[1] & 2) != 0;
-    colour.ansi_enabled = (data[1] & 4) != 0;
-    input_settings.input_filter_off = (data[1] & 8) != 0;
+    g_colour.ansi_enabled = (data[1] & 4) != 0;
+    g_input_settings.input_filter_off = (data[1] & 8) != 0;
     if ((data[1] & 16) != 0) {
         fake_terminal_set(terminal_mode::direct, 25);
         console_init();

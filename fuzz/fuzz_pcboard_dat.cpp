@@ -8,12 +8,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz_reset();
     fuzz_write_file("PCBOARD.DAT", {data, size});
-    door.pcb_dir = fuzz_dir().string();
+    g_door.pcb_dir = fuzz_dir().string();
     int exit_code = fuzz_run([] { read_pcboard_dat(); });
-    if (exit_code == -1 && readbas.buffer.data != nullptr) fuzz_fail("PCBOARD.DAT left open");
-    if (pcbdat.name_extension.size() > 4 || pcbdat.colour_number.size() > 10 ||
-        pcbdat.colour_intensity.size() > 4 || pcbdat.event_time.size() > 7 ||
-        pcbdat.default_colour.size() > 12)
+    if (exit_code == -1 && g_readbas.buffer.data != nullptr) fuzz_fail("PCBOARD.DAT left open");
+    if (g_pcbdat.name_extension.size() > 4 || g_pcbdat.colour_number.size() > 10 ||
+        g_pcbdat.colour_intensity.size() > 4 || g_pcbdat.event_time.size() > 7 ||
+        g_pcbdat.default_colour.size() > 12)
         fuzz_fail("a PCBOARD.DAT value over its capacity");
     return 0;
 }

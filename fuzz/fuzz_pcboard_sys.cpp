@@ -12,10 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_reset();
     std::vector<std::uint8_t> original(data, data + size);
     fuzz_write_file("PCBOARD.SYS", original);
-    door.pcbsys_path = (fuzz_dir() / "PCBOARD.SYS").string();
-    door.door_bat_path = (fuzz_dir() / "$DOOR.BAT").string();
+    g_door.pcbsys_path = (fuzz_dir() / "PCBOARD.SYS").string();
+    g_door.door_bat_path = (fuzz_dir() / "$DOOR.BAT").string();
     if (fuzz_run([] { load_pcboard_sys(); }) != -1) return 0;   // not logged in: the fatal road
-    if (door.connect_text.size() > 8 || door.first_name.size() > 20 || door.language_ext.size() > 4)
+    if (g_door.connect_text.size() > 8 || g_door.first_name.size() > 20 || g_door.language_ext.size() > 4)
         fuzz_fail("a PCBOARD.SYS value over its capacity");
     if (fuzz_run([] { write_pcboard_sys(); }) != -1) fuzz_fail("writing PCBOARD.SYS back failed");
 

@@ -45,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     margin = static_cast<std::int16_t>(data[0] | (data[1] << 8));
     fuzz_write_file(score_file_name, {data + 2, size - 2});
     const std::string caller = "ANN SMITH";
-    std::fill(pcb.user_record.begin(), pcb.user_record.begin() + 25, ' ');
-    std::copy(caller.begin(), caller.end(), pcb.user_record.begin());
+    std::fill(g_pcb.user_record.begin(), g_pcb.user_record.begin() + 25, ' ');
+    std::copy(caller.begin(), caller.end(), g_pcb.user_record.begin());
     if (fuzz_run([] { record_score(score_file_name, margin); }) != -1) return 0;
 
     std::vector<written_entry> entries = parse_written(fuzz_read_file(score_file_name));
     if (entries.size() > score_slots) fuzz_fail("more than twenty entries");
-    if (entries.size() != static_cast<std::size_t>(game.score_count)) fuzz_fail("entries written != table");
+    if (entries.size() != static_cast<std::size_t>(g_game.score_count)) fuzz_fail("entries written != table");
     for (std::size_t i = 1; i < entries.size(); ++i)
         if (entries[i - 1].score < entries[i].score) fuzz_fail("scores not best first");
     // Read back: the next game must find the same table.

@@ -13,14 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto [answer, table] = fuzz_split({data, size}, "\r");
     fuzz_write_file("ORVXMORE", {reinterpret_cast<const std::uint8_t*>(table.data()), table.size()});
     fuzz_write_file("SHOWN", {reinterpret_cast<const std::uint8_t*>("HELLO\r\n"), 7});
-    input.command_buffer = std::string(answer.substr(0, 255));
-    door.security_level = 20;
+    g_input.command_buffer = std::string(answer.substr(0, 255));
+    g_door.security_level = 20;
     fuzz_caller_types("\r\r\r");
     fuzz_run([] {
         xlat("ORVXMORE");
         for (int i = 0; i < 4; ++i) {
-            if (input.command_buffer.size() > command_buffer_capacity) fuzz_fail("command line over 255");
-            if (input.command_word.size() > command_word_capacity) fuzz_fail("command word over 128");
+            if (g_input.command_buffer.size() > command_buffer_capacity) fuzz_fail("command line over 255");
+            if (g_input.command_word.size() > command_word_capacity) fuzz_fail("command word over 128");
             next_command_word();
         }
     });

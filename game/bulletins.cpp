@@ -79,8 +79,8 @@ std::string bulletin_name(const bulletin_style& style, std::string_view name) {
 }
 
 std::string table_row(const bulletin_style& style, std::size_t left, std::size_t right) {
-    const score_entry& a = game.score_table[left];
-    const score_entry& b = game.score_table[right];
+    const score_entry& a = g_game.score_table[left];
+    const score_entry& b = g_game.score_table[right];
     return "  " + std::string(style.name_colour) + bulletin_name(style, a.name) + std::string(style.score_colour) +
            padded_right(score_text(a.score), 20) + std::string(style.name_colour) + bulletin_name(style, b.name) +
            std::string(style.score_colour) + score_text(b.score);
@@ -88,8 +88,8 @@ std::string table_row(const bulletin_style& style, std::size_t left, std::size_t
 
 // The same row on the caller's screen: the names go out as they stand.
 void show_row(const bulletin_style& style, std::size_t left, std::size_t right) {
-    const score_entry& a = game.score_table[left];
-    const score_entry& b = game.score_table[right];
+    const score_entry& a = g_game.score_table[left];
+    const score_entry& b = g_game.score_table[right];
     show_text("  " + std::string(style.name_colour));
     show_plain(dotted_name(a.name));
     show_text(std::string(style.score_colour) + padded_right(score_text(a.score), 20) +
@@ -140,9 +140,9 @@ void write_bulletin(std::string_view path, bulletin_kind kind, bool show) {
 }
 
 void write_bulletins() {
-    write_bulletin(game.bulletin_paths[0], bulletin_kind::plain, false);
-    write_bulletin(game.bulletin_paths[1], bulletin_kind::ansi, false);
-    write_bulletin(game.bulletin_paths[2], bulletin_kind::atx, false);
+    write_bulletin(g_game.bulletin_paths[0], bulletin_kind::plain, false);
+    write_bulletin(g_game.bulletin_paths[1], bulletin_kind::ansi, false);
+    write_bulletin(g_game.bulletin_paths[2], bulletin_kind::atx, false);
 }
 
 void record_win(std::int16_t margin) {
@@ -156,5 +156,5 @@ void record_win(std::int16_t margin) {
     record_score(score_file_name, margin);
     write_bulletins();
     unlock_scores(lock);
-    show_bulletin(game.bulletin_paths[2]);
+    show_bulletin(g_game.bulletin_paths[2]);
 }

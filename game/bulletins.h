@@ -1,5 +1,5 @@
 // The three top-players bulletins (plain, ANSI, @X codes) listing the twenty
-// slots of game.score_table, left column slots 20..11, right column 10..1.
+// slots of g_game.score_table, left column slots 20..11, right column 10..1.
 #pragma once
 #include <string>
 #include <string_view>
@@ -14,7 +14,7 @@ std::vector<std::string> bulletin_lines(bulletin_kind kind);
 // caller and waits for Enter (not for NONE).
 void write_bulletin(std::string_view path, bulletin_kind kind, bool show);
 // The three bulletins of the configuration's lines 6 to 8 (plain, ANSI, @X
-// codes) rewritten from game.score_table, none shown.
+// codes) rewritten from g_game.score_table, none shown.
 void write_bulletins();
 // The listing on the caller's screen, then press_enter; nothing for NONE.
 void show_bulletin(std::string_view path);

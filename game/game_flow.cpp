@@ -52,24 +52,24 @@ void play_game() {
     bool done = false;
     do {
         if (call_ended()) done = true;
-        else human_half(game.round);
+        else human_half(g_game.round);
         if (call_ended()) done = true;
-        else computer_half(game.round);
+        else computer_half(g_game.round);
         next_round();
-        if (game.round == rounds_per_game + 1) done = true;
+        if (g_game.round == rounds_per_game + 1) done = true;
     } while (!done);
     if (call_ended()) return_to_bbs();
 
-    if (game.computer_score < game.human_score) {
+    if (g_game.computer_score < g_game.human_score) {
         show_win();
         set_game_won(true);
     } else {
         show_loss();
         set_game_won(false);
     }
-    if (game.won) {
+    if (g_game.won) {
         // Scores are held at 0..32767, so the margin always fits.
-        record_win(static_cast<std::int16_t>(game.human_score - game.computer_score));
+        record_win(static_cast<std::int16_t>(g_game.human_score - g_game.computer_score));
     } else {
         log_off_caller();
     }

@@ -12,6 +12,6 @@ void clear_game_screen() {
 
 void return_to_bbs() {
     next_line();
-    show_line(" @X0ENow Returning To @X0F" + game.bbs_name + " @X05...");
+    show_line(" @X0ENow Returning To @X0F" + g_game.bbs_name + " @X05...");
     leave_door();
 }

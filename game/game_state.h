@@ -40,8 +40,8 @@ struct game_state {
     std::int16_t score_count = 0;
 };
 
-inline game_state game;
-inline void game_reset() { game = {}; }
+inline game_state g_game;
+inline void game_reset() { g_game = {}; }
 
 // The game's record is written through these.
 // The game configuration file: line 3, and lines 6..8 (index 0 plain, 1 ANSI,

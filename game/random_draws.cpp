@@ -15,9 +15,9 @@ void randomize() {
 }
 
 std::uint16_t random_below(std::uint16_t n) {
-    set_seed(game.seed * 134775813u + 1u);
+    set_seed(g_game.seed * 134775813u + 1u);
     if (n == 0) return 0;
-    return static_cast<std::uint16_t>((game.seed >> 16) % n);
+    return static_cast<std::uint16_t>((g_game.seed >> 16) % n);
 }
 
 std::int16_t roll_capped(std::int16_t limit, std::int16_t base) {

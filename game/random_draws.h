@@ -1,5 +1,5 @@
 // The game's dice generator: a 32-bit linear congruential sequence in
-// game.seed. Nothing but the game draws from it, in a fixed order: the death
+// g_game.seed. Nothing but the game draws from it, in a fixed order: the death
 // number, then die 1 and die 2 of each fresh roll, then the computer's coin
 // only when its lead test fails.
 #pragma once

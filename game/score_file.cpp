@@ -76,7 +76,7 @@ void load_scores(std::string_view file_name) {
 }
 
 void sort_range(int l, int r) {
-    auto score = [](int slot) { return game.score_table[static_cast<std::size_t>(slot)].score; };
+    auto score = [](int slot) { return g_game.score_table[static_cast<std::size_t>(slot)].score; };
     const std::int16_t pivot = static_cast<std::int16_t>((score(l) + score(r)) / 2);
     int i = l;
     int j = r;
@@ -105,7 +105,7 @@ int load_score_table(std::string_view file_name) {
     if (file_exists(file_name)) {
         score_reader reader;
         reader.lines = read_text_lines(file_name, name_capacity, all_lines);
-        while (!at_end(reader) && game.score_count < static_cast<std::int16_t>(score_slots)) {
+        while (!at_end(reader) && g_game.score_count < static_cast<std::int16_t>(score_slots)) {
             std::string name;
             read_score_line(reader, name);
             // The end-of-file mark read as a name line (a Ctrl-Z with text
@@ -128,14 +128,14 @@ int load_score_table(std::string_view file_name) {
             add_score(score_entry{printable_text(name), score});
         }
     }
-    put_filler(static_cast<std::size_t>(game.score_count) + 1);
+    put_filler(static_cast<std::size_t>(g_game.score_count) + 1);
     return damaged_line;
 }
 
 void save_scores(std::string_view file_name) {
     std::vector<std::string> lines;
-    for (std::int16_t slot = game.score_count; slot >= 1; --slot) {
-        const score_entry& entry = game.score_table[static_cast<std::size_t>(slot)];
+    for (std::int16_t slot = g_game.score_count; slot >= 1; --slot) {
+        const score_entry& entry = g_game.score_table[static_cast<std::size_t>(slot)];
         lines.push_back(entry.name);
         lines.push_back(std::to_string(entry.score));
     }
@@ -151,16 +151,16 @@ int remove_scores(std::string_view name) {
     std::string wanted = upper_text(name);
     trim_blanks_right(wanted);
     std::vector<score_entry> kept;
-    for (std::int16_t slot = 1; slot <= game.score_count; ++slot) {
-        const score_entry& entry = game.score_table[static_cast<std::size_t>(slot)];
+    for (std::int16_t slot = 1; slot <= g_game.score_count; ++slot) {
+        const score_entry& entry = g_game.score_table[static_cast<std::size_t>(slot)];
         std::string stored = upper_text(entry.name);
         trim_blanks_right(stored);
         if (stored != wanted) kept.push_back(entry);
     }
-    const int removed = game.score_count - static_cast<int>(kept.size());
+    const int removed = g_game.score_count - static_cast<int>(kept.size());
     clear_scores();
     for (score_entry& entry : kept) add_score(std::move(entry));
-    put_filler(static_cast<std::size_t>(game.score_count) + 1);
+    put_filler(static_cast<std::size_t>(g_game.score_count) + 1);
     return removed;
 }
 
@@ -170,14 +170,14 @@ void unlock_scores(int handle) { unlock_shared_file(handle); }
 
 void record_score(std::string_view file_name, std::int16_t margin) {
     load_scores(file_name);
-    if (game.score_count == static_cast<std::int16_t>(score_slots)) {
+    if (g_game.score_count == static_cast<std::int16_t>(score_slots)) {
         sort_scores(static_cast<int>(score_slots));
-        if (margin > game.score_table[1].score) put_score(1, score_entry{public_name(), margin});
+        if (margin > g_game.score_table[1].score) put_score(1, score_entry{public_name(), margin});
     } else {
         add_score(score_entry{public_name(), margin});
-        put_filler(static_cast<std::size_t>(game.score_count) + 1);
+        put_filler(static_cast<std::size_t>(g_game.score_count) + 1);
     }
-    sort_scores(game.score_count);
+    sort_scores(g_game.score_count);
     save_scores(file_name);
 }
 
@@ -188,9 +188,9 @@ void sort_scores(int n) {
 void swap_entries(int a, int b) {
     const auto first = static_cast<std::size_t>(a);
     const auto second = static_cast<std::size_t>(b);
-    if (game.score_table[first].score == game.score_table[second].score) return;
+    if (g_game.score_table[first].score == g_game.score_table[second].score) return;
     // The score passes through a 16-bit temporary, the name through a full string.
-    score_entry was_first{game.score_table[first].name, static_cast<std::int16_t>(game.score_table[first].score)};
-    put_score(first, game.score_table[second]);
+    score_entry was_first{g_game.score_table[first].name, static_cast<std::int16_t>(g_game.score_table[first].score)};
+    put_score(first, g_game.score_table[second]);
     put_score(second, std::move(was_first));
 }

@@ -1,4 +1,4 @@
-// The top-score table: twenty slots in game.score_table, kept in the text
+// The top-score table: twenty slots in g_game.score_table, kept in the text
 // file HALVORIC.SCO as a name line and a score line per entry, best first.
 #pragma once
 #include <cstdint>
@@ -14,7 +14,7 @@ inline constexpr std::uint32_t score_lock_timeout_ms = 15000;
 int lock_scores(std::string_view file_name, std::uint32_t timeout_ms = score_lock_timeout_ms);
 void unlock_scores(int handle);
 
-// Reads the file into game.score_table: at most 20 entries in file order,
+// Reads the file into g_game.score_table: at most 20 entries in file order,
 // the filler above them; a missing file is an empty table. Returns 0, or the
 // number of the first damaged line (a score that is not a number, a name
 // with no score line), the entries before it loaded.
@@ -30,7 +30,7 @@ int remove_scores(std::string_view name);
 
 // Reads the file (at most 20 entries), adds the caller's 25-character USERS
 // name with the margin when it makes the table, sorts, and puts the file
-// back in one replace. Leaves game.score_table/score_count for the bulletins.
+// back in one replace. Leaves g_game.score_table/score_count for the bulletins.
 void record_score(std::string_view file_name, std::int16_t margin);
 // The table's own quicksort over slots 1..n, ascending by score: the pivot is
 // the mean of the two end scores and equal scores are never exchanged.

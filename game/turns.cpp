@@ -58,8 +58,8 @@ void show_status_box(std::int16_t round, std::int16_t death_number, std::string_
     show_line(box_row("@X1E" + center_text(std::string(game_name) + " v" + std::string(game_version),
                                            box_inner_width)));
     show_line(box_edge(frame_tee_left, frame_single, frame_tee_right));
-    show_line(score_row("Human Score    : ", game.human_score, "Death Number  : ", death_number));
-    show_line(score_row("Computer Score : ", game.computer_score, "Current Round : ", round));
+    show_line(score_row("Human Score    : ", g_game.human_score, "Death Number  : ", death_number));
+    show_line(score_row("Computer Score : ", g_game.computer_score, "Current Round : ", round));
     show_line(box_edge(frame_tee_left, frame_single, frame_tee_right));
     show_line(box_row("@X0E" + center_text("It Is Current The " + std::string(half_label) + " Of The Round.",
                                            box_inner_width)));
@@ -113,8 +113,8 @@ half_choice human_choice(std::int16_t) {
 }
 
 std::int16_t human_bank(std::int16_t pot) {
-    set_human_score(add_capped(game.human_score, pot));
-    return game.human_score;
+    set_human_score(add_capped(g_game.human_score, pot));
+    return g_game.human_score;
 }
 
 // After rolls 13, 26, 39... the box is drawn again and the same roll line
@@ -122,7 +122,7 @@ std::int16_t human_bank(std::int16_t pot) {
 bool every_thirteenth(std::int16_t roll_number) { return roll_number % 13 == 0; }
 
 half_choice computer_choice(std::int16_t pot) {
-    if (computer_trails(game.computer_score, pot, game.human_score) || roll_capped(100, 1) <= 50) {
+    if (computer_trails(g_game.computer_score, pot, g_game.human_score) || roll_capped(100, 1) <= 50) {
         show_line("Y");
         pause_ms(1000);
         return half_choice::roll_on;
@@ -132,8 +132,8 @@ half_choice computer_choice(std::int16_t pot) {
 }
 
 std::int16_t computer_bank(std::int16_t pot) {
-    set_computer_score(add_capped(game.computer_score, pot));
-    return game.computer_score;
+    set_computer_score(add_capped(g_game.computer_score, pot));
+    return g_game.computer_score;
 }
 
 constexpr half_player human_player = {"TOP", "Sorry, But You're @X8EDEAD@X02!", 82, "Your New Score Is", 2000,

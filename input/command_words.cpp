@@ -25,19 +25,19 @@ void split_word(std::string& word, std::string& text) {
 
 void next_command_word() {
     paging_next_command();
-    input.command_word.clear();
-    split_word(input.command_word, input.command_buffer);
-    input.command_number = digits_int(input.command_word);
+    g_input.command_word.clear();
+    split_word(g_input.command_word, g_input.command_buffer);
+    g_input.command_number = digits_int(g_input.command_word);
 }
 
 std::string take_next_command_word() {
     next_command_word();
-    return input.command_word;
+    return g_input.command_word;
 }
 
 void unget_command_word() {
-    if (!input.command_word.empty())
-        input.command_buffer =
-            (input.command_word + " " + input.command_buffer).substr(0, command_buffer_capacity);
-    trim_right(input.command_buffer);
+    if (!g_input.command_word.empty())
+        g_input.command_buffer =
+            (g_input.command_word + " " + g_input.command_buffer).substr(0, command_buffer_capacity);
+    trim_right(g_input.command_buffer);
 }

@@ -7,7 +7,7 @@
 #include "input/key_input.h"
 
 void count_input_error(int limit) {
-    std::int16_t& count = input_errors.count;
+    std::int16_t& count = g_input_errors.count;
     if (limit <= 0) {
         count = 0;
         return;
@@ -15,6 +15,6 @@ void count_input_error(int limit) {
     if (count < INT16_MAX) ++count;
     if (count < limit) return;
     new_line();
-    if (input_reactions.caller_log) input_reactions.caller_log("Excessive Input Errors!", true);
+    if (g_input_reactions.caller_log) g_input_reactions.caller_log("Excessive Input Errors!", true);
     end_call();
 }

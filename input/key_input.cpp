@@ -16,19 +16,19 @@
 namespace {
 
 void log_line(std::string_view text) {
-    if (input_reactions.caller_log) input_reactions.caller_log(text, true);
+    if (g_input_reactions.caller_log) g_input_reactions.caller_log(text, true);
 }
 
 void check_time() {
-    if (input_reactions.time_check) input_reactions.time_check();
+    if (g_input_reactions.time_check) g_input_reactions.time_check();
 }
 
 void redraw_status() {
-    if (input_reactions.status_line) input_reactions.status_line();
+    if (g_input_reactions.status_line) g_input_reactions.status_line();
 }
 
 void redraw_moved_status() {
-    if (input_reactions.status_line_moved) input_reactions.status_line_moved();
+    if (g_input_reactions.status_line_moved) g_input_reactions.status_line_moved();
 }
 
 constexpr std::uint16_t carrier_second_look_ms = 1000;
@@ -37,14 +37,14 @@ constexpr std::uint16_t carrier_second_look_ms = 1000;
 // call was on. Settled first: the report's own line and the second look's
 // wait may look at the carrier again.
 void report_carrier_loss() {
-    if (call.carrier != carrier_state::lost) return;
+    if (g_call.carrier != carrier_state::lost) return;
     settle_carrier_loss();
-    if (key_input.shutdown_done) return;   // shutdown has closed the call: nobody to tell
+    if (g_key_input.shutdown_done) return;   // shutdown has closed the call: nobody to tell
     // A second look only decides whether the loss is reported: a carrier
     // that went away and came back still ends the call. A line whose
     // hang-up is final has no carrier that could come back.
     if (!com_hangup_is_final()) delay_ms(carrier_second_look_ms);
-    if (!carrier_present() && (call.exit_reason == '-' || call.exit_reason == 'N')) {
+    if (!carrier_present() && (g_call.exit_reason == '-' || g_call.exit_reason == 'N')) {
         new_line();
         log_line("Carrier Lost ...");
     }
@@ -73,7 +73,7 @@ std::int32_t status_second_passed(std::int32_t last, std::int32_t elapsed) {
 
 // One character of the sysop's input file; nothing at its end or at Ctrl-Z.
 std::optional<std::uint8_t> input_file_char() {
-    text_file& file = key_input.input_file;
+    text_file& file = g_key_input.input_file;
     if (file.handle < 0 || file.mode != text_mode::input) return std::nullopt;
     if (file.position >= file.end) {
         int got = dos_read(static_cast<std::int16_t>(file.handle), file.buffer.data(),
@@ -89,16 +89,16 @@ std::optional<std::uint8_t> input_file_char() {
 }
 
 void close_input_file() {
-    if (key_input.input_file.mode != text_mode::closed) text_close(key_input.input_file);
-    key_input.input_from_file = false;
+    if (g_key_input.input_file.mode != text_mode::closed) text_close(g_key_input.input_file);
+    g_key_input.input_from_file = false;
 }
 
 // A key from the local keyboard, read once local_key_pressed said so.
 std::uint8_t local_key() {
-    key_input.key_from_remote = false;
+    g_key_input.key_from_remote = false;
     std::uint8_t key = local_read_key();
-    if (key == 0 && key_input.sysop_keys_enabled) {
-        if (input_reactions.sysop_key) input_reactions.sysop_key();
+    if (key == 0 && g_key_input.sysop_keys_enabled) {
+        if (g_input_reactions.sysop_key) g_input_reactions.sysop_key();
         return key_none;
     }
     return key == key_lost ? key_none : key;
@@ -118,20 +118,20 @@ std::uint8_t wait_for_key() {
     // Computed in 16 bits as the door always has: from 547 minutes on the
     // seconds wrap, negative (no limit) or, from 1093 minutes, round to a
     // short limit again.
-    const auto limit = static_cast<std::int16_t>(60 * input_settings.keyboard_timeout_minutes);
+    const auto limit = static_cast<std::int16_t>(60 * g_input_settings.keyboard_timeout_minutes);
     std::uint32_t start_ms = clock_ms();
     std::int32_t last = 0;
     for (;;) {
         check_time();
         notice_hangup();
-        if (call.dropped) return key_lost;
+        if (g_call.dropped) return key_lost;
         if (local_key_pressed()) {
             wait_input_taken();
             return local_key();
         }
         if (paging_aborted()) return key_abort;
-        if (!call.local_connect) {
-            key_input.key_from_remote = true;
+        if (!g_call.local_connect) {
+            g_key_input.key_from_remote = true;
             if (!carrier_present()) {
                 check_carrier();
                 if (!carrier_present()) return key_lost;
@@ -162,7 +162,7 @@ std::uint8_t wait_for_key() {
         }
         if (std::int32_t second = status_second_passed(last, elapsed); second >= 0) {
             redraw_status();
-            if (elapsed >= 55 && key_input.chat_active) start_ms = now;   // chat never times out
+            if (elapsed >= 55 && g_key_input.chat_active) start_ms = now;   // chat never times out
             if (limit > 0 && limit - second < warn_below_seconds) beep();
         }
         last = elapsed;
@@ -171,12 +171,12 @@ std::uint8_t wait_for_key() {
 
 std::uint8_t next_key() {
     if (std::uint8_t key; take_type_ahead_key(key)) {
-        key_input.key_from_remote = false;
+        g_key_input.key_from_remote = false;
         return key;
     }
-    if (key_input.input_from_file) {
+    if (g_key_input.input_from_file) {
         if (std::optional<std::uint8_t> c = input_file_char()) {
-            key_input.key_from_remote = false;
+            g_key_input.key_from_remote = false;
             return *c;
         }
         close_input_file();
@@ -189,15 +189,15 @@ std::uint8_t next_key() {
 }  // namespace
 
 std::uint8_t wait_key() {
-    const char remembered = key_input.activity_code;
+    const char remembered = g_key_input.activity_code;
     std::uint8_t key = next_key();
     set_activity(remembered);   // puts back a code a sysop function changed meanwhile
     return key;
 }
 
 bool key_ready() {
-    if (local_key_pressed() || !output.local_type_ahead.empty()) return true;
-    if (call.local_connect) return false;
+    if (local_key_pressed() || !g_output.local_type_ahead.empty()) return true;
+    if (g_call.local_connect) return false;
     return com_char_ready() || !carrier_present();
 }
 
@@ -213,27 +213,27 @@ std::uint8_t wait_key_timed(std::uint16_t timeout_ms) {
 bool output_wait_must_end(std::uint32_t, std::uint32_t still_ms) {
     // A report made below may need room in a full queue: that inner wait
     // gives up at once rather than wait on the wait it is part of.
-    if (key_input.output_wait_checking) return true;
-    if (call.carrier == carrier_state::lost) {
-        key_input.output_wait_checking = true;
+    if (g_key_input.output_wait_checking) return true;
+    if (g_call.carrier == carrier_state::lost) {
+        g_key_input.output_wait_checking = true;
         report_carrier_loss();
-        key_input.output_wait_checking = false;
+        g_key_input.output_wait_checking = false;
     }
-    if (call.dropped) {
-        if (key_input.output_given_up) return true;
-        key_input.output_given_up = still_ms >= stalled_output_ms;
-        return key_input.output_given_up;
+    if (g_call.dropped) {
+        if (g_key_input.output_given_up) return true;
+        g_key_input.output_given_up = still_ms >= stalled_output_ms;
+        return g_key_input.output_given_up;
     }
-    key_input.output_wait_checking = true;
+    g_key_input.output_wait_checking = true;
     check_time();
     notice_hangup();
     // The idle limit counts while nothing leaves: a caller holding output
     // with Ctrl-S is not reading, whatever the door has queued.
-    const auto limit = static_cast<std::int16_t>(60 * input_settings.keyboard_timeout_minutes);
-    if (!call.dropped && limit > 0 && still_ms / 1000u >= static_cast<std::uint32_t>(limit))
+    const auto limit = static_cast<std::int16_t>(60 * g_input_settings.keyboard_timeout_minutes);
+    if (!g_call.dropped && limit > 0 && still_ms / 1000u >= static_cast<std::uint32_t>(limit))
         keyboard_timeout();
-    key_input.output_wait_checking = false;
-    return call.dropped;
+    g_key_input.output_wait_checking = false;
+    return g_call.dropped;
 }
 
 void keyboard_timeout() {
@@ -243,10 +243,10 @@ void keyboard_timeout() {
 }
 
 void check_carrier() {
-    if (call.local_connect) return;
+    if (g_call.local_connect) return;
     // A failure at start-up before the line is open (PCBOARD.DAT missing, say)
     // has no caller to lose: its report must not begin with "Carrier Lost".
-    if (!comm.open_tried) return;
+    if (!g_comm.open_tried) return;
     // The serial level records a line it finds gone; a line that could not
     // be opened has no carrier either.
     if (!carrier_present()) call_carrier_lost();
@@ -256,33 +256,33 @@ void check_carrier() {
 bool notice_hangup() {
     // The host hung up (SIGHUP, SIGTERM): the line already reads as gone, so
     // the carrier check reports it as any lost carrier is reported.
-    if (call_hangup_signal != 0 && !call.dropped) check_carrier();
+    if (g_call_hangup_signal != 0 && !g_call.dropped) check_carrier();
     report_carrier_loss();
-    if (call_hangup_signal != 0) end_call();
-    return call.dropped;
+    if (g_call_hangup_signal != 0) end_call();
+    return g_call.dropped;
 }
 
 void set_activity(char code) {
-    if (code == key_input.activity_code) return;
-    key_input.activity_code = code;
+    if (code == g_key_input.activity_code) return;
+    g_key_input.activity_code = code;
     redraw_status();
 }
 
-void set_input_settings(const input_settings_state& settings) { input_settings = settings; }
+void set_input_settings(const input_settings_state& settings) { g_input_settings = settings; }
 
-void set_input_reactions(const input_reactions_state& reactions) { input_reactions = reactions; }
+void set_input_reactions(const input_reactions_state& reactions) { g_input_reactions = reactions; }
 
-void set_shutdown_done(bool done) { key_input.shutdown_done = done; }
+void set_shutdown_done(bool done) { g_key_input.shutdown_done = done; }
 
-void set_chat_active(bool active) { key_input.chat_active = active; }
+void set_chat_active(bool active) { g_key_input.chat_active = active; }
 
 bool open_input_file(std::string_view name) {
-    assign_file(key_input.input_file, name);
-    key_input.input_from_file = text_try_reset(key_input.input_file) == 0;
-    return key_input.input_from_file;
+    assign_file(g_key_input.input_file, name);
+    g_key_input.input_from_file = text_try_reset(g_key_input.input_file) == 0;
+    return g_key_input.input_from_file;
 }
 
 void close_input_file() {
-    text_close(key_input.input_file);
-    key_input.input_from_file = false;
+    text_close(g_key_input.input_file);
+    g_key_input.input_from_file = false;
 }

@@ -23,8 +23,8 @@ struct key_input_state {
     bool output_given_up = false;         // after the call ended, output stood still too long
 };
 
-inline key_input_state key_input;
-inline void key_input_reset() { key_input = {}; }
+inline key_input_state g_key_input;
+inline void key_input_reset() { g_key_input = {}; }
 
 // What the keys and the line editor need from PCBoard's files, handed down
 // by start-up once they are read (set_input_settings).
@@ -33,8 +33,8 @@ struct input_settings_state {
     bool input_filter_off = false;  // the line editor takes control codes and accented letters
     bool accept_escape = false;     // Esc is a character in a field that ends by itself
 };
-inline input_settings_state input_settings;
-inline void input_settings_reset() { input_settings = {}; }
+inline input_settings_state g_input_settings;
+inline void input_settings_reset() { g_input_settings = {}; }
 void set_input_settings(const input_settings_state& settings);
 
 // What the keys and the line editor run for the levels above them (the caller
@@ -50,7 +50,7 @@ struct input_reactions_state {
     void (*disconnect_warning)() = nullptr; // before each key of a line: the warning near the time limit
     void (*chat_request)() = nullptr;       // as a line starts: another node's chat request
 };
-inline input_reactions_state input_reactions;
+inline input_reactions_state g_input_reactions;
 void set_input_reactions(const input_reactions_state& reactions);
 
 // The next key from local type-ahead, the input file, the local keyboard or
@@ -65,7 +65,7 @@ bool key_ready();
 std::uint8_t wait_key_timed(std::uint16_t timeout_ms);
 
 // The serial driver's guard for its waits for output to leave (installed by
-// start-up as comm.drain_guard): the time-limit check and the idle limit run
+// start-up as g_comm.drain_guard): the time-limit check and the idle limit run
 // as in the wait for a key, and end the call (and the wait). Once the call
 // has ended, output that has not moved for stalled_output_ms is given up,
 // and so is every later wait: the log-off goes on without the caller. (The
@@ -82,7 +82,7 @@ void keyboard_timeout();
 void check_carrier();
 // Reports a loss the serial level recorded (as check_carrier does) and, when
 // the host has hung up (call_hangup_signal), ends the call as a lost carrier
-// does. Cheap: waits and output call it every time. Returns call.dropped.
+// does. Cheap: waits and output call it every time. Returns g_call.dropped.
 bool notice_hangup();
 // Stores the status-line activity code; redraws the status line when it changed.
 void set_activity(char code);

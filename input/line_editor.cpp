@@ -59,7 +59,7 @@ void rub_out_all(std::string& buffer) {
 
 // True when the character filled an auto-enter field: the line is complete.
 bool add_character(edit_field& field, std::uint8_t c) {
-    if (!input_settings.input_filter_off && filtered_out(c)) return false;
+    if (!g_input_settings.input_filter_off && filtered_out(c)) return false;
     if (field.buffer.size() >= field.max_length) {
         emit_text(line_full);
         return false;
@@ -86,7 +86,7 @@ bool edit_key(edit_field& field, std::uint8_t key) {
     case key_line_feed:
     case key_none: return false;
     case key_escape:
-        if (input_settings.accept_escape && field.auto_enter) return add_character(field, key);
+        if (g_input_settings.accept_escape && field.auto_enter) return add_character(field, key);
         rub_out_all(field.buffer);
         return false;
     case key_tab: return add_tab(field);
@@ -117,16 +117,16 @@ void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) 
         buffer.resize(command_buffer_capacity);
     edit_field field{buffer, static_cast<std::size_t>(max_length), echo, auto_enter};
 
-    const std::string prompt = output.current_line;
+    const std::string prompt = g_output.current_line;
     forget_placed_cursor();
     if (paging_ctrl_k_pending()) redraw_prompt(prompt);
     paging_restart();
     default_colour();
     emit_text(shown_text(field));
-    if (input_reactions.chat_request) input_reactions.chat_request();
+    if (g_input_reactions.chat_request) g_input_reactions.chat_request();
 
     for (;;) {
-        if (input_reactions.disconnect_warning) input_reactions.disconnect_warning();
+        if (g_input_reactions.disconnect_warning) g_input_reactions.disconnect_warning();
         if (paging_aborted()) {
             redraw_prompt(prompt);
             default_colour();
@@ -139,7 +139,7 @@ void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) 
             buffer.assign(1, static_cast<char>(key_lost));
             return;
         }
-        if (edit_key(field, key) || call.dropped) break;
+        if (edit_key(field, key) || g_call.dropped) break;
         // The echo goes now: the disconnect warning's look at the clock and
         // the next wait's checks can come after it.
         com_flush();

@@ -12,7 +12,7 @@ void input_line(std::string& buffer, int max_length) {
 }
 
 void read_command_line(int erase_mode) {
-    std::string& line = input.command_buffer;
+    std::string& line = g_input.command_buffer;
     line.clear();
     input_line(line, command_buffer_capacity);
     upper_in_place(line);
@@ -36,4 +36,4 @@ void request_redraw() {
     paging_abort();
 }
 
-void command_line_cancelled() { input.command_buffer.clear(); }
+void command_line_cancelled() { g_input.command_buffer.clear(); }

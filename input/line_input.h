@@ -10,22 +10,22 @@ struct input_state {
     std::int32_t command_number = 0;    // the digits of command_word; 0 without digits
 };
 
-inline input_state input;
-inline void input_reset() { input = {}; }
+inline input_state g_input;
+inline void input_reset() { g_input = {}; }
 
 inline constexpr int command_buffer_capacity = 255;
 inline constexpr int command_word_capacity = 128;
 
 // The line last read is gone: the next word taken from it is none.
-inline void forget_command_line() { input.command_buffer.clear(); }
+inline void forget_command_line() { g_input.command_buffer.clear(); }
 // The line and the word taken from it, as they were saved (a prompt that
 // asked something in between puts them back) or as a modem replied.
 inline void set_command_line(std::string line, std::string word) {
-    input.command_buffer = std::move(line);
-    input.command_word = std::move(word);
+    g_input.command_buffer = std::move(line);
+    g_input.command_word = std::move(word);
 }
 // The word taken last, replaced (the answer tables translate it).
-inline void set_command_word(std::string word) { input.command_word = std::move(word); }
+inline void set_command_word(std::string word) { g_input.command_word = std::move(word); }
 
 // edit_line into an emptied buffer, with echo and without auto-enter.
 void input_line(std::string& buffer, int max_length);

@@ -22,7 +22,7 @@ constexpr int off_hook_tries = 6;
 constexpr int reply_lines_max = 20;
 
 bool reply_starts_with(char c) {
-    return !input.command_buffer.empty() && input.command_buffer.front() == c;
+    return !g_input.command_buffer.empty() && g_input.command_buffer.front() == c;
 }
 
 // Reads reply lines until the modem has been quiet for a whole reply wait.
@@ -46,7 +46,7 @@ void drop_line(bool line_speed_differs) {
     com_flush();
     // A modem that runs the line at another speed than the connection needs
     // longer to send out what it has buffered.
-    bool speeds_differ = !call.local_connect && line_speed_differs;
+    bool speeds_differ = !g_call.local_connect && line_speed_differs;
     // With the caller gone there is nobody left to send it to: the node is
     // freed without the wait.
     if (carrier_present()) delay_ms(speeds_differ ? 5000 : 500);
@@ -58,7 +58,7 @@ void drop_line(bool line_speed_differs) {
 }
 
 void modem_off_hook(std::string_view off_hook_command) {
-    if (comm.comm_port == 0 || !comm.is_open || call.local_connect) return;
+    if (g_comm.comm_port == 0 || !g_comm.is_open || g_call.local_connect) return;
     local_write("Going Off-Hook ...");
     com_dtr_on();
     for (int tries = 1;; ++tries) {
@@ -75,9 +75,9 @@ void modem_off_hook(std::string_view off_hook_command) {
         command += '\r';
         com_send(command);
         read_past_echo();
-        local_write(input.command_buffer);
+        local_write(g_input.command_buffer);
         local_write(" ");
-        if (input.command_buffer == "OK" || reply_starts_with('?') || tries >= off_hook_tries) break;
+        if (g_input.command_buffer == "OK" || reply_starts_with('?') || tries >= off_hook_tries) break;
     }
     local_write("\r\n");
 }

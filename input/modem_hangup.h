@@ -7,5 +7,5 @@
 void drop_line(bool line_speed_differs);
 // Takes the modem off-hook with `off_hook_command`, at most six tries.
 void modem_off_hook(std::string_view off_hook_command);
-// One reply line from the modem into input.command_buffer ("?" after 5 s).
+// One reply line from the modem into g_input.command_buffer ("?" after 5 s).
 void read_modem_reply();

@@ -15,7 +15,7 @@
 
 void door_exit() {
     notice_hangup();
-    bool door_ended_call = !door.local_mode && call.dropped;
+    bool door_ended_call = !g_door.local_mode && g_call.dropped;
     if (door_ended_call) {
         log_off();
         // A line the host handed over (-H, --stdio, --connect, a DOOR32.SYS
@@ -23,16 +23,16 @@ void door_exit() {
         // what follows, so nothing more is sent and nothing is hung up.
         if (!host_owns_line()) {
             drop_line(line_speed_differs());
-            if (log_off_flags.event_ran || pcbdat.off_hook_after_call) modem_off_hook(pcbdat.off_hook_command);
+            if (g_log_off_flags.event_ran || g_pcbdat.off_hook_after_call) modem_off_hook(g_pcbdat.off_hook_command);
         }
     }
     // Only what the host reads back: PCBoard's USERS record and PCBOARD.SYS,
     // or PCBOARD.SYS alone when another host handed it over; never a
     // DOOR32.SYS or DOOR.SYS.
-    bool pcboard = door.hand_over_kind == hand_over::pcboard;
-    bool writes_pcboard_sys = pcboard || door.hand_over_kind == hand_over::pcboard_sys;
+    bool pcboard = g_door.hand_over_kind == hand_over::pcboard;
+    bool writes_pcboard_sys = pcboard || g_door.hand_over_kind == hand_over::pcboard_sys;
     if (pcboard) save_user();
-    if (door.local_mode) status_remove();
+    if (g_door.local_mode) status_remove();
     else if (writes_pcboard_sys && door_ended_call) blank_pcboard_sys();
     else if (writes_pcboard_sys) write_pcboard_sys();
     com_close();

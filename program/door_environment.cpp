@@ -52,8 +52,8 @@ void take_command_line(int argc, char** argv, std::string_view default_config) {
     std::vector<std::string> all;
     for (int i = 1; i < argc; ++i) all.emplace_back(argv[i]);
     set_door_command(program_name(argc, argv), default_config, parse_command_line(all));
-    if (door.command.drop_file.empty() && door.args.size() >= 3 && !door.args[2].empty())
-        set_exit_reason(door.args[2][0]);
+    if (g_door.command.drop_file.empty() && g_door.args.size() >= 3 && !g_door.args[2].empty())
+        set_exit_reason(g_door.args[2][0]);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void door_environment_init(int argc, char** argv, std::string_view default_confi
     clear_records();
     set_kit_version("3.40 of 04-01-91");
     take_command_line(argc, argv, default_config);
-    set_host_files(path_join(door.pcb_dir, "$DOOR.BAT"), path_join(door.pcb_dir, "PCBOARD.SYS"));
+    set_host_files(path_join(g_door.pcb_dir, "$DOOR.BAT"), path_join(g_door.pcb_dir, "PCBOARD.SYS"));
     set_comspec(env_get("COMSPEC").value_or(""));
 }
 
@@ -78,6 +78,6 @@ void set_door_files() {
     std::string number = std::to_string(user_byte(user_field::capture_number));
     std::string trace_file_name = cut_text(env_get("CAPFILE").value_or(""), door_path_capacity);
     if (trace_file_name.empty())
-        trace_file_name = (pcbdat.multi_node ? pcbdat.node_text : std::string("DEBUG")) + ".OUT";
-    set_work_files(upper_copy(number + pcbdat.name_extension), path_join("", "$DOOR.RES"), trace_file_name);
+        trace_file_name = (g_pcbdat.multi_node ? g_pcbdat.node_text : std::string("DEBUG")) + ".OUT";
+    set_work_files(upper_copy(number + g_pcbdat.name_extension), path_join("", "$DOOR.RES"), trace_file_name);
 }

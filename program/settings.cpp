@@ -7,13 +7,13 @@
 
 void hand_down_settings() {
     set_display_caller({
-        .security_level = door.security_level,
-        .language_ext = door.language_ext,
-        .area_count = pcbdat.area_count,
+        .security_level = g_door.security_level,
+        .language_ext = g_door.language_ext,
+        .area_count = g_pcbdat.area_count,
     });
     set_input_settings({
-        .keyboard_timeout_minutes = pcbdat.keyboard_timeout_minutes,
-        .input_filter_off = pcbdat.input_filter_off,
-        .accept_escape = pcbdat.accept_escape,
+        .keyboard_timeout_minutes = g_pcbdat.keyboard_timeout_minutes,
+        .input_filter_off = g_pcbdat.input_filter_off,
+        .accept_escape = g_pcbdat.accept_escape,
     });
 }

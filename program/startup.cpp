@@ -84,24 +84,24 @@ std::string line_named_at_start(int argc, char** argv) {
 std::string current_dir() { return cut_text(files_current_dir(), path_capacity); }
 
 [[noreturn]] void usage(std::string_view mistake) {
-    const std::string text = "\r\n" + usage_text(door.program_name, door.config_default);
+    const std::string text = "\r\n" + usage_text(g_door.program_name, g_door.config_default);
     local_report(text);
     local_keep_after_close(text);   // the fatal report that follows is kept after it
     // The report keeps its fixed words; what is wrong is the sysop's line.
     std::string what = mistake.empty() ? std::string("the command line is not one of the forms above")
                                        : std::string(mistake);
-    set_sysop_line(what + " (" + door.program_name + " --help shows the usage)");
+    set_sysop_line(what + " (" + g_door.program_name + " --help shows the usage)");
     report_plain_error(" Invalid command parameters");
 }
 
 // The line could not be opened: the report names it and the reason.
 void check_line_opened() {
-    if (comm.open_error.empty()) return;
-    std::string port = "COM" + std::to_string(pcbdat.comm_port);
-    std::string source = door.line_source;
-    if (source.empty() && env_get("COMDEV")) source = "COMDEV=" + comm.device;
-    if (source.empty()) source = comm.device.empty() ? port + " (no COMDEV)" : port + " (" + comm.device + ")";
-    std::string report = "Can't open the caller's line " + source + ": " + comm.line_error;
+    if (g_comm.open_error.empty()) return;
+    std::string port = "COM" + std::to_string(g_pcbdat.comm_port);
+    std::string source = g_door.line_source;
+    if (source.empty() && env_get("COMDEV")) source = "COMDEV=" + g_comm.device;
+    if (source.empty()) source = g_comm.device.empty() ? port + " (no COMDEV)" : port + " (" + g_comm.device + ")";
+    std::string report = "Can't open the caller's line " + source + ": " + g_comm.line_error;
     start_failure(report, report + " (check how the host hands the door its line: -H, --stdio, --connect or COMDEV)");
 }
 
@@ -112,19 +112,19 @@ constexpr std::uint32_t terminal_answer_ms = 500;
 // --charset wins over CHARSET=; a value the door does not know stops it at
 // start-up, where the sysop setting it up sees the report.
 void take_charset_setting() {
-    if (door.charset_option) {
-        std::optional<charset_setting> chosen = parse_charset_setting(*door.charset_option);
+    if (g_door.charset_option) {
+        std::optional<charset_setting> chosen = parse_charset_setting(*g_door.charset_option);
         if (!chosen) {
-            set_sysop_line("--charset " + *door.charset_option + " is not cp437, utf8 or auto");
-            report_plain_error(" Invalid --charset: " + *door.charset_option + " (cp437, utf8 or auto)");
+            set_sysop_line("--charset " + *g_door.charset_option + " is not cp437, utf8 or auto");
+            report_plain_error(" Invalid --charset: " + *g_door.charset_option + " (cp437, utf8 or auto)");
         }
         set_charset(*chosen);
-    } else if (door_settings.charset) {
-        std::optional<charset_setting> chosen = parse_charset_setting(*door_settings.charset);
+    } else if (g_door_settings.charset) {
+        std::optional<charset_setting> chosen = parse_charset_setting(*g_door_settings.charset);
         if (!chosen) {
-            set_sysop_line("CHARSET=" + *door_settings.charset + " in " + sysop_path(door.config_file_name) +
+            set_sysop_line("CHARSET=" + *g_door_settings.charset + " in " + sysop_path(g_door.config_file_name) +
                            " is not cp437, utf8 or auto");
-            report_plain_error(" Invalid CHARSET=" + *door_settings.charset + " in " + door.config_file_name +
+            report_plain_error(" Invalid CHARSET=" + *g_door_settings.charset + " in " + g_door.config_file_name +
                                " (cp437, utf8 or auto)");
         }
         set_charset(*chosen);
@@ -134,14 +134,14 @@ void take_charset_setting() {
 // The caller's character set, once, before anything is sent: the setting,
 // else the telnet terminal type, else for an ANSI caller the cursor probe.
 caller_charset detect_charset() {
-    if (call.local_connect || !carrier_present()) return caller_charset::cp437;
+    if (g_call.local_connect || !carrier_present()) return caller_charset::cp437;
     if (auto by_type = charset_of_terminal_type(await_terminal_type(terminal_answer_ms))) return *by_type;
-    if (!colour.ansi_enabled) return caller_charset::cp437;
+    if (!g_colour.ansi_enabled) return caller_charset::cp437;
     return probe_cursor(terminal_answer_ms);
 }
 
 void choose_caller_charset() {
-    switch (door.charset) {
+    switch (g_door.charset) {
     case charset_setting::cp437: charset_choose(caller_charset::cp437); break;
     case charset_setting::utf8: charset_choose(caller_charset::utf8); break;
     case charset_setting::automatic: charset_choose(detect_charset()); break;
@@ -159,20 +159,20 @@ void load_remote_caller() {
 void set_serial_settings() {
     // A start that names the line on its command line (-H, --stdio) has one
     // whatever port PCBOARD.DAT names.
-    if (!call.local_connect && pcbdat.comm_port == 0 && !door.command.line.empty()) set_comm_port(1);
-    if (door.line_name.empty() && !door.command.line.empty()) {
-        set_caller_line(door.command.line, door.command.line_option);
+    if (!g_call.local_connect && g_pcbdat.comm_port == 0 && !g_door.command.line.empty()) set_comm_port(1);
+    if (g_door.line_name.empty() && !g_door.command.line.empty()) {
+        set_caller_line(g_door.command.line, g_door.command.line_option);
     }
-    set_line_settings(door.line_name, call.local_connect ? 0 : static_cast<std::uint8_t>(pcbdat.comm_port),
-                      pcbdat.ignore_cts, pcbdat.strip_high_bit);
+    set_line_settings(g_door.line_name, g_call.local_connect ? 0 : static_cast<std::uint8_t>(g_pcbdat.comm_port),
+                      g_pcbdat.ignore_cts, g_pcbdat.strip_high_bit);
 }
 
 void start_trace() {
     // trace_file_open leaves trace_enabled telling whether the file opened.
-    if (!file_layer.trace_enabled) return;
+    if (!g_file_layer.trace_enabled) return;
     trace_file_open();
-    if (file_layer.trace_enabled)
-        trace_line(date_text() + " " + time_text() + " (" + door.connect_text + ") " + door.user_name);
+    if (g_file_layer.trace_enabled)
+        trace_line(date_text() + " " + time_text() + " (" + g_door.connect_text + ") " + g_door.user_name);
 }
 
 }  // namespace
@@ -204,11 +204,11 @@ void door_units_init(int argc, char** argv, const door_program& program) {
 void door_startup() {
     store_door_name("Orvane");
     install_handlers();
-    if (!door.command.mistake.empty()) usage(door.command.mistake);
-    bool drop_file = !door.command.drop_file.empty();
-    set_local_mode(!drop_file && door.args.back() == "LOCAL");
+    if (!g_door.command.mistake.empty()) usage(g_door.command.mistake);
+    bool drop_file = !g_door.command.drop_file.empty();
+    set_local_mode(!drop_file && g_door.args.back() == "LOCAL");
     if (drop_file) drop_file_setup();
-    else if (door.local_mode) local_setup();
+    else if (g_door.local_mode) local_setup();
     else load_remote_caller();
     read_door_settings();
     if (drop_file) apply_board_settings();
@@ -219,9 +219,9 @@ void door_startup() {
     com_open();
     check_line_opened();
     check_carrier();
-    if (!call.dropped) choose_caller_charset();
+    if (!g_call.dropped) choose_caller_charset();
     status_init();
-    set_door_dir(door.start_dir);
+    set_door_dir(g_door.start_dir);
     set_door_files();
     start_trace();
     fault_report_prepare();         // a crash report from here on names the caller
@@ -248,7 +248,7 @@ void local_setup() {
     set_ansi_enabled(false);
     read_pcboard_dat();
     load_user();
-    if (pcbdat.local_graphics) {
+    if (g_pcbdat.local_graphics) {
         set_ansi_enabled(true);
         set_pcbsys_graphics('Y');
     }
@@ -262,20 +262,20 @@ void drop_file_setup() {
 void choose_comm_driver() {
     set_start_dir(current_dir());
     set_bios_serial(true);
-    if (door.config_file_name == "NONE") return;
+    if (g_door.config_file_name == "NONE") return;
     // A host that names no configuration file may start a door that needs
     // none: without the door's own beside it, the defaults hold.
-    if (door.config_optional && !door.command.drop_file.empty() && door.args.empty() &&
-        !dos_exists(door.config_file_name))
+    if (g_door.config_optional && !g_door.command.drop_file.empty() && g_door.args.empty() &&
+        !dos_exists(g_door.config_file_name))
         return;
     // A directory never becomes a file: no retries, and the true reason.
-    if (files_stat(door.config_file_name).is_directory) open_failed(10000, door.config_file_name, EISDIR);
+    if (files_stat(g_door.config_file_name).is_directory) open_failed(10000, g_door.config_file_name, EISDIR);
     text_file config;
-    assign_file(config, door.config_file_name);
-    if (text_try_reset(config) != 0) open_failed(10000, door.config_file_name);
+    assign_file(config, g_door.config_file_name);
+    if (text_try_reset(config) != 0) open_failed(10000, g_door.config_file_name);
     std::string line;
     if (!text_eof(config)) text_read_line(config, line, 255);
     upper_in_place(line);
-    if (!call.local_connect && !line.empty() && (line[0] == 'I' || line[0] == 'H')) set_bios_serial(false);
+    if (!g_call.local_connect && !line.empty() && (line[0] == 'I' || line[0] == 'H')) set_bios_serial(false);
     text_close(config);
 }

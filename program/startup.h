@@ -28,7 +28,7 @@ void door_units_init(int argc, char** argv, const door_program& program = {});
 // (screen/local_screen.h).
 void route_local_reports();
 // Runs first: on return the caller's PCBoard data and USERS record are
-// loaded, output reaches caller and console, and call.dropped tells
+// loaded, output reaches caller and console, and g_call.dropped tells
 // whether the caller is still there. A start-up failure ends the program.
 void door_startup();
 

@@ -8,11 +8,11 @@ bool local_key_pressed() {
     // emit_text polls once per write, so this is where a throttled paint
     // catches up while output streams, and the key wait keeps the screen
     // current between keys.
-    if (console.paint_pending && clock_ms() - console.last_paint_ms >= paint_interval_ms) console_flush();
+    if (g_console.paint_pending && clock_ms() - g_console.last_paint_ms >= paint_interval_ms) console_flush();
     return terminal_key_waiting();
 }
 
 std::uint8_t local_read_key() {
-    if (console.paint_pending) console_flush();
+    if (g_console.paint_pending) console_flush();
     return terminal_read_key();
 }

@@ -44,21 +44,21 @@ constexpr std::uint8_t ansi_to_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 void console_file_write(std::string_view text) {
     if (text.empty()) return;
     unpark_cursor();
-    if (console.enabled && !console.direct_video && video.cursor_y <= console.status_row)
+    if (g_console.enabled && !g_console.direct_video && g_video.cursor_y <= g_console.status_row)
         terminal_stream(text);
-    if (console.keep_cells) video_write(text);
+    if (g_console.keep_cells) video_write(text);
     else video_advance(text);
 }
 
 void set_colours() {
-    if (console.param_count == 0) return;   // ESC [m changes nothing
-    bool blink = (video.text_attr & 0x80) != 0;
-    bool bold = (video.text_attr & 0x08) != 0;
-    for (int i = 0; i < console.param_count; ++i) {
-        std::uint8_t p = console.ansi_params[static_cast<std::size_t>(i)];
+    if (g_console.param_count == 0) return;   // ESC [m changes nothing
+    bool blink = (g_video.text_attr & 0x80) != 0;
+    bool bold = (g_video.text_attr & 0x08) != 0;
+    for (int i = 0; i < g_console.param_count; ++i) {
+        std::uint8_t p = g_console.ansi_params[static_cast<std::size_t>(i)];
         if (p == 0) {
-            console.foreground = 7;
-            console.background = 0;
+            g_console.foreground = 7;
+            g_console.background = 0;
             bold = false;
             blink = false;
         } else if (p == 1) {
@@ -66,28 +66,28 @@ void set_colours() {
         } else if (p == 5) {
             blink = true;
         } else if (p >= 30 && p <= 37) {
-            console.foreground = ansi_to_pc[p - 30];
+            g_console.foreground = ansi_to_pc[p - 30];
         } else if (p >= 40 && p <= 47) {
-            console.background = ansi_to_pc[p - 40];
+            g_console.background = ansi_to_pc[p - 40];
         }
     }
-    int attr = console.foreground + 16 * console.background;
-    if (console.monochrome && console.background != 0) attr &= 0xF0;
+    int attr = g_console.foreground + 16 * g_console.background;
+    if (g_console.monochrome && g_console.background != 0) attr &= 0xF0;
     if (bold) attr += 8;
     if (blink) attr += 128;
     video_set_attr(static_cast<std::uint8_t>(attr));
 }
 
 void run_command(char letter) {
-    int p1 = console.ansi_params[0];
-    int p2 = console.ansi_params[1];
+    int p1 = g_console.ansi_params[0];
+    int p2 = g_console.ansi_params[1];
     int x = where_x();
     int y = where_y();
     // A home straight after a clear (the door's own clear screen is ESC [2J
     // ESC [H) moves nothing: the clear left the cursor there, so the home
     // places no cursor that the More prompt would follow.
-    const bool home_after_clear = console.cleared_to_home && x == 1 && y == 1;
-    console.cleared_to_home = letter == 'J';
+    const bool home_after_clear = g_console.cleared_to_home && x == 1 && y == 1;
+    g_console.cleared_to_home = letter == 'J';
     switch (letter) {
     case 'A': ansi_gotoxy(x, y - p1); break;
     case 'B': ansi_gotoxy(x, y + p1); break;
@@ -102,20 +102,20 @@ void run_command(char letter) {
     case 'K': local_clear_eol(); break;
     case 'm': set_colours(); break;
     case 's':
-        console.saved_x = static_cast<std::uint8_t>(x);
-        console.saved_y = static_cast<std::uint8_t>(y);
+        g_console.saved_x = static_cast<std::uint8_t>(x);
+        g_console.saved_y = static_cast<std::uint8_t>(y);
         break;
-    case 'u': ansi_gotoxy(console.saved_x, console.saved_y); break;
+    case 'u': ansi_gotoxy(g_console.saved_x, g_console.saved_y); break;
     default: break;
     }
 }
 
 void start_sequence() {
-    console.ansi_params.fill(1);
-    console.param_count = 0;
-    console.current_value = 0;
-    console.value_started = false;
-    console.in_sequence = true;
+    g_console.ansi_params.fill(1);
+    g_console.param_count = 0;
+    g_console.current_value = 0;
+    g_console.value_started = false;
+    g_console.in_sequence = true;
 }
 
 // Parses from text[i] while a sequence is open; returns the index after it
@@ -124,12 +124,12 @@ void start_sequence() {
 // the compiler must otherwise take to alias the text and reload at every
 // character.
 std::size_t parse_sequence(std::string_view text, std::size_t i) {
-    std::uint8_t value = console.current_value;
-    bool started = console.value_started;
-    std::uint16_t count = console.param_count;
+    std::uint8_t value = g_console.current_value;
+    bool started = g_console.value_started;
+    std::uint16_t count = g_console.param_count;
     auto store = [&] {
         ++count;
-        if (started) console.ansi_params[static_cast<std::size_t>(count - 1)] = value;
+        if (started) g_console.ansi_params[static_cast<std::size_t>(count - 1)] = value;
     };
     for (; i < text.size(); ++i) {
         const char c = text[i];
@@ -144,17 +144,17 @@ std::size_t parse_sequence(std::string_view text, std::size_t i) {
             }
         } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
             if (count < 10 && started) store();
-            console.current_value = value;
-            console.value_started = started;
-            console.param_count = count;
-            console.in_sequence = false;
+            g_console.current_value = value;
+            g_console.value_started = started;
+            g_console.param_count = count;
+            g_console.in_sequence = false;
             run_command(c);
             return i + 1;
         }
     }
-    console.current_value = value;
-    console.value_started = started;
-    console.param_count = count;
+    g_console.current_value = value;
+    g_console.value_started = started;
+    g_console.param_count = count;
     return i;
 }
 
@@ -166,12 +166,12 @@ constexpr char escape = 0x1b;
 // background, bold and blink; what follows it sets them from its own values.
 bool self_contained_colours(std::string_view sequence) {
     if (sequence.size() < 2 || sequence.size() > std::tuple_size_v<decltype(console_state::colour_memo::bytes)> ||
-        sequence.back() != 'm' || console.monochrome)
+        sequence.back() != 'm' || g_console.monochrome)
         return false;
     for (std::size_t i = 0; i + 1 < sequence.size(); ++i)
         if (sequence[i] != ';' && (sequence[i] < '0' || sequence[i] > '9')) return false;
-    for (std::size_t i = 0; i < console.param_count; ++i)
-        if (console.ansi_params[i] == 0) return true;
+    for (std::size_t i = 0; i < g_console.param_count; ++i)
+        if (g_console.ansi_params[i] == 0) return true;
     return false;
 }
 
@@ -186,7 +186,7 @@ std::size_t memo_slot_of_head(std::uint64_t head) {
 console_state::colour_memo& memo_for(std::string_view sequence) {
     std::uint64_t head = 0;
     if (!sequence.empty()) std::memcpy(&head, sequence.data(), std::min<std::size_t>(sequence.size(), 8));
-    return console.colour_memos[memo_slot_of_head(head)];
+    return g_console.colour_memos[memo_slot_of_head(head)];
 }
 
 // Keeps what a sequence just interpreted set, when its bytes alone give that.
@@ -197,9 +197,9 @@ void remember_colours(std::string_view sequence) {
     memo.bytes.fill(0);
     std::copy(sequence.begin(), sequence.end(), memo.bytes.begin());
     memo.size = static_cast<std::uint8_t>(sequence.size());
-    memo.foreground = console.foreground;
-    memo.background = console.background;
-    memo.attr = video.text_attr;
+    memo.foreground = g_console.foreground;
+    memo.background = g_console.background;
+    memo.attr = g_video.text_attr;
 }
 
 const console_state::colour_memo* shorter_remembered(std::string_view text, std::size_t from);
@@ -208,7 +208,7 @@ const console_state::colour_memo* shorter_remembered(std::string_view text, std:
 // interpretation would set them, and the index after it is returned; 0 when
 // the sequence there is none remembered.
 std::size_t remembered_colours(std::string_view text, std::size_t from) {
-    if (console.monochrome || from >= text.size()) return 0;
+    if (g_console.monochrome || from >= text.size()) return 0;
     // The short ones (most of a coloured screen's: "0;1;34m") are looked
     // for first, by the word that holds them whole.
     const console_state::colour_memo* memo = shorter_remembered(text, from);
@@ -217,14 +217,14 @@ std::size_t remembered_colours(std::string_view text, std::size_t from) {
         if (available < 8) return 0;
         // Eight bytes or more: its first eight find it, two words compare it.
         const char* const at = text.data() + from;
-        const console_state::colour_memo& found = console.colour_memos[memo_slot_of_head(load_8(at))];
+        const console_state::colour_memo& found = g_console.colour_memos[memo_slot_of_head(load_8(at))];
         if (found.size < 8 || found.size > available || load_8(at) != load_8(found.bytes.data()) ||
             load_8(at + found.size - 8) != load_8(found.bytes.data() + found.size - 8))
             return 0;
         memo = &found;
     }
-    console.foreground = memo->foreground;
-    console.background = memo->background;
+    g_console.foreground = memo->foreground;
+    g_console.background = memo->background;
     video_set_attr(memo->attr);
     return from + memo->size;
 }
@@ -243,7 +243,7 @@ const console_state::colour_memo* shorter_remembered(std::string_view text, std:
         const std::uint64_t kept = size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
         // The head memo_for would build, from the word in hand: a copy of
         // its bytes through memory would be read back before it is stored.
-        const console_state::colour_memo& memo = console.colour_memos[memo_slot_of_head(word & kept)];
+        const console_state::colour_memo& memo = g_console.colour_memos[memo_slot_of_head(word & kept)];
         if (memo.size != size || (word & kept) != (load_8(memo.bytes.data()) & kept)) return nullptr;
         return &memo;
     }
@@ -282,10 +282,10 @@ inline std::size_t glyphs_in_word(std::uint64_t word) {
 void headless_filter(std::string_view text, std::size_t i) {
     const char* const data = text.data();
     const std::size_t size = text.size();
-    const int bottom = video.window_bottom;
-    const bool monochrome = console.monochrome;
-    int x = video.cursor_x;
-    int y = video.cursor_y;
+    const int bottom = g_video.window_bottom;
+    const bool monochrome = g_console.monochrome;
+    int x = g_video.cursor_x;
+    int y = g_video.cursor_y;
     bool moved = false;
     while (i < size) {
         std::size_t stop = i;
@@ -305,7 +305,7 @@ void headless_filter(std::string_view text, std::size_t i) {
         if (stop != i || (stop < size && data[stop] != escape)) {
             if (!moved) {
                 moved = true;
-                y = std::clamp(y, video.window_top, bottom);
+                y = std::clamp(y, g_video.window_top, bottom);
                 if (x > screen_columns) {   // left there by a clipped write
                     x = 1;
                     if (y < bottom) ++y;
@@ -356,10 +356,10 @@ void headless_filter(std::string_view text, std::size_t i) {
             if (marks != 0) {
                 const unsigned bits = static_cast<unsigned>(std::countr_zero(marks)) + 1;   // 8 per byte, the "m"'s last
                 const std::uint64_t head = word & (~std::uint64_t{0} >> (64 - bits));
-                const console_state::colour_memo& memo = console.colour_memos[memo_slot_of_head(head)];
+                const console_state::colour_memo& memo = g_console.colour_memos[memo_slot_of_head(head)];
                 if (load_8(memo.bytes.data()) == head) {
-                    console.foreground = memo.foreground;
-                    console.background = memo.background;
+                    g_console.foreground = memo.foreground;
+                    g_console.background = memo.background;
                     video_set_attr(memo.attr);
                     i = params + bits / 8;
                     continue;
@@ -373,9 +373,9 @@ void headless_filter(std::string_view text, std::size_t i) {
         video_put_cursor(x, y);
         start_sequence();
         i = parse_sequence(text, params);
-        if (!console.in_sequence) remember_colours(text.substr(params, i - params));
-        x = video.cursor_x;
-        y = video.cursor_y;
+        if (!g_console.in_sequence) remember_colours(text.substr(params, i - params));
+        x = g_video.cursor_x;
+        y = g_video.cursor_y;
     }
     video_put_cursor(x, y);
     if (moved) unpark_cursor();
@@ -397,63 +397,63 @@ int status_row_for(int rows) { return std::clamp(rows, 3, 255) - 2; }
 void follow_terminal_size() {
     int rows = terminal_rows();
     bool too_small = rows < 25 || terminal_columns() < screen_columns;
-    if (too_small != console.too_small) {
-        console.too_small = too_small;
+    if (too_small != g_console.too_small) {
+        g_console.too_small = too_small;
         video_touch_row(1);
     }
     int status_row = status_row_for(rows);
-    if (status_row == console.status_row) return;
-    video_resize(status_row + 2, console.status_row, status_row);
-    console.status_row = static_cast<std::uint8_t>(status_row);
-    console.size_changed = true;
+    if (status_row == g_console.status_row) return;
+    video_resize(status_row + 2, g_console.status_row, status_row);
+    g_console.status_row = static_cast<std::uint8_t>(status_row);
+    g_console.size_changed = true;
 }
 
 }  // namespace
 
 void console_reset() {
-    console = {};
+    g_console = {};
     video_reset();
 }
 
 void console_init(bool caller_on_stdio) {
     auto pcb = env_get("PCB");
-    if ((pcb && pcb->find("/BIO") != std::string::npos) || env_get("OVCRT")) console.direct_video = false;
-    console.foreground = video.text_attr & 0x07;
-    console.background = (video.text_attr >> 4) & 0x07;
+    if ((pcb && pcb->find("/BIO") != std::string::npos) || env_get("OVCRT")) g_console.direct_video = false;
+    g_console.foreground = g_video.text_attr & 0x07;
+    g_console.background = (g_video.text_attr >> 4) & 0x07;
 
     auto comdev = env_get("COMDEV");
     caller_on_stdio = caller_on_stdio || (comdev && *comdev == "stdio");
-    terminal_mode mode = terminal_open(console.direct_video ? terminal_mode::direct : terminal_mode::stream,
+    terminal_mode mode = terminal_open(g_console.direct_video ? terminal_mode::direct : terminal_mode::stream,
                                        caller_on_stdio);
-    console.enabled = mode != terminal_mode::off;
+    g_console.enabled = mode != terminal_mode::off;
     // Nobody will see the cells: the cursor alone is kept, for the line
     // editor's wrap and the More prompt's row.
-    console.keep_cells = console.enabled;
+    g_console.keep_cells = g_console.enabled;
     if (mode == terminal_mode::direct) {
         int rows = terminal_rows();
         if (rows < 3) rows = 25;
-        console.status_row = static_cast<std::uint8_t>(status_row_for(rows));
+        g_console.status_row = static_cast<std::uint8_t>(status_row_for(rows));
     }
-    video_init(console.status_row + 2);
+    video_init(g_console.status_row + 2);
     full_window();
-    if (console.enabled) {
+    if (g_console.enabled) {
         if (terminal_fd() >= 0) wait_watch(terminal_fd(), POLLIN);
         console_flush();
     }
 }
 
 void console_close() {
-    if (!console.enabled) return;
+    if (!g_console.enabled) return;
     console_flush();
     if (terminal_fd() >= 0) wait_watch(terminal_fd(), 0);
     terminal_close();
-    console.enabled = false;
+    g_console.enabled = false;
 }
 
 void ansi_filter(std::string_view text) {
     std::size_t i = 0;
-    if (console.in_sequence) i = parse_sequence(text, 0);
-    if (!console.enabled && !console.keep_cells) {
+    if (g_console.in_sequence) i = parse_sequence(text, 0);
+    if (!g_console.enabled && !g_console.keep_cells) {
         headless_filter(text, i);
         return;
     }
@@ -472,29 +472,29 @@ void ansi_filter(std::string_view text) {
         }
         start_sequence();
         i = parse_sequence(text, params);
-        if (!console.in_sequence) remember_colours(text.substr(params, i - params));
+        if (!g_console.in_sequence) remember_colours(text.substr(params, i - params));
     }
 }
 
 void local_write(std::string_view text) {
     ansi_filter(text);
-    if (!console.enabled) return;
+    if (!g_console.enabled) return;
     std::uint32_t now = clock_ms();
-    if (!console.painted_once || now - console.last_paint_ms >= paint_interval_ms) console_flush();
-    else console.paint_pending = true;
+    if (!g_console.painted_once || now - g_console.last_paint_ms >= paint_interval_ms) console_flush();
+    else g_console.paint_pending = true;
 }
 
 void local_line_end() {
-    if (console.enabled || console.keep_cells || console.in_sequence) {
+    if (g_console.enabled || g_console.keep_cells || g_console.in_sequence) {
         local_write("\r\n");
         return;
     }
     // As the headless pass moves over CR LF: into the window, a cursor left
     // past column 80 by a clipped write onto the next row first, then column
     // 1 of the row below, the window's last row staying the last.
-    const int bottom = video.window_bottom;
-    int y = std::clamp(video.cursor_y, video.window_top, bottom);
-    if (video.cursor_x > screen_columns && y < bottom) ++y;
+    const int bottom = g_video.window_bottom;
+    int y = std::clamp(g_video.cursor_y, g_video.window_top, bottom);
+    if (g_video.cursor_x > screen_columns && y < bottom) ++y;
     if (y < bottom) ++y;
     video_put_cursor(1, y);
     unpark_cursor();
@@ -502,46 +502,46 @@ void local_line_end() {
 
 void local_report(std::string_view text) {
     local_write(text);
-    if (console.enabled) console_flush();
+    if (g_console.enabled) console_flush();
     else process_report(log_text(text));
 }
 
 void local_keep_after_close(std::string_view text) {
-    if (console.enabled && console.direct_video) terminal_note_after_close(text);
+    if (g_console.enabled && g_console.direct_video) terminal_note_after_close(text);
 }
 
 void console_flush() {
-    console.paint_pending = false;
-    if (!console.enabled) return;
-    console.painted_once = true;
-    console.last_paint_ms = clock_ms();
-    if (console.direct_video) follow_terminal_size();
-    if (console.direct_video && video.any_dirty) {
-        for (int y = 1; y <= video.rows; ++y) {
+    g_console.paint_pending = false;
+    if (!g_console.enabled) return;
+    g_console.painted_once = true;
+    g_console.last_paint_ms = clock_ms();
+    if (g_console.direct_video) follow_terminal_size();
+    if (g_console.direct_video && g_video.any_dirty) {
+        for (int y = 1; y <= g_video.rows; ++y) {
             if (!video_take_dirty_row(y)) continue;
-            if (y == 1 && console.too_small) {
+            if (y == 1 && g_console.too_small) {
                 terminal_paint_row(1, small_screen_notice(terminal_columns(), terminal_rows()));
                 continue;
             }
             terminal_paint_row(y, std::span<const screen_cell>(
-                                      video.cells.data() + static_cast<std::size_t>((y - 1) * screen_columns),
+                                      g_video.cells.data() + static_cast<std::size_t>((y - 1) * screen_columns),
                                       screen_columns));
         }
         video_all_painted();
     }
-    if (console.cursor_parked) terminal_show(1, console.status_row + 3);
-    else terminal_show(video.cursor_x, video.cursor_y);
+    if (g_console.cursor_parked) terminal_show(1, g_console.status_row + 3);
+    else terminal_show(g_video.cursor_x, g_video.cursor_y);
 }
 
 bool console_follow_terminal() {
-    if (console.enabled && console.direct_video) follow_terminal_size();
-    bool changed = console.size_changed;
-    console.size_changed = false;
+    if (g_console.enabled && g_console.direct_video) follow_terminal_size();
+    bool changed = g_console.size_changed;
+    g_console.size_changed = false;
     return changed;
 }
 
-void caller_window() { video_set_window(1, console.status_row); }
-void full_window() { video_set_window(1, console.status_row + 2); }
+void caller_window() { video_set_window(1, g_console.status_row); }
+void full_window() { video_set_window(1, g_console.status_row + 2); }
 
 void local_gotoxy(int x, int y) {
     video_gotoxy(x < 1 ? 1 : x, y < 1 ? 1 : y);
@@ -549,40 +549,40 @@ void local_gotoxy(int x, int y) {
 
 void ansi_gotoxy(int x, int y) {
     local_gotoxy(x, y);
-    console.cursor_placed = true;
+    g_console.cursor_placed = true;
 }
 
 int where_x() { return video_where_x(); }
 int where_y() { return video_where_y(); }
 
 void local_clear() {
-    int top = video.window_top;
-    int bottom = video.window_bottom;
-    int x = video.cursor_x;
-    int y = video.cursor_y;
+    int top = g_video.window_top;
+    int bottom = g_video.window_bottom;
+    int x = g_video.cursor_x;
+    int y = g_video.cursor_y;
     caller_window();
     video_clear_window();
     // The caller window was the window: the cursor stays at its top left.
-    if (top == 1 && bottom == console.status_row) return;
+    if (top == 1 && bottom == g_console.status_row) return;
     video_keep_window(top, bottom);
-    if (y > console.status_row) video_put_cursor(x, y);
+    if (y > g_console.status_row) video_put_cursor(x, y);
 }
 
 void clear_window() { video_clear_window(); }
 
 void local_clear_eol() {
-    if (console.keep_cells) video_clear_eol();
+    if (g_console.keep_cells) video_clear_eol();
 }
 
 void colour_normal() { video_set_attr(0x0F); }
 void colour_reverse() { video_set_attr(0x70); }
 void colour_blink() { video_set_attr(0xF0); }
-void save_attr() { console.saved_attr = video.text_attr; }
-void restore_attr() { video_set_attr(console.saved_attr); }
-std::uint8_t text_attr() { return video.text_attr; }
+void save_attr() { g_console.saved_attr = g_video.text_attr; }
+void restore_attr() { video_set_attr(g_console.saved_attr); }
+std::uint8_t text_attr() { return g_video.text_attr; }
 void set_text_attr(std::uint8_t attr) { video_set_attr(attr); }
 
 void park_cursor() {
-    console.cursor_parked = true;
-    if (console.enabled) console_flush();
+    g_console.cursor_parked = true;
+    if (g_console.enabled) console_flush();
 }

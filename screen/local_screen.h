@@ -51,13 +51,13 @@ struct console_state {
 
 inline constexpr std::uint32_t paint_interval_ms = 25;
 
-inline console_state console;
+inline console_state g_console;
 void console_reset();   // a 25-row screen, full window, console off
 // What drew since then placed the cursor where it is (a prompt, a plain
 // line): the More prompt has no ANSI cursor to put back.
-inline void forget_placed_cursor() { console.cursor_placed = false; }
+inline void forget_placed_cursor() { g_console.cursor_placed = false; }
 // The cursor shows where it is again (a write or a move ends park_cursor).
-inline void unpark_cursor() { console.cursor_parked = false; }
+inline void unpark_cursor() { g_console.cursor_parked = false; }
 
 // Once at start: direct video or BIOS output (PCB containing "/BIO" or OVCRT
 // set), the terminal, the screen rows (status_row = rows - 2 in direct video,

@@ -26,36 +26,36 @@ struct video_state {
     bool any_dirty = true;
 };
 
-inline video_state video;
+inline video_state g_video;
 void video_reset();
 
 // Video memory is written through these and the functions below. The
 // interpreter's own steps, inline: it runs them for every few bytes.
-inline void video_set_attr(std::uint8_t attr) { video.text_attr = attr; }
+inline void video_set_attr(std::uint8_t attr) { g_video.text_attr = attr; }
 // Screen coordinates, as they are: the caller keeps them on the screen.
 inline void video_put_cursor(int x, int y) {
-    video.cursor_x = x;
-    video.cursor_y = y;
+    g_video.cursor_x = x;
+    g_video.cursor_y = y;
 }
 // A window set back as it was (rows already on the screen); the cursor stays.
 inline void video_keep_window(int top, int bottom) {
-    video.window_top = top;
-    video.window_bottom = bottom;
+    g_video.window_top = top;
+    g_video.window_bottom = bottom;
 }
 // Row y (1-based) is drawn again at the next paint.
 inline void video_touch_row(int y) {
-    video.dirty[static_cast<std::size_t>(y - 1)] = true;
-    video.any_dirty = true;
+    g_video.dirty[static_cast<std::size_t>(y - 1)] = true;
+    g_video.any_dirty = true;
 }
 // Whether row y changed since the last paint; it counts as painted from now on.
 inline bool video_take_dirty_row(int y) {
     const auto row = static_cast<std::size_t>(y - 1);
-    if (!video.dirty[row]) return false;
-    video.dirty[row] = false;
+    if (!g_video.dirty[row]) return false;
+    g_video.dirty[row] = false;
     return true;
 }
 // Every changed row is painted.
-inline void video_all_painted() { video.any_dirty = false; }
+inline void video_all_painted() { g_video.any_dirty = false; }
 
 // A blank screen of that many rows (at least 3, at most 255).
 void video_init(int rows);

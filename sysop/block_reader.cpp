@@ -41,8 +41,8 @@ void block_open(block_file& file, std::string_view name, std::uint16_t records, 
     file.buffer_size = static_cast<std::uint16_t>(file.records_per_buffer * record_size);
     file.block_start = file.index = file.count = 0;
     file.backward = true;
-    block_reader.block_error = file.handle == -1;
-    if (!block_reader.block_error) {
+    g_block_reader.block_error = file.handle == -1;
+    if (!g_block_reader.block_error) {
         file.buffer.assign(file.buffer_size, 0);
         file.has_buffer = true;
     }
@@ -61,14 +61,14 @@ void block_seek(block_file& file, std::uint16_t record) {
 
 void block_read(block_file& file, std::uint8_t* destination) {
     if (!file.has_buffer || file.record_size == 0) {
-        block_reader.block_error = true;
+        g_block_reader.block_error = true;
         return;
     }
     if (file.index >= file.count) fill_buffer(file);
     // No record at the index (also after a seek to just past the records
     // read) is the end, not a record.
-    block_reader.block_error = file.index >= file.count;
-    if (block_reader.block_error) return;
+    g_block_reader.block_error = file.index >= file.count;
+    if (g_block_reader.block_error) return;
     std::copy_n(file.buffer.begin() + static_cast<std::ptrdiff_t>(file.index) * file.record_size,
                 file.record_size, destination);
     ++file.index;

@@ -25,8 +25,8 @@ struct block_reader_state {
     bool block_error = false;   // a failed open, or a read that found no record
 };
 
-inline block_reader_state block_reader;
-inline void block_reader_reset() { block_reader = {}; }
+inline block_reader_state g_block_reader;
+inline void block_reader_reset() { g_block_reader = {}; }
 
 void block_open(block_file& file, std::string_view name, std::uint16_t records, std::uint16_t record_size);
 void block_seek(block_file& file, std::uint16_t record);

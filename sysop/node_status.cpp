@@ -75,10 +75,10 @@ void list_node(const node_record& record) {
 // Polls no more often than every node_check_interval seconds, midnight included.
 bool poll_due() {
     std::int32_t now = seconds_since_midnight();
-    std::int32_t elapsed = now - node_status.last_chat_poll;
+    std::int32_t elapsed = now - g_node_status.last_chat_poll;
     if (elapsed < 0) elapsed += seconds_per_day;
-    if (elapsed < pcbdat.node_check_interval) return false;
-    node_status.last_chat_poll = now;
+    if (elapsed < g_pcbdat.node_check_interval) return false;
+    g_node_status.last_chat_poll = now;
     return true;
 }
 
@@ -90,7 +90,7 @@ void show_chat_request(const block_file& file, const node_record& record) {
     beep();
     new_line();
     show_display_file("ORVREQ");
-    node_status.chat_poll_enabled = false;
+    g_node_status.chat_poll_enabled = false;
     request_redraw();
 }
 
@@ -98,15 +98,15 @@ void show_chat_request(const block_file& file, const node_record& record) {
 
 void node_list() {
     block_file file;
-    block_open(file, pcbdat.node_status_path, records_per_buffer, node_record_size);
-    if (block_reader.block_error) return;
+    block_open(file, g_pcbdat.node_status_path, records_per_buffer, node_record_size);
+    if (g_block_reader.block_error) return;
     new_line();
     display_line("Node          Status                     Caller");
     plain_line("----   ---------------------   -------------------------");
     node_record record{};
     for (;;) {
         block_read(file, record.data());
-        if (block_reader.block_error) break;
+        if (g_block_reader.block_error) break;
         if (record_unused(record)) continue;
         if (more_check()) continue;   // read on, show no more
         list_node(record);
@@ -115,16 +115,16 @@ void node_list() {
 }
 
 void poll_chat_request() {
-    if (!pcbdat.multi_node || !node_status.chat_poll_enabled) return;
+    if (!g_pcbdat.multi_node || !g_node_status.chat_poll_enabled) return;
     if (!poll_due()) return;
     block_file file;
-    block_open(file, pcbdat.node_status_path, records_per_buffer, node_record_size);
-    if (block_reader.block_error) return;
-    std::int16_t mine = digits_int(pcbdat.node_text);
+    block_open(file, g_pcbdat.node_status_path, records_per_buffer, node_record_size);
+    if (g_block_reader.block_error) return;
+    std::int16_t mine = digits_int(g_pcbdat.node_text);
     node_record record{};
     for (;;) {
         block_read(file, record.data());
-        if (block_reader.block_error) break;
+        if (g_block_reader.block_error) break;
         if (record_unused(record)) continue;
         // A record with no digits in its first two bytes pages nobody.
         std::int16_t paged = digits_int(field(record, status_field));

@@ -11,8 +11,8 @@ struct node_status_state {
     std::int32_t last_chat_poll = 0; // seconds since midnight
 };
 
-inline node_status_state node_status;
-inline void node_status_reset() { node_status = {}; }
+inline node_status_state g_node_status;
+inline void node_status_reset() { g_node_status = {}; }
 
 void node_list();            // Alt-M
 // Once per line input: tells the caller when another node pages this one.

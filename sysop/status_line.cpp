@@ -28,9 +28,9 @@ void end_of_line() { local_gotoxy(1, where_y() + 1); }
 std::string word_text(record_field field) { return word_to_text(user_word(field)); }
 
 void node_mark() {
-    if (pcbdat.multi_node) {
+    if (g_pcbdat.multi_node) {
         colour_normal();
-        put(pcbdat.node_text);
+        put(g_pcbdat.node_text);
         put(" ");
         colour_reverse();
     } else {
@@ -41,16 +41,16 @@ void node_mark() {
 void page_normal() {
     node_mark();
     put("(");
-    put(door.connect_text);
+    put(g_door.connect_text);
     if (pcbsys_flag(pcbsys_field::error_corrected)) put("E");
     put(") ");
-    std::string name = door.user_name;
+    std::string name = g_door.user_name;
     trim_right(name);
     put(name);
     put(" - ");
     put(user_raw(user_field::city));
-    pad_to_column(67 - static_cast<int>(door.door_name.size()));
-    put(door.door_name);
+    pad_to_column(67 - static_cast<int>(g_door.door_name.size()));
+    put(g_door.door_name);
     put(" ");
     put(pcbsys_raw(pcbsys_field::logon_time));
     colour_blink();
@@ -60,15 +60,15 @@ void page_normal() {
     put(" ");
     end_of_line();
 
-    if (door.security_level > 0) {
+    if (g_door.security_level > 0) {
         put(" (");
         put(yymmdd_to_date(user_raw(user_field::date_last_on)));
         put(")  #On=");
         put(word_text(user_field::times_on));
         put("  Sec");
-        put(int_to_text(door.current_conference));
+        put(int_to_text(g_door.current_conference));
         put("=");
-        put(int_to_text(door.security_level));
+        put(int_to_text(g_door.security_level));
         put("  Up=");
         put(word_text(user_field::uploads));
         put("/");
@@ -83,10 +83,10 @@ void page_normal() {
     if (pcbsys_flag(pcbsys_field::page_bell)) put("B");
     if (pcbsys_flag(pcbsys_field::caller_alarm)) put("A");
     put(")");
-    if (output.printer_echo) put("P");
+    if (g_output.printer_echo) put("P");
     if (trace_is_on()) put("F");
     pad_to_column(66);
-    put(std::string(1, key_input.activity_code));
+    put(std::string(1, g_key_input.activity_code));
     put(" (Home)=Help ");
 }
 
@@ -99,14 +99,14 @@ void page_help() {
 }
 
 void build_ruler() {
-    int area_count = pcbdat.area_count;
-    if (status.last_status_page == 2 && status.first_area + 70 < area_count) status.first_area += 70;
-    else status.first_area = 0;
-    std::string& ruler = status.area_ruler;
+    int area_count = g_pcbdat.area_count;
+    if (g_status.last_status_page == 2 && g_status.first_area + 70 < area_count) g_status.first_area += 70;
+    else g_status.first_area = 0;
+    std::string& ruler = g_status.area_ruler;
     ruler.resize(76, ' ');
     ruler[5] = ' ';
     for (int i = 0; i < 70; ++i) {
-        int n = status.first_area + i;
+        int n = g_status.first_area + i;
         std::string digits = pad_left(std::to_string(n), 3);
         std::size_t pos = static_cast<std::size_t>(6 + i);
         if (n == 0) {
@@ -126,7 +126,7 @@ void build_ruler() {
 void page_areas() {
     build_ruler();
     node_mark();
-    put(status.area_ruler);
+    put(g_status.area_ruler);
     pad_to_column(79);
     end_of_line();
     // No area membership table is loaded: the caller is a member of no area.
@@ -161,9 +161,9 @@ void draw_status(int page) {
     save_attr();
     check_carrier();
     int x = where_x();
-    int y = std::min(where_y(), static_cast<int>(console.status_row));
+    int y = std::min(where_y(), static_cast<int>(g_console.status_row));
     full_window();
-    local_gotoxy(1, console.status_row + 1);
+    local_gotoxy(1, g_console.status_row + 1);
     colour_reverse();
     if (!pcbsys_flag(pcbsys_field::display)) {
         colour_normal();
@@ -181,30 +181,30 @@ void draw_status(int page) {
     }
     caller_window();
     local_gotoxy(x, y);
-    status.last_status_page = static_cast<std::uint8_t>(page);
+    g_status.last_status_page = static_cast<std::uint8_t>(page);
     restore_attr();
-    if (console.enabled) console_flush();
+    if (g_console.enabled) console_flush();
 }
 
 void draw_normal_status() { draw_status(0); }
 
-void redraw_last_status() { draw_status(status.last_status_page); }
+void redraw_last_status() { draw_status(g_status.last_status_page); }
 
 void status_init() {
-    if (where_y() > console.status_row) local_write("\r\n\r\n");
+    if (where_y() > g_console.status_row) local_write("\r\n\r\n");
     caller_window();
-    local_gotoxy(1, console.status_row);
+    local_gotoxy(1, g_console.status_row);
     draw_status(0);
 }
 
 void status_remove() {
     full_window();
-    for (int row = console.status_row + 2; row > console.status_row; --row) {
+    for (int row = g_console.status_row + 2; row > g_console.status_row; --row) {
         local_gotoxy(1, row);
         local_clear_eol();
     }
-    local_gotoxy(1, console.status_row);
-    if (console.enabled) console_flush();
+    local_gotoxy(1, g_console.status_row);
+    if (g_console.enabled) console_flush();
 }
 
 void local_text(std::string_view text) { local_write(text); }

@@ -14,8 +14,8 @@ struct status_state {
         "M.........1.........2.........3.........4.........5.........6.........";
 };
 
-inline status_state status;
-inline void status_reset() { status = {}; }
+inline status_state g_status;
+inline void status_reset() { g_status = {}; }
 
 // Page 0 normal, 1 help (Home), 2 area ruler (PgUp), 3 caller details (PgDn);
 // any other page draws page 0.

@@ -39,7 +39,7 @@ void chat_key(std::uint8_t key, std::uint8_t previous) {
 }  // namespace
 
 void sysop_chat() {
-    if (key_input.chat_active) return;
+    if (g_key_input.chat_active) return;
     set_chat_active(true);
     set_pcbsys_flag(pcbsys_field::display, true);   // chat is always shown locally
     new_line();
@@ -54,10 +54,10 @@ void sysop_chat() {
         set_activity('7');
         std::uint8_t previous = key;
         key = wait_key();
-        display_text(key_input.key_from_remote ? "$WHITE$" : "$GREEN$");
+        display_text(g_key_input.key_from_remote ? "$WHITE$" : "$GREEN$");
         chat_key(key, previous);
         // The caller's ESC does not end chat: only the sysop's does.
-        if ((key == esc && !key_input.key_from_remote) || key == key_lost) break;
+        if ((key == esc && !g_key_input.key_from_remote) || key == key_lost) break;
     }
     new_line();
     log_message("Sysop CHAT ended at @SYSTIME@", true);

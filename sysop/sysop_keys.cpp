@@ -52,8 +52,8 @@ void switch_trace() {
 }
 
 void switch_printer_echo() {
-    set_printer_echo(!output.printer_echo);
-    if (output.printer_echo) {
+    set_printer_echo(!g_output.printer_echo);
+    if (g_output.printer_echo) {
         // The printer gets plain text, and so does the caller from now on.
         set_ansi_enabled(false);
         set_graphics_mode('N');
@@ -61,7 +61,7 @@ void switch_printer_echo() {
 }
 
 void sysop_macro(std::uint8_t scan) {
-    std::string text = pcbdat.sysop_macros[static_cast<std::size_t>(scan - scan::shift_f1)] + "\r";
+    std::string text = g_pcbdat.sysop_macros[static_cast<std::size_t>(scan - scan::shift_f1)] + "\r";
     type_ahead(text);
 }
 
@@ -79,7 +79,7 @@ int status_page_after(std::uint8_t scan) {
 void read_sysop_key() { sysop_key(local_read_key()); }
 
 void sysop_key_during_output() {
-    if (key_input.sysop_keys_enabled) read_sysop_key();
+    if (g_key_input.sysop_keys_enabled) read_sysop_key();
 }
 
 void sysop_key(std::uint8_t scan) {
@@ -116,7 +116,7 @@ void sysop_key(std::uint8_t scan) {
 }
 
 void lock_out() {
-    if (call.local_connect) return;
+    if (g_call.local_connect) return;
     set_user_byte(user_field::security, 0);   // written back at shutdown
     log_message("Automatic Lock-Out completed!", true);
     end_call();
@@ -135,13 +135,13 @@ void memory_report() {
 }
 
 void input_file_prompt() {
-    if (key_input.input_from_file) {
+    if (g_key_input.input_from_file) {
         close_input_file();
         return;
     }
     new_line();
     pause_prompt("Input from what file:", "(Enter)=none? ");
-    std::string name = input.command_buffer;
+    std::string name = g_input.command_buffer;
     trim_right(name);
     trim_left(name);
     if (!name.empty() && dos_exists(name)) open_input_file(name);

@@ -21,7 +21,7 @@ namespace {
 // other program or none.
 std::string shell_program() {
     if (auto comspec = env_get("COMSPEC"); comspec && !comspec->empty()) return *comspec;
-    if (!door.comspec.empty()) return door.comspec;
+    if (!g_door.comspec.empty()) return g_door.comspec;
     if (auto shell = env_get("SHELL"); shell && !shell->empty()) return *shell;
     return "/bin/sh";
 }
@@ -35,7 +35,7 @@ void sysop_shell() {
     new_line();
     log_message("Sysop exited to DOS at @SYSTIME@", true);
     com_flush();
-    std::string hint = "\r\nType EXIT to return to " + door.door_name + "\r\n";
+    std::string hint = "\r\nType EXIT to return to " + g_door.door_name + "\r\n";
     local_write(hint);
     console_flush();
 
@@ -46,7 +46,7 @@ void sysop_shell() {
 
     // A child cannot change our directory, but a directory removed or
     // renamed meanwhile leaves nothing to carry on in.
-    if (!door.start_dir.empty() && files_change_dir(door.start_dir) != 0) runtime_io_error(3);
+    if (!g_door.start_dir.empty() && files_change_dir(g_door.start_dir) != 0) runtime_io_error(3);
 
     caller_window();
     clear_window();
@@ -58,5 +58,5 @@ void sysop_shell() {
     // The sysop alone learns why the shell never came up.
     if (!started) local_write("Cannot run " + program + "\r\n");
     request_redraw();
-    if (console.enabled) console_flush();
+    if (g_console.enabled) console_flush();
 }

@@ -158,7 +158,7 @@ void need_score_file() {
 void load_or_fail(int lock) {
     const int damaged_line = load_score_table(score_file_name);
     if (damaged_line == 0) {
-        sort_scores(game.score_count);
+        sort_scores(g_game.score_count);
         return;
     }
     unlock_scores(lock);
@@ -171,13 +171,13 @@ void load_or_fail(int lock) {
 int list_scores() {
     need_score_file();
     load_or_fail(-1);
-    if (game.score_count == 0) {
+    if (g_game.score_count == 0) {
         std::cout << "No top scores in " << directory_text() << ".\n";
         return 0;
     }
     // Best first, as the file and the bulletins list them.
-    for (std::int16_t slot = game.score_count, place = 1; slot >= 1; --slot, ++place) {
-        const score_entry& entry = game.score_table[static_cast<std::size_t>(slot)];
+    for (std::int16_t slot = g_game.score_count, place = 1; slot >= 1; --slot, ++place) {
+        const score_entry& entry = g_game.score_table[static_cast<std::size_t>(slot)];
         std::string line(8, '\0');
         std::snprintf(line.data(), line.size(), "%2d. ", place);
         line.resize(std::strlen(line.c_str()));

@@ -208,7 +208,7 @@ int pcboard_sys_node(const drop_file_bytes& file) {
 }
 
 void read_users_sys_beside(drop_call& call) {
-    std::string directory = directory_of(door.command.drop_file);
+    std::string directory = directory_of(g_door.command.drop_file);
     for (const char* name : {"USERS.SYS", "USER.SYS"}) {
         // Not path_join: a host's node directory is often longer than a DOS
         // path, and a cut name would never find the file.
@@ -227,25 +227,25 @@ void read_users_sys_beside(drop_call& call) {
 }
 
 drop_call pcboard_sys_call(const drop_file_bytes& file) {
-    set_host_files("", door.command.drop_file);   // not PCBoard's: nothing of the host's is deleted
+    set_host_files("", g_door.command.drop_file);   // not PCBoard's: nothing of the host's is deleted
     load_pcboard_sys();
     drop_call call;
     call.kind = hand_over::pcboard_sys;
     read_users_sys_beside(call);
     call.real_name = pcbsys_text(pcbsys_field::full_name);
-    call.local = ::call.local_connect;
+    call.local = ::g_call.local_connect;
     const char graphics = pcbsys_char(pcbsys_field::graphics);
     call.graphics = graphics == 'Y' ? 'Y' : graphics == '7' ? '7' : 'N';
     call.node = pcboard_sys_node(file);
     auto minutes = pcboard_sys_minutes();
-    if (!minutes) start_failure("PCBOARD.SYS " + door.command.drop_file + " gives no usable minutes left");
+    if (!minutes) start_failure("PCBOARD.SYS " + g_door.command.drop_file + " gives no usable minutes left");
     call.minutes_left = *minutes;
     call.user_number = pcbsys_int(pcbsys_field::user_number);
     return call;
 }
 
 void check_call(const drop_call& call) {
-    std::string file = door.command.drop_file;
+    std::string file = g_door.command.drop_file;
     if (call.node < 1 || call.node > highest_node)
         start_failure(file + ": node " + std::to_string(call.node) + " is not 1 to 999");
     if (call.minutes_left < 1 || call.minutes_left > most_minutes)
@@ -301,17 +301,17 @@ void fill_user_image(const drop_call& call, const std::string& name) {
 // drop file's word for it: a host that writes comm type 0 (or COM0:) and
 // passes --stdio has a remote caller on standard I/O.
 void choose_line(drop_call& call) {
-    if (!door.command.line.empty()) {
-        set_caller_line(door.command.line, door.command.line_option);
+    if (!g_door.command.line.empty()) {
+        set_caller_line(g_door.command.line, g_door.command.line_option);
         call.local = false;
         set_local_connect(false);
         return;
     }
     if (call.local) return;
     if (call.kind == hand_over::door32_sys) {
-        std::string prefix = door.command.telnet ? "telnet:" : "fd:";
+        std::string prefix = g_door.command.telnet ? "telnet:" : "fd:";
         set_caller_line(prefix + std::to_string(call.handle), "DOOR32.SYS handle " + std::to_string(call.handle));
-        process_name_callers_line(door.line_name);
+        process_name_callers_line(g_door.line_name);
     }
 }
 
@@ -325,7 +325,7 @@ drop_read read_text_drop_file(hand_over kind, std::string_view text) {
     drop_read read = read_dorinfo_def(text);
     // DORINFOn.DEF names the node; DORINFO1.DEF, or a name that says
     // nothing, is node 1.
-    if (int node = dorinfo_node(base_name(door.command.drop_file)); node != 0) read.call.node = node;
+    if (int node = dorinfo_node(base_name(g_door.command.drop_file)); node != 0) read.call.node = node;
     return read;
 }
 
@@ -358,7 +358,7 @@ std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const s
 }
 
 void load_drop_file() {
-    const std::string& file = door.command.drop_file;
+    const std::string& file = g_door.command.drop_file;
     std::string reason;
     int system_reason = 0;
     auto read = read_drop_file(file, reason, system_reason);
@@ -379,7 +379,7 @@ void load_drop_file() {
         call = text.call;
     }
     make_caller_texts(call);
-    if (door.command.node != 0) call.node = door.command.node;
+    if (g_door.command.node != 0) call.node = g_door.command.node;
     choose_line(call);   // first: a report of what is wrong below must know the line to keep off
     check_call(call);
     std::string name = cut_text(drop_call_name(call), name_width);
@@ -391,7 +391,7 @@ void load_drop_file() {
     set_page_length_unknown(call.page_length_unknown);
     set_current_conference(0);
     set_ansi_enabled(call.graphics == 'Y');
-    set_node_line(std::to_string(call.node), ::call.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1),
+    set_node_line(std::to_string(call.node), ::g_call.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1),
                   call.graphics == '7');
     start_own_clock(static_cast<std::int16_t>(call.minutes_left));
 }

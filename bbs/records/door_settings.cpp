@@ -39,11 +39,11 @@ struct setting_row {
 };
 
 constexpr setting_row setting_table[] = {
-    {"CALLER_LOG", [](std::string_view v) { return take_text(door_settings.caller_log, v); }},
-    {"NODE_STATUS", [](std::string_view v) { return take_text(door_settings.node_status, v); }},
-    {"IDLE_MINUTES", [](std::string_view v) { return take_minutes(door_settings.idle_minutes, v); }},
-    {"MULTI_NODE", [](std::string_view v) { return take_flag(door_settings.multi_node, v); }},
-    {"CHARSET", [](std::string_view v) { return take_text(door_settings.charset, v); }},
+    {"CALLER_LOG", [](std::string_view v) { return take_text(g_door_settings.caller_log, v); }},
+    {"NODE_STATUS", [](std::string_view v) { return take_text(g_door_settings.node_status, v); }},
+    {"IDLE_MINUTES", [](std::string_view v) { return take_minutes(g_door_settings.idle_minutes, v); }},
+    {"MULTI_NODE", [](std::string_view v) { return take_flag(g_door_settings.multi_node, v); }},
+    {"CHARSET", [](std::string_view v) { return take_text(g_door_settings.charset, v); }},
 };
 
 std::string_view trimmed(std::string_view text) {
@@ -65,9 +65,9 @@ bool take_door_setting(std::string_view line) {
 }
 
 void read_door_settings() {
-    if (door.config_file_name == "NONE") return;
+    if (g_door.config_file_name == "NONE") return;
     text_file config;
-    assign_file(config, door.config_file_name);
+    assign_file(config, g_door.config_file_name);
     if (text_try_reset(config) != 0) return;
     std::string line;
     for (int number = 1; !text_eof(config); ++number) {
@@ -79,10 +79,10 @@ void read_door_settings() {
 
 void apply_board_settings() {
     take_board_settings({
-        .caller_log_path = door_settings.caller_log.value_or(""),
-        .node_status_path = door_settings.node_status.value_or(""),
-        .keyboard_timeout_minutes = door_settings.idle_minutes.value_or(default_idle_minutes),
-        .multi_node = door_settings.multi_node.value_or(false),
+        .caller_log_path = g_door_settings.caller_log.value_or(""),
+        .node_status_path = g_door_settings.node_status.value_or(""),
+        .keyboard_timeout_minutes = g_door_settings.idle_minutes.value_or(default_idle_minutes),
+        .multi_node = g_door_settings.multi_node.value_or(false),
         .node_check_interval = default_node_check_seconds,
     });
 }

@@ -14,16 +14,16 @@ struct door_settings_state {
     std::optional<std::string> charset;         // CHARSET: as written; start-up checks it
 };
 
-inline door_settings_state door_settings;
-inline void door_settings_reset() { door_settings = {}; }
+inline door_settings_state g_door_settings;
+inline void door_settings_reset() { g_door_settings = {}; }
 
 // One "NAME=value" line (the name in any case, blanks around both allowed);
 // false when the line is not a setting the door knows or its value does
 // not fit it.
 bool take_door_setting(std::string_view line);
-// The settings lines of door.config_file_name (none for "NONE"); lines the
+// The settings lines of g_door.config_file_name (none for "NONE"); lines the
 // door does not know are passed over.
 void read_door_settings();
 // Without PCBOARD.DAT: the board's settings from their defaults and the
-// settings lines, for the node named in pcbdat.node_text.
+// settings lines, for the node named in g_pcbdat.node_text.
 void apply_board_settings();

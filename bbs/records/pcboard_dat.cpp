@@ -39,14 +39,14 @@ void read_int(std::int16_t& destination) { getint(destination); }
 void read_flag(bool& destination) { getflag(destination); }
 
 // Skips from the next line up to (not including) line `to`.
-void skip_to(int to) { skiplines(to - static_cast<int>(readbas.line)); }
+void skip_to(int to) { skiplines(to - static_cast<int>(g_readbas.line)); }
 
 void check_version() {
     std::string line;
     getline(line, 255);
-    pcbdat.version_warning = line.size() < 22 || line[20] != '1' || line[21] != '4';
-    if (pcbdat.version_warning) local_write("Warning: not tested with this version of PCBoard!\r\n");
-    pcbdat.pcb_145 = line.size() >= 24 && line[23] >= '5';
+    g_pcbdat.version_warning = line.size() < 22 || line[20] != '1' || line[21] != '4';
+    if (g_pcbdat.version_warning) local_write("Warning: not tested with this version of PCBoard!\r\n");
+    g_pcbdat.pcb_145 = line.size() >= 24 && line[23] >= '5';
 }
 
 // "COM2" gives 2, "NONE" (its 4th character E) gives 0.
@@ -87,9 +87,9 @@ void read_colour(std::string& destination, std::size_t capacity, std::string_vie
 }
 
 void set_default_colour_from_lines() {
-    set_default_colour(pcbdat.colour_intensity, pcbdat.colour_number);
-    pcbdat.default_colour = cut_text(colour.colour_table[0], 12);
-    local_write("\x1b[" + pcbdat.default_colour + "m");
+    set_default_colour(g_pcbdat.colour_intensity, g_pcbdat.colour_number);
+    g_pcbdat.default_colour = cut_text(g_colour.colour_table[0], 12);
+    local_write("\x1b[" + g_pcbdat.default_colour + "m");
 }
 
 // How a line of PCBOARD.DAT is read into its field.
@@ -156,22 +156,22 @@ constexpr dat_line dat_lines[] = {
 
 void read_dat_line(const dat_line& entry) {
     switch (entry.kind) {
-    case dat_kind::saved: read_saved(pcbdat.*entry.text); break;
-    case dat_kind::shown: read_shown(pcbdat.*entry.text); break;
-    case dat_kind::shown_text: read_shown_text(pcbdat.*entry.text, entry.capacity); break;
-    case dat_kind::line: getline(pcbdat.*entry.text, entry.capacity); break;
-    case dat_kind::flag: read_flag(pcbdat.*entry.flag); break;
-    case dat_kind::number: read_int(pcbdat.*entry.number); break;
+    case dat_kind::saved: read_saved(g_pcbdat.*entry.text); break;
+    case dat_kind::shown: read_shown(g_pcbdat.*entry.text); break;
+    case dat_kind::shown_text: read_shown_text(g_pcbdat.*entry.text, entry.capacity); break;
+    case dat_kind::line: getline(g_pcbdat.*entry.text, entry.capacity); break;
+    case dat_kind::flag: read_flag(g_pcbdat.*entry.flag); break;
+    case dat_kind::number: read_int(g_pcbdat.*entry.number); break;
     case dat_kind::port:
         skipline();
-        pcbdat.comm_port = port_number(readbas.scratch_line);
+        g_pcbdat.comm_port = port_number(g_readbas.scratch_line);
         break;
     case dat_kind::macros:
-        for (auto& macro : pcbdat.sysop_macros) read_shown(macro);
+        for (auto& macro : g_pcbdat.sysop_macros) read_shown(macro);
         break;
     case dat_kind::colours:
-        read_colour(pcbdat.colour_number, 10, board_colour_number);
-        read_colour(pcbdat.colour_intensity, 4, board_colour_intensity);
+        read_colour(g_pcbdat.colour_number, 10, board_colour_number);
+        read_colour(g_pcbdat.colour_intensity, 4, board_colour_intensity);
         set_default_colour_from_lines();
         break;
     }
@@ -183,40 +183,40 @@ void read_lines() {
         read_dat_line(entry);
     }
     skip_to(151);
-    if (pcbdat.pcb_145) skiplines(30);                      // 151..180: nothing of them is used
+    if (g_pcbdat.pcb_145) skiplines(30);                      // 151..180: nothing of them is used
 }
 
 }  // namespace
 
 void read_pcboard_dat() {
-    std::string name = path_join(door.pcb_dir, "PCBOARD.DAT");
+    std::string name = path_join(g_door.pcb_dir, "PCBOARD.DAT");
     openfile(name);
-    if (!readbas.ok) open_failed(108, name);
+    if (!g_readbas.ok) open_failed(108, name);
     check_version();
     read_lines();
     closefile();
-    pcbdat.area_count = 0;
-    if (pcbdat.multi_node) pcbdat.caller_log_path += pcbdat.node_text;
-    pcbdat.strip_high_bit = pcbsys_char(pcbsys_field::graphics) == '7';
-    pcbdat.loaded = true;
+    g_pcbdat.area_count = 0;
+    if (g_pcbdat.multi_node) g_pcbdat.caller_log_path += g_pcbdat.node_text;
+    g_pcbdat.strip_high_bit = pcbsys_char(pcbsys_field::graphics) == '7';
+    g_pcbdat.loaded = true;
 }
 
 void take_board_settings(const board_settings& settings) {
-    pcbdat.caller_log_path = settings.caller_log_path;
-    pcbdat.node_status_path = settings.node_status_path;
-    pcbdat.keyboard_timeout_minutes = settings.keyboard_timeout_minutes;
-    pcbdat.multi_node = settings.multi_node;
-    pcbdat.node_check_interval = settings.node_check_interval;
-    pcbdat.event_active = false;
+    g_pcbdat.caller_log_path = settings.caller_log_path;
+    g_pcbdat.node_status_path = settings.node_status_path;
+    g_pcbdat.keyboard_timeout_minutes = settings.keyboard_timeout_minutes;
+    g_pcbdat.multi_node = settings.multi_node;
+    g_pcbdat.node_check_interval = settings.node_check_interval;
+    g_pcbdat.event_active = false;
     // (Built, not assigned from literals: GCC 12's -O3 -Wrestrict misreads that.)
-    pcbdat.colour_number = std::string(board_colour_number);
-    pcbdat.colour_intensity = std::string(board_colour_intensity);
-    set_default_colour(pcbdat.colour_intensity, pcbdat.colour_number);
-    pcbdat.default_colour = cut_text(colour.colour_table[0], 12);
-    pcbdat.area_count = 0;
+    g_pcbdat.colour_number = std::string(board_colour_number);
+    g_pcbdat.colour_intensity = std::string(board_colour_intensity);
+    set_default_colour(g_pcbdat.colour_intensity, g_pcbdat.colour_number);
+    g_pcbdat.default_colour = cut_text(g_colour.colour_table[0], 12);
+    g_pcbdat.area_count = 0;
     // The network form: node 3 writes to the caller log's name with 3 appended.
-    if (pcbdat.multi_node && !pcbdat.caller_log_path.empty()) pcbdat.caller_log_path += pcbdat.node_text;
-    pcbdat.loaded = true;
+    if (g_pcbdat.multi_node && !g_pcbdat.caller_log_path.empty()) g_pcbdat.caller_log_path += g_pcbdat.node_text;
+    g_pcbdat.loaded = true;
 }
 
-std::string board_node_text() { return pcbdat.node_text; }
+std::string board_node_text() { return g_pcbdat.node_text; }

@@ -51,8 +51,8 @@ struct pcbdat_state {
 inline constexpr std::string_view board_colour_number = "37";
 inline constexpr std::string_view board_colour_intensity = "0";
 
-inline pcbdat_state pcbdat;
-inline void pcbdat_reset() { pcbdat = {}; }
+inline pcbdat_state g_pcbdat;
+inline void pcbdat_reset() { g_pcbdat = {}; }
 
 // A start without PCBOARD.DAT: the settings the door's settings lines give
 // (or their defaults), the board's starting colours, no event and no
@@ -68,18 +68,18 @@ void take_board_settings(const board_settings& settings);
 // The node and its line as a drop file gives them: $NODE$, the port
 // (0 none) and seven-bit reading (graphics mode '7').
 inline void set_node_line(std::string node_text, int comm_port, bool strip_high_bit) {
-    pcbdat.node_text = std::move(node_text);
-    pcbdat.comm_port = comm_port;
-    pcbdat.strip_high_bit = strip_high_bit;
+    g_pcbdat.node_text = std::move(node_text);
+    g_pcbdat.comm_port = comm_port;
+    g_pcbdat.strip_high_bit = strip_high_bit;
 }
 // A start that names the line on its command line has a port whatever
 // PCBOARD.DAT said.
-inline void set_comm_port(int comm_port) { pcbdat.comm_port = comm_port; }
+inline void set_comm_port(int comm_port) { g_pcbdat.comm_port = comm_port; }
 
 // The node as PCBOARD.DAT or the board's settings give it (the fatal road's
 // reaction, before $NODE$ is a value).
 std::string board_node_text();
-// Reads door.pcb_dir/PCBOARD.DAT into pcbdat; a missing file ends the
+// Reads g_door.pcb_dir/PCBOARD.DAT into pcbdat; a missing file ends the
 // program with code 108. Writes the version warning and the default colour
 // to the local screen. A colour line the file does not give (past its end,
 // blank, anything but the parameters of a colour) reads as the board's.

@@ -33,7 +33,7 @@ bool logged_in() {
 }  // namespace
 
 void read_pcboard_sys() {
-    std::int16_t handle = open_checked(door.pcbsys_path, 0, 9990);
+    std::int16_t handle = open_checked(g_door.pcbsys_path, 0, 9990);
     std::vector<std::uint8_t> record(pcbsys_record_size, 0);
     int got = dos_read(handle, record.data(), pcbsys_record_size);
     // Everything beyond the first 144 bytes stays in the file, and the
@@ -47,18 +47,18 @@ void load_pcboard_sys() {
     read_pcboard_sys();
     if (!logged_in()) {
         // $DOOR.BAT is PCBoard's; a drop file from another host leaves nothing to delete.
-        bool pcboard = door.hand_over_kind == hand_over::pcboard;
-        if (pcboard && (call.exit_reason == '-' || call.exit_reason == 'N' || call.exit_reason == 'R'))
-            dos_delete(door.door_bat_path);
+        bool pcboard = g_door.hand_over_kind == hand_over::pcboard;
+        if (pcboard && (g_call.exit_reason == '-' || g_call.exit_reason == 'N' || g_call.exit_reason == 'R'))
+            dos_delete(g_door.door_bat_path);
         set_message_word(6, pcbsys_word(pcbsys_field::user_number));
-        set_sysop_line(sysop_path(door.pcbsys_path) +
+        set_sysop_line(sysop_path(g_door.pcbsys_path) +
                        " names no caller logged in (the door runs while a caller is on, from the door's batch file)");
         report_error("Not Logged In or Invalid User Number in PCBOARD.SYS! U=$6W$");
     }
     set_local_connect(pcbsys_char(pcbsys_field::connect_speed) == 'L');
     set_connect_text(pcbsys_text(pcbsys_field::connect_speed));
     set_graphics_mode(pcbsys_char(pcbsys_field::graphics));
-    set_ansi_enabled(pcb.graphics_mode == 'Y');
+    set_ansi_enabled(g_pcb.graphics_mode == 'Y');
     set_first_name(pcbsys_text(pcbsys_field::first_name));
     set_language_ext(pcbsys_text(pcbsys_field::language));
 }
@@ -66,13 +66,13 @@ void load_pcboard_sys() {
 void write_pcboard_sys() {
     // The conference comes from the caller's USERS record; another host's
     // PCBOARD.SYS has no record of ours behind it, and keeps its own bytes.
-    if (door.hand_over_kind == hand_over::pcboard)
+    if (g_door.hand_over_kind == hand_over::pcboard)
         set_pcbsys_int(pcbsys_field::conference, user_byte(user_field::last_conference));
-    const auto kept = static_cast<std::ptrdiff_t>(std::min<std::size_t>(pcb.pcbsys_length, pcbsys_record_size));
-    std::vector<std::uint8_t> bytes(pcb.pcbsys_record.begin(), pcb.pcbsys_record.begin() + kept);
+    const auto kept = static_cast<std::ptrdiff_t>(std::min<std::size_t>(g_pcb.pcbsys_length, pcbsys_record_size));
+    std::vector<std::uint8_t> bytes(g_pcb.pcbsys_record.begin(), g_pcb.pcbsys_record.begin() + kept);
     // One rename puts the new file in place: PCBoard (or a crash) never finds
     // half of one.
-    if (!dos_replace_file_head(door.pcbsys_path, bytes, bytes.size())) open_failed(112, door.pcbsys_path);
+    if (!dos_replace_file_head(g_door.pcbsys_path, bytes, bytes.size())) open_failed(112, g_door.pcbsys_path);
 }
 
 void blank_pcboard_sys() {

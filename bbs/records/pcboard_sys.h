@@ -9,7 +9,7 @@
 
 #include "bbs/records/pcboard_sys_fields.h"
 
-// Reads door.pcbsys_path into pcb (first 144 bytes, the rest into the tail);
+// Reads g_door.pcbsys_path into pcb (first 144 bytes, the rest into the tail);
 // a missing file ends the program with code 9990.
 void read_pcboard_sys();
 // read_pcboard_sys, the logged-in check, and the values derived from it.

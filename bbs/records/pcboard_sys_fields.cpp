@@ -6,7 +6,7 @@
 #include "display/display_settings.h"
 
 namespace {
-std::span<std::uint8_t> image() { return pcb.pcbsys_record; }
+std::span<std::uint8_t> image() { return g_pcb.pcbsys_record; }
 
 // Only a write to a field the display reads is handed down again: the
 // minutes left are written at every time check, before each line.
@@ -22,10 +22,10 @@ bool display_reads(record_field field) {
 bool pcbsys_flag(record_field field) { return pcbsys_char(field) == '-'; }
 void set_pcbsys_flag(record_field field, bool on) { set_pcbsys_text(field, on ? "-1" : " 0"); }
 char pcbsys_char(record_field field) {
-    return field.offset < pcb.pcbsys_record.size() ? static_cast<char>(pcb.pcbsys_record[field.offset]) : '\0';
+    return field.offset < g_pcb.pcbsys_record.size() ? static_cast<char>(g_pcb.pcbsys_record[field.offset]) : '\0';
 }
 void set_pcbsys_char(record_field field, char value) {
-    if (field.offset < pcb.pcbsys_record.size()) pcb.pcbsys_record[field.offset] = static_cast<std::uint8_t>(value);
+    if (field.offset < g_pcb.pcbsys_record.size()) g_pcb.pcbsys_record[field.offset] = static_cast<std::uint8_t>(value);
     if (display_reads(field)) hand_down_pcbsys_flags();
 }
 std::int16_t pcbsys_int(record_field field) { return field_i16(image(), field.offset); }

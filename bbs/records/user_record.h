@@ -15,13 +15,13 @@
 
 using user_record_bytes = std::array<std::uint8_t, user_record_size>;
 
-// Record n, counted from 1, at byte (n - 1) * 400 of pcbdat.users_path, under
+// Record n, counted from 1, at byte (n - 1) * 400 of g_pcbdat.users_path, under
 // a byte-range lock on its 400 bytes. A missing file or a record past the end
 // ends the program (codes 9999 reading, 9998 writing).
 void read_user(user_record_bytes& buffer, std::uint16_t n);
 void write_user(const user_record_bytes& buffer, std::uint16_t n);
-// After PCBOARD.DAT: the caller's record, door.security_level (subscription
-// expiry), door.current_conference, door.user_name.
+// After PCBOARD.DAT: the caller's record, g_door.security_level (subscription
+// expiry), g_door.current_conference, g_door.user_name.
 void load_user();
 void save_user();
 // How the caller wants output paged: the record's page length and expert

@@ -29,12 +29,12 @@ bool print_all(std::string_view text) {
 // A line made: to the printer and the caller log.
 void write_log_line(const std::string& line) {
     if (pcbsys_flag(pcbsys_field::printer)) printer_line(line + "\r\n");
-    if (pcbdat.caller_log_path.empty()) return;
+    if (g_pcbdat.caller_log_path.empty()) return;
     // The whole line in one write: another node's line goes before or after
     // it, never into it. A log not made yet (every node's CALLERn at first)
     // is created; one that cannot be opened is skipped without a word.
     std::string record = pad_right(line, caller_log_width) + "\r\n";
-    (void)files_append(pcbdat.caller_log_path, record.data(), static_cast<std::uint32_t>(record.size()));
+    (void)files_append(g_pcbdat.caller_log_path, record.data(), static_cast<std::uint32_t>(record.size()));
 }
 
 std::string expanded(std::string_view text) {
@@ -74,7 +74,7 @@ void log_event_line(std::string_view head, std::string_view caller, std::string_
 }
 
 void printer_line(std::string_view text) {
-    if (pcbdat.printer_port == 0) return;
+    if (g_pcbdat.printer_port == 0) return;
     if (print_all(text)) return;
     // The printer timed out: it stays off for the rest of the run.
     set_pcbsys_flag(pcbsys_field::printer, false);

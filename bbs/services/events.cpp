@@ -5,9 +5,9 @@
 #include "core/paths.h"
 
 void start_event() {
-    std::string source = path_join(door.pcb_dir, "EVENT.SYS");
+    std::string source = path_join(g_door.pcb_dir, "EVENT.SYS");
     if (!dos_exists(source)) return;
-    move_file(source, path_join(door.pcb_dir, "EVENT.BAT"));
+    move_file(source, path_join(g_door.pcb_dir, "EVENT.BAT"));
 }
 
-void request_pcboard_end() { touch_file(path_join(door.pcb_dir, "ENDPCB")); }
+void request_pcboard_end() { touch_file(path_join(g_door.pcb_dir, "ENDPCB")); }

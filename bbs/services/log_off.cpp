@@ -39,25 +39,25 @@ void book_minutes_today(std::int16_t logon, std::int16_t now) {
 }  // namespace
 
 void log_off() {
-    bool quick = !input.command_buffer.empty() && input.command_buffer[0] == 'Q';
+    bool quick = !g_input.command_buffer.empty() && g_input.command_buffer[0] == 'Q';
     std::int16_t logon = logon_minute();
     auto now = static_cast<std::int16_t>(minutes_since_midnight());
     auto used = static_cast<std::int16_t>(now - logon + 1);
     if (now < logon) used = static_cast<std::int16_t>(used + 1440);
     book_minutes_today(logon, now);
     paging_log_off();      // no More prompt from here on
-    if (!quick) display_file(pcbdat.logoff_file, 2);
+    if (!quick) display_file(g_pcbdat.logoff_file, 2);
     log_minutes_used(used);
     if (check_time_limits(false)) {
         log_message("Scheduled Event ran at @SYSTIME@", false);
         log_line(log_stars);
         start_event();
-        log_off_flags.event_ran = true;
+        g_log_off_flags.event_ran = true;
     }
     // ENDPCB asks PCBoard to stop; another host has no such file.
     const char sysop_flag = pcbsys_char(pcbsys_field::sysop_flag);
-    if (sysop_flag == 'X' && door.hand_over_kind == hand_over::pcboard) request_pcboard_end();
-    if (pcbdat.exit_after_logoff && sysop_flag == ' ') set_pcbsys_char(pcbsys_field::sysop_flag, 'X');
+    if (sysop_flag == 'X' && g_door.hand_over_kind == hand_over::pcboard) request_pcboard_end();
+    if (g_pcbdat.exit_after_logoff && sysop_flag == ' ') set_pcbsys_char(pcbsys_field::sysop_flag, 'X');
     set_shutdown_done(true);
 }
 
@@ -67,9 +67,9 @@ void log_minutes_used(std::int16_t used) {
     log_message("Minutes Used: $5W$", true);
     new_line();
     default_colour();
-    std::string how = call.exit_reason == 'G' ? "Automatically" : "Abnormally";
+    std::string how = g_call.exit_reason == 'G' ? "Automatically" : "Abnormally";
     std::string head = "@SYSDATE@ (@SYSTIME@) ";
-    if (pcbdat.multi_node) head += "($NODE$)";
-    log_event_line(head + " ", door.user_name, " Off " + how);
+    if (g_pcbdat.multi_node) head += "($NODE$)";
+    log_event_line(head + " ", g_door.user_name, " Off " + how);
     log_line(log_stars);
 }

@@ -10,8 +10,8 @@
 struct log_off_state {
     bool event_ran = false;      // log_off found the event due
 };
-inline log_off_state log_off_flags;
-inline void log_off_reset() { log_off_flags = {}; }
+inline log_off_state g_log_off_flags;
+inline void log_off_reset() { g_log_off_flags = {}; }
 
 // PCBoard's log-off work when the door itself ended the call.
 void log_off();

@@ -60,7 +60,7 @@ std::string grouped_word(std::uint16_t value) { return grouped_number(value); }
 
 // PCBOARD.DAT's texts exist only once the file has been read.
 std::optional<std::string> pcbdat_text(const std::string& text) {
-    if (!pcbdat.loaded) return std::nullopt;
+    if (!g_pcbdat.loaded) return std::nullopt;
     std::string trimmed = text;
     trim_right(trimmed);
     return trimmed;
@@ -76,25 +76,25 @@ std::optional<std::string> caller_value(macro m) {
     case macro::connect_speed:
     case macro::bps: return pcbsys_trimmed(pcbsys_field::connect_speed);
     case macro::port_speed: return pcbsys_trimmed(pcbsys_field::port_speed);
-    case macro::port_number: return grouped_word(comm.comm_port);
-    case macro::door_res: return door.door_res_path;
-    case macro::door_name_file: return "@" + door.pcb_dir + "\\$DOOR.NAM";
+    case macro::port_number: return grouped_word(g_comm.comm_port);
+    case macro::door_res: return g_door.door_res_path;
+    case macro::door_name_file: return "@" + g_door.pcb_dir + "\\$DOOR.NAM";
     case macro::first_name:
-    case macro::first: return door.first_name;
-    case macro::scratch: return door.scratch_file_name;
-    case macro::mail: return door.mail_file_name;
-    case macro::sysop: return pcbdat_text(pcbdat.sysop_name);
+    case macro::first: return g_door.first_name;
+    case macro::scratch: return g_door.scratch_file_name;
+    case macro::mail: return g_door.mail_file_name;
+    case macro::sysop: return pcbdat_text(g_pcbdat.sysop_name);
     case macro::name:
-    case macro::user: return door.user_name;
+    case macro::user: return g_door.user_name;
     case macro::conf: return grouped_word(user_byte(user_field::conference_shown));
     case macro::time:
     // Worked out afresh (and stored at offset 109) so it is never stale.
     case macro::time_left: return grouped_int(minutes_left());
-    case macro::node: return pcbdat_text(pcbdat.node_text);
-    case macro::conf_number: return grouped_int(door.current_conference);
-    case macro::board_name: return pcbdat_text(pcbdat.board_name);
-    case macro::event: return pcbdat_text(pcbdat.event_time);
-    case macro::play: return door.door_dir;
+    case macro::node: return pcbdat_text(g_pcbdat.node_text);
+    case macro::conf_number: return grouped_int(g_door.current_conference);
+    case macro::board_name: return pcbdat_text(g_pcbdat.board_name);
+    case macro::event: return pcbdat_text(g_pcbdat.event_time);
+    case macro::play: return g_door.door_dir;
     default: return std::nullopt;
     }
 }
@@ -116,7 +116,7 @@ std::optional<std::string> record_value(macro m) {
     case macro::exp_date: return user_date(user_field::expiry_date);
     case macro::last_date_on: return user_date(user_field::date_last_on);
     case macro::last_time_on: return user_raw(user_field::time_last_on);
-    case macro::security: return grouped_int(door.security_level);
+    case macro::security: return grouped_int(g_door.security_level);
     case macro::time_limit: return grouped_int(pcbsys_int(pcbsys_field::time_allowed));
     case macro::time_used: return grouped_int(minutes_used());
     default: return std::nullopt;

@@ -12,7 +12,7 @@ void start_failure(std::string_view report, std::string_view sysop) {
     // the sysop's side, and no carrier check reports a caller who never came.
     set_local_connect(true);
     if (!sysop.empty()) set_sysop_line(sysop);
-    else if (door.command.drop_file.empty()) set_sysop_line(std::string(report) + " (see docs/sysop.md)");
+    else if (g_door.command.drop_file.empty()) set_sysop_line(std::string(report) + " (see docs/sysop.md)");
     else
         set_sysop_line(std::string(report) + " (check the drop file the host writes, and the door's entry in the host)");
     // The report quotes what the host wrote: it goes out as it stands.

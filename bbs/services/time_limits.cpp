@@ -42,15 +42,15 @@ int two_digits(std::string_view text, std::size_t from) {
 }  // namespace
 
 void start_own_clock(std::int16_t minutes) {
-    time_limits.own_clock = true;
-    time_limits.start_minute = minute_of_day();
-    time_limits.given_minutes = minutes;
-    time_limits.credit_at_start = pcbsys_int(pcbsys_field::credit_minutes);
-    time_limits.adjustment_at_start = pcbsys_int(pcbsys_field::time_adjustment);
+    g_time_limits.own_clock = true;
+    g_time_limits.start_minute = minute_of_day();
+    g_time_limits.given_minutes = minutes;
+    g_time_limits.credit_at_start = pcbsys_int(pcbsys_field::credit_minutes);
+    g_time_limits.adjustment_at_start = pcbsys_int(pcbsys_field::time_adjustment);
 }
 
 std::int16_t logon_minute() {
-    return time_limits.own_clock ? time_limits.start_minute : pcbsys_int(pcbsys_field::logon_minute);
+    return g_time_limits.own_clock ? g_time_limits.start_minute : pcbsys_int(pcbsys_field::logon_minute);
 }
 
 std::int16_t minutes_used() {
@@ -58,10 +58,10 @@ std::int16_t minutes_used() {
 }
 
 std::int16_t minutes_left() {
-    std::int16_t left = time_limits.own_clock
-        ? word(time_limits.given_minutes - minutes_used() +
-               (pcbsys_int(pcbsys_field::time_adjustment) - time_limits.adjustment_at_start) +
-               (pcbsys_int(pcbsys_field::credit_minutes) - time_limits.credit_at_start))
+    std::int16_t left = g_time_limits.own_clock
+        ? word(g_time_limits.given_minutes - minutes_used() +
+               (pcbsys_int(pcbsys_field::time_adjustment) - g_time_limits.adjustment_at_start) +
+               (pcbsys_int(pcbsys_field::credit_minutes) - g_time_limits.credit_at_start))
         : word(pcbsys_int(pcbsys_field::time_allowed) - minutes_used() + pcbsys_int(pcbsys_field::time_adjustment) +
                pcbsys_int(pcbsys_field::credit_minutes) + pcbsys_int(pcbsys_field::added_minutes));
     set_pcbsys_int(pcbsys_field::minutes_left, left);
@@ -69,40 +69,40 @@ std::int16_t minutes_left() {
 }
 
 std::int16_t minutes_until_event() {
-    if (!pcbdat.event_active) return 9999;
-    std::int16_t event = word(two_digits(pcbdat.event_time, 0) * 60 + two_digits(pcbdat.event_time, 3));
+    if (!g_pcbdat.event_active) return 9999;
+    std::int16_t event = word(two_digits(g_pcbdat.event_time, 0) * 60 + two_digits(g_pcbdat.event_time, 3));
     if (event < logon_minute()) event = word(event + 1440);
     std::int16_t now = minute_since_logon_day(minute_of_day());
-    return word(event - (now + pcbdat.event_margin));
+    return word(event - (now + g_pcbdat.event_margin));
 }
 
 bool check_time_limits(bool first) {
-    if (!pcbdat.event_active) return false;
-    if (!pcbdat.event_no_cut && minutes_left() > minutes_until_event()) {
-        if (time_limits.announce_reduction) {
+    if (!g_pcbdat.event_active) return false;
+    if (!g_pcbdat.event_no_cut && minutes_left() > minutes_until_event()) {
+        if (g_time_limits.announce_reduction) {
             set_message_word(5, static_cast<std::uint16_t>(minutes_until_event()));
             display_line("$WHITE$Time limit reduced from ($TIME$) because an event is scheduled in $5W$ minutes.");
-            time_limits.announce_reduction = false;
+            g_time_limits.announce_reduction = false;
         }
         std::int16_t left = pcbsys_int(pcbsys_field::minutes_left);
         set_pcbsys_int(pcbsys_field::time_adjustment,
                        word(pcbsys_int(pcbsys_field::time_adjustment) + minutes_until_event() - left));
     }
     if (first) return minutes_left() >= minutes_until_event();
-    return minutes_until_event() + pcbdat.event_margin < 1;
+    return minutes_until_event() + g_pcbdat.event_margin < 1;
 }
 
 void check_time_exceeded() {
-    if (time_limits.exceeded_busy) return;
-    time_limits.exceeded_busy = true;
+    if (g_time_limits.exceeded_busy) return;
+    g_time_limits.exceeded_busy = true;
     notice_hangup();
-    if ((call.exit_reason == '-' || call.exit_reason == 'N') && !key_input.chat_active &&
-        !call.dropped && minutes_left() <= 0) {
+    if ((g_call.exit_reason == '-' || g_call.exit_reason == 'N') && !g_key_input.chat_active &&
+        !g_call.dropped && minutes_left() <= 0) {
         end_call();
         new_line();
         log_message("Time Limit Exceeded!", true);
     }
-    time_limits.exceeded_busy = false;
+    g_time_limits.exceeded_busy = false;
 }
 
 void show_time(bool with_used) {
@@ -115,12 +115,12 @@ void show_time(bool with_used) {
 void show_time_left() { show_time(false); }
 
 void add_credit(std::int32_t seconds) {
-    if (time_limits.credit_busy) return;
-    time_limits.credit_busy = true;
+    if (g_time_limits.credit_busy) return;
+    g_time_limits.credit_busy = true;
     std::int32_t minutes = seconds / 60;
     set_pcbsys_int(pcbsys_field::credit_minutes, word(pcbsys_int(pcbsys_field::credit_minutes) + minutes));
     if (minutes > 0) check_time_limits(true);
-    time_limits.credit_busy = false;
+    g_time_limits.credit_busy = false;
 }
 
 std::uint16_t kbytes_left() {
@@ -137,8 +137,8 @@ std::uint16_t kbytes_left() {
 
 void check_disconnect_warning() {
     std::int16_t minutes = minutes_left();
-    if (minutes == time_limits.last_warned_minutes || call.exit_reason != '-') return;
-    time_limits.last_warned_minutes = minutes;
+    if (minutes == g_time_limits.last_warned_minutes || g_call.exit_reason != '-') return;
+    g_time_limits.last_warned_minutes = minutes;
     if (minutes >= 5) return;
     erase_line(0);
     set_message_word(5, static_cast<std::uint16_t>(minutes < 0 ? 0 : minutes));

@@ -17,8 +17,8 @@ struct time_limits_state {
     std::int16_t credit_at_start = 0;
     std::int16_t adjustment_at_start = 0;
 };
-inline time_limits_state time_limits;
-inline void time_limits_reset() { time_limits = {}; }
+inline time_limits_state g_time_limits;
+inline void time_limits_reset() { g_time_limits = {}; }
 
 // From now on the caller has `minutes` from this minute on.
 void start_own_clock(std::int16_t minutes);

@@ -39,7 +39,7 @@ table_match find_translation(const std::string& path, const std::string& word) {
         split_word(level, line);
         split_word(answer, line);
         if (answer.size() > answer_capacity) answer.resize(answer_capacity);
-        if (digits_int(level) <= door.security_level && answer == word) {
+        if (digits_int(level) <= g_door.security_level && answer == word) {
             trim_left(line);
             trim_right(line);
             match = {true, line};
@@ -54,16 +54,16 @@ table_match find_translation(const std::string& path, const std::string& word) {
 
 void xlat(std::string_view table_name) {
     next_command_word();
-    if (!input.command_word.empty() && !table_name.empty()) {
-        std::string path = std::string(table_name) + door.language_ext;
+    if (!g_input.command_word.empty() && !table_name.empty()) {
+        std::string path = std::string(table_name) + g_door.language_ext;
         if (!dos_exists(path)) path = std::string(table_name);
         if (dos_exists(path)) {
-            const table_match match = find_translation(path, input.command_word);
+            const table_match match = find_translation(path, g_input.command_word);
             if (match.found) {
                 std::string translation = match.translation;
-                if (trace.trace_on)
-                    trace_write("[xlat: from=" + input.command_word + " to=" + translation + " " +
-                                input.command_buffer + "]\r\n");
+                if (g_trace.trace_on)
+                    trace_write("[xlat: from=" + g_input.command_word + " to=" + translation + " " +
+                                g_input.command_buffer + "]\r\n");
                 if (translation.rfind("DISP-", 0) == 0) {
                     translation.erase(0, 5);
                     std::string file_name;

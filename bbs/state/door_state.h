@@ -61,8 +61,8 @@ struct door_state {
     std::string trace_file_name;    // at most 50
 };
 
-inline door_state door;
-inline void door_state_reset() { door = {}; }
+inline door_state g_door;
+inline void door_state_reset() { g_door = {}; }
 
 // The door's record is written through these; the caller's texts are cut
 // to the capacity their fields give above.
@@ -86,7 +86,7 @@ void set_caller_line(std::string line_name, std::string line_source);
 // The host named the caller's line (the command line or a DOOR32.SYS handle):
 // the connection is the host's, never hung up by the door. A serial port or
 // COMDEV is the door's to hang up.
-inline bool host_owns_line() { return !door.line_name.empty(); }
+inline bool host_owns_line() { return !g_door.line_name.empty(); }
 void set_charset(charset_setting charset);
 void set_local_mode(bool local);
 void set_start_dir(std::string dir);

@@ -14,7 +14,7 @@ namespace {
 struct watch_state {
     std::vector<pollfd> fds;
 };
-watch_state watches;
+watch_state g_watches;
 
 // The time of day as last broken down, good until its second ends. Output
 // asks for it at every line (the time-limit checks); the breakdown (and the
@@ -27,7 +27,7 @@ struct wall_cache {
     std::int32_t ms_into_second = 0;
     wall_time value;
 };
-wall_cache wall;
+wall_cache g_wall;
 
 std::int64_t monotonic_ms() {
     timespec now{};
@@ -50,11 +50,11 @@ wall_time read_wall_clock(std::int64_t now_ms) {
     w.minute = static_cast<std::uint8_t>(local.tm_min);
     w.second = static_cast<std::uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
     w.hundredths = static_cast<std::uint8_t>(now.tv_usec / 10000);
-    wall.valid = true;
-    wall.read_ms = now_ms;
-    wall.ms_into_second = static_cast<std::int32_t>(now.tv_usec / 1000);
-    wall.next_second_ms = now_ms + 1000 - wall.ms_into_second;
-    wall.value = w;
+    g_wall.valid = true;
+    g_wall.read_ms = now_ms;
+    g_wall.ms_into_second = static_cast<std::int32_t>(now.tv_usec / 1000);
+    g_wall.next_second_ms = now_ms + 1000 - g_wall.ms_into_second;
+    g_wall.value = w;
     return w;
 }
 
@@ -77,31 +77,31 @@ std::uint32_t clock_ms() {
 
 wall_time clock_now() {
     const std::int64_t now_ms = monotonic_ms();
-    if (!wall.valid || now_ms >= wall.next_second_ms || now_ms < wall.read_ms) return read_wall_clock(now_ms);
-    wall_time w = wall.value;
-    const auto into = wall.ms_into_second + static_cast<std::int32_t>(now_ms - wall.read_ms);
+    if (!g_wall.valid || now_ms >= g_wall.next_second_ms || now_ms < g_wall.read_ms) return read_wall_clock(now_ms);
+    wall_time w = g_wall.value;
+    const auto into = g_wall.ms_into_second + static_cast<std::int32_t>(now_ms - g_wall.read_ms);
     w.hundredths = static_cast<std::uint8_t>(std::min(into / 10, 99));
     return w;
 }
 
 void wait_watch(int fd, short events) {
-    for (auto it = watches.fds.begin(); it != watches.fds.end(); ++it) {
+    for (auto it = g_watches.fds.begin(); it != g_watches.fds.end(); ++it) {
         if (it->fd == fd) {
             if (events == 0) {
-                watches.fds.erase(it);
+                g_watches.fds.erase(it);
             } else {
                 it->events = events;
             }
             return;
         }
     }
-    if (events != 0) watches.fds.push_back(pollfd{fd, events, 0});
+    if (events != 0) g_watches.fds.push_back(pollfd{fd, events, 0});
 }
 
 int platform_wait(std::uint32_t deadline_ms) {
     for (;;) {
         int timeout = ms_until(deadline_ms);
-        int ready = poll(watches.fds.data(), watches.fds.size(), timeout);
+        int ready = poll(g_watches.fds.data(), g_watches.fds.size(), timeout);
         if (ready >= 0) {
             // poll's timeout is rounded to the kernel's tick; wait out the rest
             // rather than come back a little early.

@@ -24,16 +24,16 @@ struct signal_hooks {
     void (*on_hangup)() = nullptr;
     void (*on_fault)(int) = nullptr;
 };
-signal_hooks hooks;
+signal_hooks g_hooks;
 
 void hangup_handler(int) {
-    if (hooks.on_hangup != nullptr) hooks.on_hangup();
+    if (g_hooks.on_hangup != nullptr) g_hooks.on_hangup();
 }
 
 // SA_RESETHAND puts the default action back before this runs, so raising the
 // signal again after the hook ends the process as the signal would have.
 void fault_handler(int signal_number) {
-    if (hooks.on_fault != nullptr) hooks.on_fault(signal_number);
+    if (g_hooks.on_fault != nullptr) g_hooks.on_fault(signal_number);
     raise(signal_number);
 }
 
@@ -50,7 +50,7 @@ void install(int signal_number, void (*handler)(int), int flags) {
 namespace {
 
 // The line named before it opened, for the reports made until it does.
-std::string named_line;
+std::string g_named_line;
 
 bool same_file(int a, int b) {
     struct stat first {}, second {};
@@ -84,12 +84,12 @@ int named_descriptor(std::string_view name) {
 bool stderr_is_callers_line() {
     if (same_file(STDERR_FILENO, serial_line_read_fd()) || same_file(STDERR_FILENO, serial_line_write_fd()))
         return true;
-    if (named_line.empty() || named_line.starts_with("connect:")) return false;
-    if (named_line == "stdio")
+    if (g_named_line.empty() || g_named_line.starts_with("connect:")) return false;
+    if (g_named_line == "stdio")
         return same_file(STDERR_FILENO, STDIN_FILENO) || same_file(STDERR_FILENO, STDOUT_FILENO);
-    if (int fd = named_descriptor(named_line); fd >= 0) return same_file(STDERR_FILENO, fd);
-    if (named_line.starts_with("fd:") || named_line.starts_with("telnet:")) return false;
-    return same_as_path(STDERR_FILENO, named_line);
+    if (int fd = named_descriptor(g_named_line); fd >= 0) return same_file(STDERR_FILENO, fd);
+    if (g_named_line.starts_with("fd:") || g_named_line.starts_with("telnet:")) return false;
+    return same_as_path(STDERR_FILENO, g_named_line);
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ void process_report(std::string_view text) {
     }
 }
 
-void process_name_callers_line(std::string_view name) { named_line = std::string(name); }
+void process_name_callers_line(std::string_view name) { g_named_line = std::string(name); }
 
 bool process_stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
@@ -120,8 +120,8 @@ void process_ignore_interrupts() {
 }
 
 void process_on_signals(void (*on_hangup)(), void (*on_fault)(int signal_number)) {
-    hooks.on_hangup = on_hangup;
-    hooks.on_fault = on_fault;
+    g_hooks.on_hangup = on_hangup;
+    g_hooks.on_fault = on_fault;
     // No SA_RESTART: a blocked poll() returns, so the door notices the hang-up
     // at once instead of at the end of its wait.
     install(SIGHUP, hangup_handler, 0);
@@ -140,7 +140,7 @@ struct memory_reading {
     std::uint32_t bytes = 0;
     std::uint32_t at_ms = 0;
 };
-memory_reading last_memory_reading;
+memory_reading g_last_memory_reading;
 constexpr std::uint32_t memory_reading_ms = 1000;
 
 // Read with plain system calls: a C++ stream would set up the locale
@@ -170,7 +170,7 @@ std::uint32_t read_memory_available() {
 
 std::uint32_t process_memory_available() {
     std::uint32_t now = clock_ms();
-    if (!last_memory_reading.valid || now - last_memory_reading.at_ms >= memory_reading_ms)
-        last_memory_reading = {true, read_memory_available(), now};
-    return last_memory_reading.bytes;
+    if (!g_last_memory_reading.valid || now - g_last_memory_reading.at_ms >= memory_reading_ms)
+        g_last_memory_reading = {true, read_memory_available(), now};
+    return g_last_memory_reading.bytes;
 }

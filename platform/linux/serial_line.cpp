@@ -44,7 +44,7 @@ struct serial_line_state {
     std::string error;
     std::int64_t carrier_seen_us = -1;  // when the line last showed its caller there
 };
-serial_line_state line;
+serial_line_state g_line;
 
 // The coarse clock (the kernel's tick, a few ms) is enough for the recheck
 // below, and cheaper to read at every line.
@@ -117,7 +117,7 @@ void close_on_exec(int fd) {
     if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
 }
 
-// What an inherited descriptor is when it cannot be the caller's line;
+// What an inherited descriptor is when it cannot be the caller's g_line;
 // empty when it can: a connected stream socket or a terminal, and on stdio
 // a pipe too. Anything else (a file, a directory, a listening socket) would
 // look like a caller who hung up at once, or take the door's bytes.
@@ -151,7 +151,7 @@ std::string unfit_line(int fd, bool pipe_allowed) {
 bool fit_for_line(int fd, bool pipe_allowed, std::string_view name) {
     std::string unfit = unfit_line(fd, pipe_allowed);
     if (unfit.empty()) return true;
-    line.error = std::string(name) + " is " + unfit + ", not a connection" +
+    g_line.error = std::string(name) + " is " + unfit + ", not a connection" +
                  (pipe_allowed ? " (a socket, a terminal or a pipe)" : " (a connected socket or a terminal)");
     return false;
 }
@@ -162,7 +162,7 @@ bool parse_fd(std::string_view text, int& fd) {
 }
 
 bool fail(std::string text) {
-    line.error = std::move(text);
+    g_line.error = std::move(text);
     return false;
 }
 
@@ -241,46 +241,46 @@ bool is_transient(int error) { return error == EAGAIN || error == EWOULDBLOCK ||
 
 // Writes what is pending; the bytes still left, or -1 on a hang-up.
 int push_pending() {
-    while (line.pending_start < line.pending.size()) {
-        const std::uint8_t* from = line.pending.data() + line.pending_start;
-        std::size_t size = line.pending.size() - line.pending_start;
-        ssize_t written = line.write_is_socket ? send(line.write_fd, from, size, MSG_NOSIGNAL)
-                                               : write(line.write_fd, from, size);
+    while (g_line.pending_start < g_line.pending.size()) {
+        const std::uint8_t* from = g_line.pending.data() + g_line.pending_start;
+        std::size_t size = g_line.pending.size() - g_line.pending_start;
+        ssize_t written = g_line.write_is_socket ? send(g_line.write_fd, from, size, MSG_NOSIGNAL)
+                                               : write(g_line.write_fd, from, size);
         if (written < 0) {
             if (is_transient(errno)) break;
             return -1;
         }
-        line.pending_start += static_cast<std::size_t>(written);
+        g_line.pending_start += static_cast<std::size_t>(written);
     }
-    if (line.pending_start == line.pending.size()) {
-        line.pending.clear();
-        line.pending_start = 0;
+    if (g_line.pending_start == g_line.pending.size()) {
+        g_line.pending.clear();
+        g_line.pending_start = 0;
     }
-    return static_cast<int>(line.pending.size() - line.pending_start);
+    return static_cast<int>(g_line.pending.size() - g_line.pending_start);
 }
 
 bool adopt(int read_fd, int write_fd, serial_line_kind kind) {
-    line.read_fd = read_fd;
-    line.write_fd = write_fd;
-    line.kind = kind;
-    line.read_is_socket = is_socket(read_fd);
-    line.write_is_socket = is_socket(write_fd);
+    g_line.read_fd = read_fd;
+    g_line.write_fd = write_fd;
+    g_line.kind = kind;
+    g_line.read_is_socket = is_socket(read_fd);
+    g_line.write_is_socket = is_socket(write_fd);
     // Both flags are read before either is changed: on stdio the two
     // descriptors often share one open file.
-    line.read_flags = fcntl(read_fd, F_GETFL);
-    line.write_flags = fcntl(write_fd, F_GETFL);
-    if (line.read_flags < 0 || line.write_flags < 0) return fail_errno("descriptor not open");
-    if (!make_raw(read_fd, line.read_tty)) return fail_errno("cannot set raw mode");
+    g_line.read_flags = fcntl(read_fd, F_GETFL);
+    g_line.write_flags = fcntl(write_fd, F_GETFL);
+    if (g_line.read_flags < 0 || g_line.write_flags < 0) return fail_errno("descriptor not open");
+    if (!make_raw(read_fd, g_line.read_tty)) return fail_errno("cannot set raw mode");
     struct stat read_info {}, write_info {};
     fstat(read_fd, &read_info);
     fstat(write_fd, &write_info);
     bool same_tty = read_info.st_rdev == write_info.st_rdev && S_ISCHR(read_info.st_mode);
-    if (write_fd != read_fd && !same_tty && !make_raw(write_fd, line.write_tty))
+    if (write_fd != read_fd && !same_tty && !make_raw(write_fd, g_line.write_tty))
         return fail_errno("cannot set raw mode");
-    fcntl(read_fd, F_SETFL, line.read_flags | O_NONBLOCK);
-    if (write_fd != read_fd) fcntl(write_fd, F_SETFL, line.write_flags | O_NONBLOCK);
-    if (line.read_is_socket) set_no_delay(read_fd);
-    if (line.write_is_socket && write_fd != read_fd) set_no_delay(write_fd);
+    fcntl(read_fd, F_SETFL, g_line.read_flags | O_NONBLOCK);
+    if (write_fd != read_fd) fcntl(write_fd, F_SETFL, g_line.write_flags | O_NONBLOCK);
+    if (g_line.read_is_socket) set_no_delay(read_fd);
+    if (g_line.write_is_socket && write_fd != read_fd) set_no_delay(write_fd);
     return true;
 }
 
@@ -288,7 +288,7 @@ bool adopt(int read_fd, int write_fd, serial_line_kind kind) {
 
 bool serial_line_open(std::string_view name) {
     serial_line_close();
-    line.error.clear();
+    g_line.error.clear();
     bool opened = false;
     int fd = -1;
     if (name == "stdio") {
@@ -303,7 +303,7 @@ bool serial_line_open(std::string_view name) {
     } else if (name.starts_with("connect:")) {
         fd = connect_to(name.substr(8));
         if (fd < 0) return false;
-        line.owns_fd = true;
+        g_line.owns_fd = true;
         opened = adopt(fd, fd, serial_line_kind::socket);
     } else if (name.starts_with("telnet:")) {
         if (!parse_fd(name.substr(7), fd)) return fail("not a descriptor number");
@@ -311,49 +311,49 @@ bool serial_line_open(std::string_view name) {
         opened = adopt(fd, fd, serial_line_kind::telnet);
         if (opened) {
             close_on_exec(fd);
-            telnet_line_start(&line.pending);
+            telnet_line_start(&g_line.pending);
             push_pending();
         }
     } else {
         std::string path(name);
         fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return fail_errno("cannot open");
-        line.owns_fd = true;
+        g_line.owns_fd = true;
         opened = adopt(fd, fd, kind_of(fd));
     }
     if (!opened) {
-        std::string error = line.error;
+        std::string error = g_line.error;
         serial_line_close();
-        line.error = error;
+        g_line.error = error;
     }
     return opened;
 }
 
 void serial_line_close() {
-    if (line.kind == serial_line_kind::telnet) telnet_line_stop();
-    if (line.write_fd >= 0 && line.write_fd != line.read_fd) {
-        restore_tty(line.write_fd, line.write_tty);
-        if (line.write_flags >= 0) fcntl(line.write_fd, F_SETFL, line.write_flags);
+    if (g_line.kind == serial_line_kind::telnet) telnet_line_stop();
+    if (g_line.write_fd >= 0 && g_line.write_fd != g_line.read_fd) {
+        restore_tty(g_line.write_fd, g_line.write_tty);
+        if (g_line.write_flags >= 0) fcntl(g_line.write_fd, F_SETFL, g_line.write_flags);
     }
-    if (line.read_fd >= 0) {
-        restore_tty(line.read_fd, line.read_tty);
-        if (line.read_flags >= 0) fcntl(line.read_fd, F_SETFL, line.read_flags);
-        if (line.owns_fd) close(line.read_fd);
+    if (g_line.read_fd >= 0) {
+        restore_tty(g_line.read_fd, g_line.read_tty);
+        if (g_line.read_flags >= 0) fcntl(g_line.read_fd, F_SETFL, g_line.read_flags);
+        if (g_line.owns_fd) close(g_line.read_fd);
     }
-    std::string error = line.error;
-    line = {};
-    line.error = error;
+    std::string error = g_line.error;
+    g_line = {};
+    g_line.error = error;
 }
 
-serial_line_kind serial_line_type() { return line.kind; }
-std::string serial_line_error() { return line.error; }
-int serial_line_read_fd() { return line.read_fd; }
-int serial_line_write_fd() { return line.write_fd; }
+serial_line_kind serial_line_type() { return g_line.kind; }
+std::string serial_line_error() { return g_line.error; }
+int serial_line_read_fd() { return g_line.read_fd; }
+int serial_line_write_fd() { return g_line.write_fd; }
 
 int serial_line_read(std::span<std::uint8_t> buffer) {
-    if (line.read_fd < 0) return -1;
-    bool telnet = line.kind == serial_line_kind::telnet;
-    if (telnet && line.pending.size() - line.pending_start >= pending_limit) {
+    if (g_line.read_fd < 0) return -1;
+    bool telnet = g_line.kind == serial_line_kind::telnet;
+    if (telnet && g_line.pending.size() - g_line.pending_start >= pending_limit) {
         int left = push_pending();
         if (left < 0) return -1;
         if (static_cast<std::size_t>(left) >= pending_limit) return 0;
@@ -361,7 +361,7 @@ int serial_line_read(std::span<std::uint8_t> buffer) {
     std::array<std::uint8_t, 4096> raw;
     std::span<std::uint8_t> into = buffer;
     if (telnet) into = std::span<std::uint8_t>(raw).first(std::min(raw.size(), buffer.size()));
-    ssize_t got = read(line.read_fd, into.data(), into.size());
+    ssize_t got = read(g_line.read_fd, into.data(), into.size());
     if (got == 0) return -1;   // the other end is closed
     if (got < 0) return is_transient(errno) ? 0 : -1;
     if (!telnet) return static_cast<int>(got);
@@ -371,8 +371,8 @@ int serial_line_read(std::span<std::uint8_t> buffer) {
 }
 
 int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second) {
-    if (line.write_fd < 0) return -1;
-    if (line.kind == serial_line_kind::telnet) {
+    if (g_line.write_fd < 0) return -1;
+    if (g_line.kind == serial_line_kind::telnet) {
         int left = push_pending();
         if (left != 0) return left < 0 ? -1 : 0;
         telnet_line_encode(first);
@@ -384,34 +384,34 @@ int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::
                        {const_cast<std::uint8_t*>(second.data()), second.size()}};
     int count = second.empty() ? 1 : 2;
     ssize_t written;
-    if (line.write_is_socket) {
+    if (g_line.write_is_socket) {
         msghdr message{};
         message.msg_iov = pieces;
         message.msg_iovlen = static_cast<std::size_t>(count);
-        written = sendmsg(line.write_fd, &message, MSG_NOSIGNAL);
+        written = sendmsg(g_line.write_fd, &message, MSG_NOSIGNAL);
     } else {
-        written = writev(line.write_fd, pieces, count);
+        written = writev(g_line.write_fd, pieces, count);
     }
     if (written < 0) return is_transient(errno) ? 0 : -1;
     return static_cast<int>(written);
 }
 
-bool serial_line_output_pending() { return line.pending_start < line.pending.size(); }
+bool serial_line_output_pending() { return g_line.pending_start < g_line.pending.size(); }
 
 int serial_line_push() {
-    if (line.write_fd < 0) return -1;
+    if (g_line.write_fd < 0) return -1;
     return push_pending();
 }
 
 std::size_t serial_line_unsent() {
     int unsent = 0;
-    if (line.write_fd < 0 || !isatty(line.write_fd) || ioctl(line.write_fd, TIOCOUTQ, &unsent) != 0) return 0;
+    if (g_line.write_fd < 0 || !isatty(g_line.write_fd) || ioctl(g_line.write_fd, TIOCOUTQ, &unsent) != 0) return 0;
     return unsent > 0 ? static_cast<std::size_t>(unsent) : 0;
 }
 
 std::uint32_t serial_line_speed_bps() {
     termios settings{};
-    if (line.write_fd < 0 || tcgetattr(line.write_fd, &settings) != 0) return 0;
+    if (g_line.write_fd < 0 || tcgetattr(g_line.write_fd, &settings) != 0) return 0;
     struct { speed_t code; std::uint32_t bps; } const speeds[] = {
         {B300, 300},       {B1200, 1200},     {B2400, 2400},     {B4800, 4800},
         {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
@@ -424,53 +424,53 @@ std::uint32_t serial_line_speed_bps() {
 }
 
 void serial_line_hold_output(bool held) {
-    if (line.write_fd >= 0 && isatty(line.write_fd)) tcflow(line.write_fd, held ? TCOOFF : TCOON);
+    if (g_line.write_fd >= 0 && isatty(g_line.write_fd)) tcflow(g_line.write_fd, held ? TCOOFF : TCOON);
 }
 
 void serial_line_discard_output() {
-    if (line.write_fd >= 0 && isatty(line.write_fd)) tcflush(line.write_fd, TCOFLUSH);
+    if (g_line.write_fd >= 0 && isatty(g_line.write_fd)) tcflush(g_line.write_fd, TCOFLUSH);
 }
 
 bool serial_line_dcd() {
-    if (line.read_fd < 0) return false;
-    if (line.kind == serial_line_kind::serial_port) {
+    if (g_line.read_fd < 0) return false;
+    if (g_line.kind == serial_line_kind::serial_port) {
         int status = 0;
-        if (ioctl(line.read_fd, TIOCMGET, &status) == 0) return (status & TIOCM_CAR) != 0;
+        if (ioctl(g_line.read_fd, TIOCMGET, &status) == 0) return (status & TIOCM_CAR) != 0;
     }
     // Elsewhere the carrier is there until the other side hangs up; a socket
     // whose caller closed it shows that as POLLRDHUP before any read.
     std::int64_t now = monotonic_us();
-    if (line.carrier_seen_us >= 0 && now - line.carrier_seen_us < carrier_recheck_us) return true;
-    pollfd fds[2] = {{line.read_fd, POLLRDHUP, 0}, {line.write_fd, 0, 0}};
-    int count = line.write_fd != line.read_fd ? 2 : 1;
+    if (g_line.carrier_seen_us >= 0 && now - g_line.carrier_seen_us < carrier_recheck_us) return true;
+    pollfd fds[2] = {{g_line.read_fd, POLLRDHUP, 0}, {g_line.write_fd, 0, 0}};
+    int count = g_line.write_fd != g_line.read_fd ? 2 : 1;
     if (poll(fds, static_cast<nfds_t>(count), 0) > 0) {
         for (int i = 0; i < count; ++i)
             if (fds[i].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) return false;
     }
-    line.carrier_seen_us = now;
+    g_line.carrier_seen_us = now;
     return true;
 }
 
 bool serial_line_cts() {
-    if (line.kind != serial_line_kind::serial_port) return true;
+    if (g_line.kind != serial_line_kind::serial_port) return true;
     int status = 0;
-    if (ioctl(line.read_fd, TIOCMGET, &status) != 0) return true;
+    if (ioctl(g_line.read_fd, TIOCMGET, &status) != 0) return true;
     return (status & TIOCM_CTS) != 0;
 }
 
 void serial_line_set_dtr(bool on) {
-    switch (line.kind) {
+    switch (g_line.kind) {
     case serial_line_kind::serial_port: {
         int bits = on ? (TIOCM_DTR | TIOCM_RTS) : TIOCM_DTR;
-        ioctl(line.read_fd, on ? TIOCMBIS : TIOCMBIC, &bits);
+        ioctl(g_line.read_fd, on ? TIOCMBIS : TIOCMBIC, &bits);
         break;
     }
     case serial_line_kind::socket:
     case serial_line_kind::telnet:
         // Dropping DTR hangs the caller up; raising it again brings nobody back.
         if (!on) {
-            shutdown(line.read_fd, SHUT_RDWR);
-            if (line.write_fd != line.read_fd) shutdown(line.write_fd, SHUT_RDWR);
+            shutdown(g_line.read_fd, SHUT_RDWR);
+            if (g_line.write_fd != g_line.read_fd) shutdown(g_line.write_fd, SHUT_RDWR);
         }
         break;
     default:
@@ -479,14 +479,14 @@ void serial_line_set_dtr(bool on) {
 }
 
 serial_line_window serial_line_window_size() {
-    if (line.kind != serial_line_kind::telnet) return {};
+    if (g_line.kind != serial_line_kind::telnet) return {};
     return {telnet_line_window_columns(), telnet_line_window_rows()};
 }
 
 std::string serial_line_terminal_type() {
-    return line.kind == serial_line_kind::telnet ? telnet_line_terminal_type() : std::string();
+    return g_line.kind == serial_line_kind::telnet ? telnet_line_terminal_type() : std::string();
 }
 
 bool serial_line_terminal_type_awaited() {
-    return line.kind == serial_line_kind::telnet && telnet_line_terminal_type_awaited();
+    return g_line.kind == serial_line_kind::telnet && telnet_line_terminal_type_awaited();
 }

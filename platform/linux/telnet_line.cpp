@@ -35,7 +35,7 @@ struct telnet_line_state {
     bool sub_too_long = false;
     std::vector<std::uint8_t> passed;    // what goes on to libtelnet from one read
 };
-telnet_line_state telnet_line;
+telnet_line_state g_telnet_line;
 
 // Options we take part in: ECHO and SGA we do ourselves, BINARY both ways;
 // the client may tell its terminal type and window size. Everything else it
@@ -53,35 +53,35 @@ const telnet_telopt_t telnet_options[] = {
 constexpr std::size_t terminal_type_capacity = 40;
 
 void take_terminal_type(const char* name) {
-    if (!telnet_line.type_awaited) return;   // a repeat or an answer nobody asked for
-    telnet_line.type_awaited = false;
+    if (!g_telnet_line.type_awaited) return;   // a repeat or an answer nobody asked for
+    g_telnet_line.type_awaited = false;
     std::string_view text = name ? name : "";
-    telnet_line.terminal_type = text.substr(0, terminal_type_capacity);
+    g_telnet_line.terminal_type = text.substr(0, terminal_type_capacity);
 }
 
 // IAC SB NAWS columns rows IAC SE, both 16-bit, high byte first.
 void take_window_size(const char* bytes, std::size_t size) {
     if (size != 4) return;
     auto byte = [&](std::size_t i) { return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[i])); };
-    telnet_line.window_columns = static_cast<std::uint16_t>(byte(0) << 8 | byte(1));
-    telnet_line.window_rows = static_cast<std::uint16_t>(byte(2) << 8 | byte(3));
+    g_telnet_line.window_columns = static_cast<std::uint16_t>(byte(0) << 8 | byte(1));
+    g_telnet_line.window_rows = static_cast<std::uint16_t>(byte(2) << 8 | byte(3));
 }
 
 void take_data(const char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         auto byte = static_cast<std::uint8_t>(bytes[i]);
-        bool after_cr = telnet_line.last_in_cr;
-        telnet_line.last_in_cr = byte == '\r';
+        bool after_cr = g_telnet_line.last_in_cr;
+        g_telnet_line.last_in_cr = byte == '\r';
         if (after_cr && byte == 0) continue;
-        if (!telnet_line.data) continue;
+        if (!g_telnet_line.data) continue;
         // Plain telnet never yields more data than came in; a client that
         // does (a compressed stream libtelnet inflates) has broken the
         // protocol, and the room given must not be overrun.
-        if (telnet_line.data_count >= telnet_line.data_room) {
-            telnet_line.failed = true;
+        if (g_telnet_line.data_count >= g_telnet_line.data_room) {
+            g_telnet_line.failed = true;
             return;
         }
-        telnet_line.data[telnet_line.data_count++] = byte;
+        g_telnet_line.data[g_telnet_line.data_count++] = byte;
     }
 }
 
@@ -91,21 +91,21 @@ void on_event(telnet_t* telnet, telnet_event_t* event, void*) {
         take_data(event->data.buffer, event->data.size);
         break;
     case TELNET_EV_SEND:
-        if (telnet_line.out)
-            telnet_line.out->insert(telnet_line.out->end(), event->data.buffer,
+        if (g_telnet_line.out)
+            g_telnet_line.out->insert(g_telnet_line.out->end(), event->data.buffer,
                                     event->data.buffer + event->data.size);
         break;
     case TELNET_EV_DO:
-        if (event->neg.telopt == TELNET_TELOPT_BINARY) telnet_line.binary_out = true;
+        if (event->neg.telopt == TELNET_TELOPT_BINARY) g_telnet_line.binary_out = true;
         break;
     case TELNET_EV_DONT:
-        if (event->neg.telopt == TELNET_TELOPT_BINARY) telnet_line.binary_out = false;
+        if (event->neg.telopt == TELNET_TELOPT_BINARY) g_telnet_line.binary_out = false;
         break;
     case TELNET_EV_WILL:
-        if (event->neg.telopt == TELNET_TELOPT_TTYPE && telnet_line.type_awaited) telnet_ttype_send(telnet);
+        if (event->neg.telopt == TELNET_TELOPT_TTYPE && g_telnet_line.type_awaited) telnet_ttype_send(telnet);
         break;
     case TELNET_EV_WONT:   // after the client had agreed (a refusal at once: look_for_refusal)
-        if (event->neg.telopt == TELNET_TELOPT_TTYPE) telnet_line.type_awaited = false;
+        if (event->neg.telopt == TELNET_TELOPT_TTYPE) g_telnet_line.type_awaited = false;
         break;
     case TELNET_EV_TTYPE:
         if (event->ttype.cmd == TELNET_TTYPE_IS) take_terminal_type(event->ttype.name);
@@ -115,7 +115,7 @@ void on_event(telnet_t* telnet, telnet_event_t* event, void*) {
         break;
     case TELNET_EV_ERROR:
     case TELNET_EV_COMPRESS:   // we never offer COMPRESS2: a client that starts it anyway is gone
-        telnet_line.failed = true;
+        g_telnet_line.failed = true;
         break;
     default:
         break;   // subnegotiations, warnings: nothing for the door
@@ -127,73 +127,73 @@ void on_event(telnet_t* telnet, telnet_event_t* event, void*) {
 // where IAC IAC is a data byte 255 and never starts a command.
 void look_for_refusal(std::span<const std::uint8_t> raw) {
     for (std::uint8_t byte : raw) {
-        std::uint8_t& seen = telnet_line.refusal_seen;
+        std::uint8_t& seen = g_telnet_line.refusal_seen;
         // NOLINTNEXTLINE(bugprone-branch-clone): IAC IAC is a data byte, tested before IAC starts a command
         if (seen == 1 && byte == TELNET_IAC) seen = 0;
         else if (byte == TELNET_IAC) seen = 1;
         else if (seen == 1 && byte == TELNET_WONT) seen = 2;
         else if (seen == 2 && byte == TELNET_TELOPT_TTYPE) {
-            telnet_line.type_awaited = false;
+            g_telnet_line.type_awaited = false;
             return;
         } else seen = 0;
     }
 }
 
 void hold_sub_byte(std::uint8_t byte) {
-    if (telnet_line.sub_too_long) return;
-    if (telnet_line.sub_held.size() >= subnegotiation_limit) {
-        telnet_line.sub_too_long = true;
-        telnet_line.sub_held.clear();
+    if (g_telnet_line.sub_too_long) return;
+    if (g_telnet_line.sub_held.size() >= subnegotiation_limit) {
+        g_telnet_line.sub_too_long = true;
+        g_telnet_line.sub_held.clear();
         return;
     }
-    telnet_line.sub_held.push_back(byte);
+    g_telnet_line.sub_held.push_back(byte);
 }
 
 // The subnegotiation ended (IAC SE, or IAC and a command, which ends it for
 // libtelnet too): libtelnet gets all of it, or none when it was over-long.
 void end_sub() {
-    if (!telnet_line.sub_too_long)
-        telnet_line.passed.insert(telnet_line.passed.end(), telnet_line.sub_held.begin(), telnet_line.sub_held.end());
-    telnet_line.sub_held.clear();
-    telnet_line.sub_too_long = false;
+    if (!g_telnet_line.sub_too_long)
+        g_telnet_line.passed.insert(g_telnet_line.passed.end(), g_telnet_line.sub_held.begin(), g_telnet_line.sub_held.end());
+    g_telnet_line.sub_held.clear();
+    g_telnet_line.sub_too_long = false;
 }
 
 // The raw bytes with every subnegotiation held back until it is complete:
 // into telnet_line.passed.
 void pass_whole_subnegotiations(std::span<const std::uint8_t> raw) {
-    std::vector<std::uint8_t>& passed = telnet_line.passed;
+    std::vector<std::uint8_t>& passed = g_telnet_line.passed;
     passed.clear();
     for (std::uint8_t byte : raw) {
-        switch (telnet_line.sub) {
+        switch (g_telnet_line.sub) {
         case sub_state::data:
-            if (byte == TELNET_IAC) telnet_line.sub = sub_state::iac;
+            if (byte == TELNET_IAC) g_telnet_line.sub = sub_state::iac;
             else passed.push_back(byte);
             break;
         case sub_state::iac:
             if (byte == TELNET_SB) {
-                telnet_line.sub_held = {TELNET_IAC, TELNET_SB};
-                telnet_line.sub = sub_state::sub;
+                g_telnet_line.sub_held = {TELNET_IAC, TELNET_SB};
+                g_telnet_line.sub = sub_state::sub;
                 break;
             }
             passed.push_back(TELNET_IAC);
             passed.push_back(byte);
-            telnet_line.sub = byte >= TELNET_WILL && byte <= TELNET_DONT ? sub_state::option : sub_state::data;
+            g_telnet_line.sub = byte >= TELNET_WILL && byte <= TELNET_DONT ? sub_state::option : sub_state::data;
             break;
         case sub_state::option:   // WILL, WONT, DO or DONT's option byte, whatever its value
             passed.push_back(byte);
-            telnet_line.sub = sub_state::data;
+            g_telnet_line.sub = sub_state::data;
             break;
         case sub_state::sub:
             hold_sub_byte(byte);
-            if (byte == TELNET_IAC) telnet_line.sub = sub_state::sub_iac;
+            if (byte == TELNET_IAC) g_telnet_line.sub = sub_state::sub_iac;
             break;
         case sub_state::sub_iac:
             hold_sub_byte(byte);
             if (byte == TELNET_IAC) {
-                telnet_line.sub = sub_state::sub;   // an escaped 255 inside it
+                g_telnet_line.sub = sub_state::sub;   // an escaped 255 inside it
             } else {
                 end_sub();
-                telnet_line.sub = sub_state::data;
+                g_telnet_line.sub = sub_state::data;
             }
             break;
         }
@@ -204,38 +204,38 @@ void pass_whole_subnegotiations(std::span<const std::uint8_t> raw) {
 
 void telnet_line_start(std::vector<std::uint8_t>* out) {
     telnet_line_stop();
-    telnet_line.out = out;
-    telnet_line.session = telnet_init(telnet_options, on_event, 0, nullptr);
-    if (!telnet_line.session) {
-        telnet_line.failed = true;
+    g_telnet_line.out = out;
+    g_telnet_line.session = telnet_init(telnet_options, on_event, 0, nullptr);
+    if (!g_telnet_line.session) {
+        g_telnet_line.failed = true;
         return;
     }
-    telnet_negotiate(telnet_line.session, TELNET_WILL, TELNET_TELOPT_ECHO);
-    telnet_negotiate(telnet_line.session, TELNET_WILL, TELNET_TELOPT_SGA);
-    telnet_negotiate(telnet_line.session, TELNET_WILL, TELNET_TELOPT_BINARY);
-    telnet_negotiate(telnet_line.session, TELNET_DO, TELNET_TELOPT_BINARY);
-    telnet_line.type_awaited = true;
-    telnet_negotiate(telnet_line.session, TELNET_DO, TELNET_TELOPT_TTYPE);
-    telnet_negotiate(telnet_line.session, TELNET_DO, TELNET_TELOPT_NAWS);
+    telnet_negotiate(g_telnet_line.session, TELNET_WILL, TELNET_TELOPT_ECHO);
+    telnet_negotiate(g_telnet_line.session, TELNET_WILL, TELNET_TELOPT_SGA);
+    telnet_negotiate(g_telnet_line.session, TELNET_WILL, TELNET_TELOPT_BINARY);
+    telnet_negotiate(g_telnet_line.session, TELNET_DO, TELNET_TELOPT_BINARY);
+    g_telnet_line.type_awaited = true;
+    telnet_negotiate(g_telnet_line.session, TELNET_DO, TELNET_TELOPT_TTYPE);
+    telnet_negotiate(g_telnet_line.session, TELNET_DO, TELNET_TELOPT_NAWS);
 }
 
 void telnet_line_stop() {
-    if (telnet_line.session) telnet_free(telnet_line.session);
-    telnet_line = {};
+    if (g_telnet_line.session) telnet_free(g_telnet_line.session);
+    g_telnet_line = {};
 }
 
 std::size_t telnet_line_decode(std::span<const std::uint8_t> raw, std::uint8_t* data) {
-    if (!telnet_line.session) return 0;
-    telnet_line.data = data;
-    telnet_line.data_room = raw.size();
-    telnet_line.data_count = 0;
-    if (telnet_line.type_awaited) look_for_refusal(raw);
+    if (!g_telnet_line.session) return 0;
+    g_telnet_line.data = data;
+    g_telnet_line.data_room = raw.size();
+    g_telnet_line.data_count = 0;
+    if (g_telnet_line.type_awaited) look_for_refusal(raw);
     pass_whole_subnegotiations(raw);
-    const std::vector<std::uint8_t>& passed = telnet_line.passed;
-    if (!passed.empty()) telnet_recv(telnet_line.session, reinterpret_cast<const char*>(passed.data()), passed.size());
-    telnet_line.data = nullptr;
-    telnet_line.data_room = 0;
-    return telnet_line.data_count;
+    const std::vector<std::uint8_t>& passed = g_telnet_line.passed;
+    if (!passed.empty()) telnet_recv(g_telnet_line.session, reinterpret_cast<const char*>(passed.data()), passed.size());
+    g_telnet_line.data = nullptr;
+    g_telnet_line.data_room = 0;
+    return g_telnet_line.data_count;
 }
 
 // The first byte at or after `from` that the encoding changes: IAC, and on
@@ -259,13 +259,13 @@ std::size_t next_to_encode(std::span<const std::uint8_t> data, std::size_t from,
 }
 
 void telnet_line_encode(std::span<const std::uint8_t> data) {
-    if (!telnet_line.session || data.empty() || !telnet_line.out) return;
+    if (!g_telnet_line.session || data.empty() || !g_telnet_line.out) return;
     // What libtelnet's telnet_send makes of the data (nothing here starts
     // its compression): every IAC doubled. Done in the same pass as the CR:
     // on an NVT a CR that is not part of CR LF is sent as CR NUL, one that
     // ends the write too: the write is on its way and cannot wait for an LF.
-    std::vector<std::uint8_t>& out = *telnet_line.out;
-    const bool nvt = !telnet_line.binary_out;
+    std::vector<std::uint8_t>& out = *g_telnet_line.out;
+    const bool nvt = !g_telnet_line.binary_out;
     std::size_t start = 0;
     for (std::size_t i = next_to_encode(data, 0, nvt); i < data.size(); i = next_to_encode(data, i + 1, nvt)) {
         std::uint8_t added;
@@ -280,8 +280,8 @@ void telnet_line_encode(std::span<const std::uint8_t> data) {
     out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(start), data.end());
 }
 
-bool telnet_line_failed() { return telnet_line.failed; }
-std::string telnet_line_terminal_type() { return telnet_line.terminal_type; }
-bool telnet_line_terminal_type_awaited() { return telnet_line.type_awaited; }
-std::uint16_t telnet_line_window_columns() { return telnet_line.window_columns; }
-std::uint16_t telnet_line_window_rows() { return telnet_line.window_rows; }
+bool telnet_line_failed() { return g_telnet_line.failed; }
+std::string telnet_line_terminal_type() { return g_telnet_line.terminal_type; }
+bool telnet_line_terminal_type_awaited() { return g_telnet_line.type_awaited; }
+std::uint16_t telnet_line_window_columns() { return g_telnet_line.window_columns; }
+std::uint16_t telnet_line_window_rows() { return g_telnet_line.window_rows; }

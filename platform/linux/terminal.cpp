@@ -52,7 +52,7 @@ struct linux_terminal_state {
     locale_t utf8 = static_cast<locale_t>(nullptr);   // what curses writes glyphs in
 };
 
-linux_terminal_state term;
+linux_terminal_state g_term;
 
 // The glyphs go out as UTF-8 whatever the program's locale is: the door
 // never calls setlocale (upper-casing CP437 bytes must not depend on the
@@ -60,17 +60,17 @@ linux_terminal_state term;
 // the calling thread only while it runs. The sysop's own locale when it is
 // UTF-8, else C.UTF-8.
 locale_t utf8_locale() {
-    if (term.utf8) return term.utf8;
+    if (g_term.utf8) return g_term.utf8;
     locale_t own = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (own) {
         locale_t before = uselocale(own);
         bool is_utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
         uselocale(before);
-        if (is_utf8) return term.utf8 = own;
+        if (is_utf8) return g_term.utf8 = own;
         freelocale(own);
     }
-    term.utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return term.utf8;
+    g_term.utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return g_term.utf8;
 }
 
 struct curses_locale {
@@ -113,9 +113,9 @@ void write_all(int fd, std::string_view bytes) {
 }
 
 void flush_stream() {
-    if (term.stream_out.empty()) return;
-    write_all(term.out_fd, term.stream_out);
-    term.stream_out.clear();
+    if (g_term.stream_out.empty()) return;
+    write_all(g_term.out_fd, g_term.stream_out);
+    g_term.stream_out.clear();
 }
 
 void append_utf8(std::string& out, char32_t cp) {
@@ -145,14 +145,14 @@ std::string plain_text(std::string_view text) {
 // Raw keys for the stream: no echo, no line editing, no signals from the
 // keyboard (Ctrl-C is a key, as on the PC); output processing stays.
 void stream_raw_mode() {
-    if (term.in_fd < 0 || tcgetattr(term.in_fd, &term.saved) != 0) return;
-    term.saved_valid = true;
-    termios raw = term.saved;
+    if (g_term.in_fd < 0 || tcgetattr(g_term.in_fd, &g_term.saved) != 0) return;
+    g_term.saved_valid = true;
+    termios raw = g_term.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(term.in_fd, TCSANOW, &raw);
+    tcsetattr(g_term.in_fd, TCSANOW, &raw);
 }
 
 // PC colour number -> curses colour.
@@ -161,10 +161,10 @@ constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_
 
 void init_colours() {
     if (!has_colors() || start_color() == ERR) return;
-    term.colours = true;
+    g_term.colours = true;
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    term.bright_colours = COLORS >= 16 && COLOR_PAIRS >= 129;
-    int foregrounds = term.bright_colours ? 16 : 8;
+    g_term.bright_colours = COLORS >= 16 && COLOR_PAIRS >= 129;
+    int foregrounds = g_term.bright_colours ? 16 : 8;
     for (int bg = 0; bg < 8; ++bg)
         for (int fg = 0; fg < foregrounds; ++fg) {
             int pair = bg * foregrounds + fg + 1;
@@ -177,25 +177,25 @@ void init_colours() {
 bool open_full_screen() {
     curses_locale in_utf8;
     // Copies of our own that a shell started from the door does not inherit.
-    term.curses_out = fdopen(fcntl(term.out_fd, F_DUPFD_CLOEXEC, 0), "w");
-    term.curses_in = fdopen(fcntl(term.in_fd >= 0 ? term.in_fd : term.out_fd, F_DUPFD_CLOEXEC, 0), "r");
-    if (term.curses_out && term.curses_in) term.screen = newterm(nullptr, term.curses_out, term.curses_in);
-    if (!term.screen) {
-        if (term.curses_out) fclose(term.curses_out);
-        if (term.curses_in) fclose(term.curses_in);
-        term.curses_out = term.curses_in = nullptr;
+    g_term.curses_out = fdopen(fcntl(g_term.out_fd, F_DUPFD_CLOEXEC, 0), "w");
+    g_term.curses_in = fdopen(fcntl(g_term.in_fd >= 0 ? g_term.in_fd : g_term.out_fd, F_DUPFD_CLOEXEC, 0), "r");
+    if (g_term.curses_out && g_term.curses_in) g_term.screen = newterm(nullptr, g_term.curses_out, g_term.curses_in);
+    if (!g_term.screen) {
+        if (g_term.curses_out) fclose(g_term.curses_out);
+        if (g_term.curses_in) fclose(g_term.curses_in);
+        g_term.curses_out = g_term.curses_in = nullptr;
         return false;
     }
-    set_term(term.screen);
+    set_term(g_term.screen);
     raw();
     noecho();
     nonl();
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     init_colours();
-    term.shadow.assign(static_cast<std::size_t>(LINES) * 80, terminal_cell{0, 0xFF});
-    term.shown_lines = LINES;
-    term.shown_cols = COLS;
+    g_term.shadow.assign(static_cast<std::size_t>(LINES) * 80, terminal_cell{0, 0xFF});
+    g_term.shown_lines = LINES;
+    g_term.shown_cols = COLS;
     erase();
     refresh();
     return true;
@@ -209,14 +209,14 @@ cchar_t to_cchar(terminal_cell cell) {
     int bg = (cell.attr >> 4) & 0x07;
     if (cell.attr & 0x80) attrs |= A_BLINK;
     short pair = 0;
-    if (term.colours) {
-        if (term.bright_colours) pair = static_cast<short>(bg * 16 + fg + 1);
+    if (g_term.colours) {
+        if (g_term.bright_colours) pair = static_cast<short>(bg * 16 + fg + 1);
         else pair = static_cast<short>(bg * 8 + (fg & 7) + 1);
         if (pair >= COLOR_PAIRS) pair = 0;
     } else if (bg != 0) {
         attrs |= A_REVERSE;
     }
-    if ((fg & 8) && !term.bright_colours) attrs |= A_BOLD;
+    if ((fg & 8) && !g_term.bright_colours) attrs |= A_BOLD;
     wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
     cchar_t out{};
     setcchar(&out, glyph, attrs, pair, nullptr);
@@ -224,37 +224,37 @@ cchar_t to_cchar(terminal_cell cell) {
 }
 
 void read_available_keys() {
-    if (term.in_fd < 0) return;
+    if (g_term.in_fd < 0) return;
     char buffer[256];
     for (;;) {
-        pollfd p{term.in_fd, POLLIN, 0};
+        pollfd p{g_term.in_fd, POLLIN, 0};
         if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
-        ssize_t n = read(term.in_fd, buffer, sizeof buffer);
+        ssize_t n = read(g_term.in_fd, buffer, sizeof buffer);
         if (n <= 0) break;
-        term.key_bytes.append(buffer, static_cast<std::size_t>(n));
+        g_term.key_bytes.append(buffer, static_cast<std::size_t>(n));
         if (n < static_cast<ssize_t>(sizeof buffer)) break;
     }
 }
 
 void decode_keys() {
-    while (!term.key_bytes.empty()) {
-        key_decode d = decode_terminal_key(term.key_bytes, true);
+    while (!g_term.key_bytes.empty()) {
+        key_decode d = decode_terminal_key(g_term.key_bytes, true);
         if (d.incomplete) {
             // The rest of a key sequence follows at once; a lone Esc does not.
-            pollfd p{term.in_fd, POLLIN, 0};
+            pollfd p{g_term.in_fd, POLLIN, 0};
             if (poll(&p, 1, esc_wait_ms) > 0) {
-                std::size_t before = term.key_bytes.size();
+                std::size_t before = g_term.key_bytes.size();
                 read_available_keys();
-                if (term.key_bytes.size() > before) continue;
+                if (g_term.key_bytes.size() > before) continue;
             }
-            d = decode_terminal_key(term.key_bytes, false);
+            d = decode_terminal_key(g_term.key_bytes, false);
         }
-        term.keys.insert(term.keys.end(), d.codes.begin(), d.codes.end());
-        term.key_bytes.erase(0, d.used);
+        g_term.keys.insert(g_term.keys.end(), d.codes.begin(), d.codes.end());
+        g_term.key_bytes.erase(0, d.used);
     }
 }
 
-int shadow_rows() { return static_cast<int>(term.shadow.size() / 80); }
+int shadow_rows() { return static_cast<int>(g_term.shadow.size() / 80); }
 
 // One cell onto the curses screen; cells beyond a terminal made smaller
 // stay in the shadow only.
@@ -270,61 +270,61 @@ void draw_cell(int row, int x, terminal_cell cell) {
 // fits: the screen is drawn again from the shadow, so cells cut off by a
 // smaller window come back when it grows.
 void redraw_after_resize() {
-    term.shown_lines = LINES;
-    term.shown_cols = COLS;
+    g_term.shown_lines = LINES;
+    g_term.shown_cols = COLS;
     erase();
     for (int row = 1; row <= shadow_rows(); ++row)
-        for (int x = 0; x < 80; ++x) draw_cell(row, x, term.shadow[static_cast<std::size_t>(row - 1) * 80 + static_cast<std::size_t>(x)]);
+        for (int x = 0; x < 80; ++x) draw_cell(row, x, g_term.shadow[static_cast<std::size_t>(row - 1) * 80 + static_cast<std::size_t>(x)]);
 }
 
 }  // namespace
 
 terminal_mode terminal_open(terminal_mode wanted, bool caller_on_stdio) {
-    if (term.mode != terminal_mode::off) terminal_close();
+    if (g_term.mode != terminal_mode::off) terminal_close();
     if (wanted == terminal_mode::off) return terminal_mode::off;
     if (caller_on_stdio) {
-        term.tty_fd = separate_tty();
-        if (term.tty_fd < 0) return terminal_mode::off;
-        term.in_fd = term.out_fd = term.tty_fd;
+        g_term.tty_fd = separate_tty();
+        if (g_term.tty_fd < 0) return terminal_mode::off;
+        g_term.in_fd = g_term.out_fd = g_term.tty_fd;
     } else {
         if (!isatty(1)) return terminal_mode::off;
-        term.out_fd = 1;
-        term.in_fd = isatty(0) ? 0 : -1;
+        g_term.out_fd = 1;
+        g_term.in_fd = isatty(0) ? 0 : -1;
     }
-    term.mode = wanted;
-    if (wanted == terminal_mode::direct && !open_full_screen()) term.mode = terminal_mode::stream;
-    if (term.mode == terminal_mode::stream) stream_raw_mode();
-    if (!term.exit_hook) {
-        term.exit_hook = true;
+    g_term.mode = wanted;
+    if (wanted == terminal_mode::direct && !open_full_screen()) g_term.mode = terminal_mode::stream;
+    if (g_term.mode == terminal_mode::stream) stream_raw_mode();
+    if (!g_term.exit_hook) {
+        g_term.exit_hook = true;
         std::atexit(exit_hook);
     }
-    return term.mode;
+    return g_term.mode;
 }
 
 void terminal_close() {
     curses_locale in_utf8;
-    if (term.mode == terminal_mode::direct && term.screen) {
+    if (g_term.mode == terminal_mode::direct && g_term.screen) {
         endwin();
-        delscreen(term.screen);
-        fclose(term.curses_out);
-        fclose(term.curses_in);
-        term.screen = nullptr;
-        if (!term.note_after_close.empty()) write_all(term.out_fd, plain_text(term.note_after_close));
+        delscreen(g_term.screen);
+        fclose(g_term.curses_out);
+        fclose(g_term.curses_in);
+        g_term.screen = nullptr;
+        if (!g_term.note_after_close.empty()) write_all(g_term.out_fd, plain_text(g_term.note_after_close));
     }
-    if (term.mode == terminal_mode::stream) flush_stream();
-    if (term.saved_valid) tcsetattr(term.in_fd, TCSANOW, &term.saved);
-    if (term.tty_fd >= 0) close(term.tty_fd);
-    bool hook = term.exit_hook;
-    locale_t utf8 = term.utf8;
-    term = {};
-    term.exit_hook = hook;
-    term.utf8 = utf8;
+    if (g_term.mode == terminal_mode::stream) flush_stream();
+    if (g_term.saved_valid) tcsetattr(g_term.in_fd, TCSANOW, &g_term.saved);
+    if (g_term.tty_fd >= 0) close(g_term.tty_fd);
+    bool hook = g_term.exit_hook;
+    locale_t utf8 = g_term.utf8;
+    g_term = {};
+    g_term.exit_hook = hook;
+    g_term.utf8 = utf8;
 }
 
-terminal_mode terminal_current_mode() { return term.mode; }
+terminal_mode terminal_current_mode() { return g_term.mode; }
 
 void terminal_note_after_close(std::string_view text) {
-    if (term.mode == terminal_mode::direct) term.note_after_close += text;
+    if (g_term.mode == terminal_mode::direct) g_term.note_after_close += text;
 }
 
 namespace {
@@ -333,7 +333,7 @@ namespace {
 // only at its next refresh, and the console wants to follow it before that.
 winsize window_size() {
     winsize ws{};
-    if (term.out_fd < 0 || ioctl(term.out_fd, TIOCGWINSZ, &ws) != 0) ws = {};
+    if (g_term.out_fd < 0 || ioctl(g_term.out_fd, TIOCGWINSZ, &ws) != 0) ws = {};
     return ws;
 }
 
@@ -342,25 +342,25 @@ winsize window_size() {
 int terminal_rows() {
     winsize ws = window_size();
     if (ws.ws_row > 0) return ws.ws_row;
-    return term.mode == terminal_mode::direct ? LINES : 25;
+    return g_term.mode == terminal_mode::direct ? LINES : 25;
 }
 
 int terminal_columns() {
     winsize ws = window_size();
     if (ws.ws_col > 0) return ws.ws_col;
-    return term.mode == terminal_mode::direct ? COLS : 80;
+    return g_term.mode == terminal_mode::direct ? COLS : 80;
 }
 
-int terminal_fd() { return term.mode == terminal_mode::off ? -1 : term.in_fd; }
+int terminal_fd() { return g_term.mode == terminal_mode::off ? -1 : g_term.in_fd; }
 
 void terminal_paint_row(int row, std::span<const terminal_cell> cells) {
     curses_locale in_utf8;
-    if (term.mode != terminal_mode::direct || row < 1 || row > 255) return;
+    if (g_term.mode != terminal_mode::direct || row < 1 || row > 255) return;
     // A terminal made taller has rows the shadow did not have yet.
-    if (row > shadow_rows()) term.shadow.resize(static_cast<std::size_t>(row) * 80, terminal_cell{0, 0xFF});
+    if (row > shadow_rows()) g_term.shadow.resize(static_cast<std::size_t>(row) * 80, terminal_cell{0, 0xFF});
     std::size_t base = static_cast<std::size_t>(row - 1) * 80;
     for (std::size_t x = 0; x < 80 && x < cells.size(); ++x) {
-        terminal_cell& old = term.shadow[base + x];
+        terminal_cell& old = g_term.shadow[base + x];
         terminal_cell now = cells[x];
         if (old.ch == now.ch && old.attr == now.attr) continue;
         old = now;
@@ -370,12 +370,12 @@ void terminal_paint_row(int row, std::span<const terminal_cell> cells) {
 
 void terminal_show(int column, int row) {
     curses_locale in_utf8;
-    if (term.mode == terminal_mode::stream) {
+    if (g_term.mode == terminal_mode::stream) {
         flush_stream();
         return;
     }
-    if (term.mode != terminal_mode::direct) return;
-    if (LINES != term.shown_lines || COLS != term.shown_cols) redraw_after_resize();
+    if (g_term.mode != terminal_mode::direct) return;
+    if (LINES != g_term.shown_lines || COLS != g_term.shown_cols) redraw_after_resize();
     if (row >= 1 && row <= LINES && column >= 1 && column <= COLS) {
         curs_set(1);
         move(row - 1, column - 1);
@@ -386,60 +386,60 @@ void terminal_show(int column, int row) {
 }
 
 void terminal_stream(std::string_view text) {
-    if (term.mode != terminal_mode::stream) return;
+    if (g_term.mode != terminal_mode::stream) return;
     for (char c : text) {
         auto byte = static_cast<std::uint8_t>(c);
-        if (byte == 13 || byte == 10 || byte == 8 || byte == 7) term.stream_out += c;
-        else append_utf8(term.stream_out, cp437_to_unicode(byte));
+        if (byte == 13 || byte == 10 || byte == 8 || byte == 7) g_term.stream_out += c;
+        else append_utf8(g_term.stream_out, cp437_to_unicode(byte));
     }
-    if (term.stream_out.size() > stream_flush_above) flush_stream();
+    if (g_term.stream_out.size() > stream_flush_above) flush_stream();
 }
 
 void terminal_beep() {
     curses_locale in_utf8;
-    if (term.mode == terminal_mode::direct) beep();
-    else if (term.mode == terminal_mode::stream) term.stream_out += '\a';
+    if (g_term.mode == terminal_mode::direct) beep();
+    else if (g_term.mode == terminal_mode::stream) g_term.stream_out += '\a';
 }
 
 bool terminal_key_waiting() {
-    if (term.mode == terminal_mode::off) return false;
-    if (term.keys.empty()) {
+    if (g_term.mode == terminal_mode::off) return false;
+    if (g_term.keys.empty()) {
         read_available_keys();
         decode_keys();
     }
-    return !term.keys.empty();
+    return !g_term.keys.empty();
 }
 
 std::uint8_t terminal_read_key() {
     if (!terminal_key_waiting()) return 255;
-    std::uint8_t key = term.keys.front();
-    term.keys.pop_front();
+    std::uint8_t key = g_term.keys.front();
+    g_term.keys.pop_front();
     return key;
 }
 
 void terminal_suspend() {
     curses_locale in_utf8;
-    if (term.mode == terminal_mode::direct) {
+    if (g_term.mode == terminal_mode::direct) {
         def_prog_mode();
         endwin();
-    } else if (term.mode == terminal_mode::stream) {
+    } else if (g_term.mode == terminal_mode::stream) {
         flush_stream();
-        if (term.saved_valid) tcsetattr(term.in_fd, TCSANOW, &term.saved);
+        if (g_term.saved_valid) tcsetattr(g_term.in_fd, TCSANOW, &g_term.saved);
     }
 }
 
 void terminal_resume() {
     curses_locale in_utf8;
-    if (term.mode == terminal_mode::direct) {
+    if (g_term.mode == terminal_mode::direct) {
         reset_prog_mode();
         clearok(curscr, TRUE);   // the child wrote over everything
         refresh();
-        std::fill(term.shadow.begin(), term.shadow.end(), terminal_cell{0, 0xFF});
-    } else if (term.mode == terminal_mode::stream) {
+        std::fill(g_term.shadow.begin(), g_term.shadow.end(), terminal_cell{0, 0xFF});
+    } else if (g_term.mode == terminal_mode::stream) {
         stream_raw_mode();
     }
-    term.key_bytes.clear();
-    term.keys.clear();
+    g_term.key_bytes.clear();
+    g_term.keys.clear();
 }
 
 int terminal_run_program(std::string_view program, std::string_view banner) {
@@ -447,7 +447,7 @@ int terminal_run_program(std::string_view program, std::string_view banner) {
     terminal_suspend();
     // The terminal may now show the shell's own screen, where nothing that
     // was painted can be seen: the banner goes there (a stream has shown it).
-    if (term.mode == terminal_mode::direct && !banner.empty()) write_all(term.out_fd, plain_text(banner));
+    if (g_term.mode == terminal_mode::direct && !banner.empty()) write_all(g_term.out_fd, plain_text(banner));
     // A failed exec reports its errno through this pipe; a started program
     // closes it unwritten.
     int report[2] = {-1, -1};
@@ -460,10 +460,10 @@ int terminal_run_program(std::string_view program, std::string_view banner) {
         signal(SIGTSTP, SIG_DFL);
         // With the caller on standard input and output the shell gets the
         // sysop's terminal instead.
-        if (term.tty_fd >= 0) {
-            dup2(term.tty_fd, 0);
-            dup2(term.tty_fd, 1);
-            dup2(term.tty_fd, 2);
+        if (g_term.tty_fd >= 0) {
+            dup2(g_term.tty_fd, 0);
+            dup2(g_term.tty_fd, 1);
+            dup2(g_term.tty_fd, 2);
         }
         execlp(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         int error = errno;

@@ -93,11 +93,11 @@ struct bbs_test : ::testing::Test {
 
     // The command line the door was started with.
     void command_line(std::vector<std::string> args) {
-        door.args = std::move(args);
-        if (door.args.size() >= 1) door.config_file_name = door.args[0];
-        if (door.args.size() >= 2) door.pcb_dir = door.args[1];
-        door.pcbsys_path = (dir / "PCBOARD.SYS").string();
-        door.door_bat_path = (dir / "$DOOR.BAT").string();
+        g_door.args = std::move(args);
+        if (g_door.args.size() >= 1) g_door.config_file_name = g_door.args[0];
+        if (g_door.args.size() >= 2) g_door.pcb_dir = g_door.args[1];
+        g_door.pcbsys_path = (dir / "PCBOARD.SYS").string();
+        g_door.door_bat_path = (dir / "$DOOR.BAT").string();
     }
 
     // Runs f, which must end the program; returns the exit code.
@@ -116,7 +116,7 @@ struct bbs_test : ::testing::Test {
     static std::string fatal_text(const std::string& captured) {
         if (std::filesystem::exists("$door.err")) return file_text("$door.err");
         std::string text = captured;
-        for (int row = 1; row <= video.rows; ++row) text += video_row_text(row) + "\n";
+        for (int row = 1; row <= g_video.rows; ++row) text += video_row_text(row) + "\n";
         return text;
     }
 

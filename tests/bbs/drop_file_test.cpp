@@ -97,7 +97,7 @@ struct drop_file_test : bbs_test {
         std::string config = "INTERRUPT\r\n\r\nTHE TEST BOARD\r\n\r\n\r\nNONE\r\nNONE\r\nNONE\r\n" + lines;
         write_file_bytes(dir / "HALVORIC.CNF", bytes_of(config));
     }
-    std::string score_name() { return std::string(pcb.user_record.begin(), pcb.user_record.begin() + 25); }
+    std::string score_name() { return std::string(g_pcb.user_record.begin(), g_pcb.user_record.begin() + 25); }
     std::vector<std::string> files() {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
@@ -137,17 +137,17 @@ TEST_F(drop_file_test, door32_sys_from_each_writer) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         start(args);
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(door.user_name, c.name);
+        EXPECT_EQ(g_door.user_name, c.name);
         EXPECT_EQ(score_name(), padded(c.name));
         EXPECT_EQ(orvane::caller_alias(), c.public_name);
         EXPECT_EQ(fake_serial_open_name(), c.opened);
-        EXPECT_FALSE(call.local_connect);
-        EXPECT_EQ(colour.ansi_enabled, c.ansi);
+        EXPECT_FALSE(g_call.local_connect);
+        EXPECT_EQ(g_colour.ansi_enabled, c.ansi);
         EXPECT_EQ(minutes_left(), c.minutes);
-        EXPECT_EQ(door.security_level, c.security);
-        EXPECT_EQ(pcbdat.node_text, std::to_string(c.node));
-        EXPECT_EQ(door.config_file_name, "HALVORIC.CNF");   // named by nobody: the door's own
-        EXPECT_FALSE(call.dropped);
+        EXPECT_EQ(g_door.security_level, c.security);
+        EXPECT_EQ(g_pcbdat.node_text, std::to_string(c.node));
+        EXPECT_EQ(g_door.config_file_name, "HALVORIC.CNF");   // named by nobody: the door's own
+        EXPECT_FALSE(g_call.dropped);
     }
 }
 
@@ -158,16 +158,16 @@ TEST_F(drop_file_test, door_sys_of_52_and_of_31_lines) {
                                         {22, "Y"}, {26, "5"}, {36, "DAVEY"}});
     write_file_bytes(dir / "DOOR.SYS", bytes_of(joined(long_one, "\r\n")));
     start({"-D", (dir / "DOOR.SYS").string()});
-    EXPECT_EQ(door.user_name, "DAVE BROWN");
-    EXPECT_EQ(door.first_name, "DAVE");
+    EXPECT_EQ(g_door.user_name, "DAVE BROWN");
+    EXPECT_EQ(g_door.first_name, "DAVE");
     EXPECT_EQ(user_text(user_field::city), "OSLO, NORWAY");
     EXPECT_EQ(user_byte(user_field::page_length), 20);
     EXPECT_EQ(user_byte(user_field::expert), 'Y');
-    EXPECT_EQ(door.security_level, 30);
+    EXPECT_EQ(g_door.security_level, 30);
     EXPECT_EQ(minutes_left(), 40);
-    EXPECT_TRUE(colour.ansi_enabled);
-    EXPECT_EQ(pcbdat.node_text, "4");
-    EXPECT_EQ(door.connect_text, "57600");
+    EXPECT_TRUE(g_colour.ansi_enabled);
+    EXPECT_EQ(g_pcbdat.node_text, "4");
+    EXPECT_EQ(g_door.connect_text, "57600");
     EXPECT_EQ(fake_serial_open_name(), "fd:4");
 
     // An older writer: 31 lines, the minutes line 0 and the seconds line
@@ -177,10 +177,10 @@ TEST_F(drop_file_test, door_sys_of_52_and_of_31_lines) {
                                          {15, "10"}, {18, "1800"}, {19, "0"}, {20, "NG"}, {21, "24"}, {22, "N"}});
     write_file_bytes(dir / "door.sys", bytes_of(joined(short_one, "\n")));
     start({"-D", (dir / "door.sys").string()});
-    EXPECT_EQ(door.user_name, "EVE GREEN");
-    EXPECT_TRUE(call.local_connect);
+    EXPECT_EQ(g_door.user_name, "EVE GREEN");
+    EXPECT_TRUE(g_call.local_connect);
     EXPECT_FALSE(fake_serial_is_open());
-    EXPECT_FALSE(colour.ansi_enabled);
+    EXPECT_FALSE(g_colour.ansi_enabled);
     EXPECT_EQ(minutes_left(), 30);
     EXPECT_NE(user_byte(user_field::expert), 'Y');
 }
@@ -227,12 +227,12 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
             continue;
         }
         EXPECT_EQ(minutes_left(), c.minutes);
-        EXPECT_EQ(door.user_name, "ANN SMITH");
+        EXPECT_EQ(g_door.user_name, "ANN SMITH");
         EXPECT_EQ(score_name(), padded("ANN SMITH"));
         EXPECT_EQ(orvane::caller_alias(), *c.beside ? "ANNIE" : "ANN SMITH");   // USERS.SYS's alias is public
-        EXPECT_EQ(pcbdat.node_text, std::to_string(c.node_number));
+        EXPECT_EQ(g_pcbdat.node_text, std::to_string(c.node_number));
         EXPECT_EQ(fake_serial_open_name(), "fd:6");
-        EXPECT_EQ(door.security_level, *c.beside ? 40 : 10);
+        EXPECT_EQ(g_door.security_level, *c.beside ? 40 : 10);
         EXPECT_EQ(user_text(user_field::city), *c.beside ? "SPRINGFIELD" : "");
         // The caller goes back: PCBOARD.SYS as read, the minutes left the
         // only bytes the door writes (the conference word at 142 is the USERS
@@ -279,11 +279,11 @@ TEST_F(drop_file_test, a_door32_or_door_sys_start_writes_back_nothing_but_the_ca
     write_file_bytes(dir / "CALLER3", {});
     auto before = files();
     start({"-D", (dir / "door32.sys").string()});
-    EXPECT_EQ(pcbdat.caller_log_path, (dir / "CALLER3").string());   // the network form
-    EXPECT_EQ(pcbdat.keyboard_timeout_minutes, 3);
-    EXPECT_EQ(input_settings.keyboard_timeout_minutes, 3);   // the idle limit the keys keep
-    EXPECT_TRUE(pcbdat.multi_node);
-    EXPECT_FALSE(pcbdat.event_active);
+    EXPECT_EQ(g_pcbdat.caller_log_path, (dir / "CALLER3").string());   // the network form
+    EXPECT_EQ(g_pcbdat.keyboard_timeout_minutes, 3);
+    EXPECT_EQ(g_input_settings.keyboard_timeout_minutes, 3);   // the idle limit the keys keep
+    EXPECT_TRUE(g_pcbdat.multi_node);
+    EXPECT_FALSE(g_pcbdat.event_active);
     end_call();                // the door ends the call (the caller lost, say)
     set_exit_reason('G');
     EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);
@@ -297,11 +297,11 @@ TEST_F(drop_file_test, without_settings_lines_there_is_no_caller_log) {
     write_file_bytes(dir / "door32.sys",
                      bytes_of(joined({"0", "0", "0", "Host", "1", "Ann Smith", "", "50", "45", "1", "1"}, "\n")));
     start({"-D", (dir / "door32.sys").string()});
-    EXPECT_TRUE(call.local_connect);
-    EXPECT_EQ(pcbdat.caller_log_path, "");
-    EXPECT_EQ(pcbdat.keyboard_timeout_minutes, 10);
-    EXPECT_FALSE(pcbdat.multi_node);
-    EXPECT_FALSE(pcbdat.event_active);
+    EXPECT_TRUE(g_call.local_connect);
+    EXPECT_EQ(g_pcbdat.caller_log_path, "");
+    EXPECT_EQ(g_pcbdat.keyboard_timeout_minutes, 10);
+    EXPECT_FALSE(g_pcbdat.multi_node);
+    EXPECT_FALSE(g_pcbdat.event_active);
 }
 
 TEST_F(drop_file_test, a_bad_hand_over_is_reported_and_touches_nothing) {
@@ -404,9 +404,9 @@ TEST_F(drop_file_test, a_drop_file_is_read_whole_whatever_its_lines_and_a_byte_o
         const char* file = std::string_view(c.what).starts_with("DOOR.SYS") ? "door.sys" : "door32.sys";
         write_file_bytes(dir / file, bytes_of(c.text));
         start({"-D", (dir / file).string(), "-H", "6"});
-        EXPECT_EQ(door.user_name, c.name);
+        EXPECT_EQ(g_door.user_name, c.name);
         EXPECT_EQ(minutes_left(), c.minutes);
-        EXPECT_EQ(pcbdat.node_text, "3");
+        EXPECT_EQ(g_pcbdat.node_text, "3");
     }
 }
 
@@ -422,10 +422,10 @@ TEST_F(drop_file_test, the_minutes_the_host_gave_count_down_to_the_warnings_and_
     com_flush();
     EXPECT_NE(fake_serial_sent().find("Automatic disconnect in (4) minutes! "), std::string::npos);
     check_time_exceeded();
-    EXPECT_FALSE(call.dropped);
+    EXPECT_FALSE(g_call.dropped);
     set_wall(10, 36);
     check_time_exceeded();
-    EXPECT_TRUE(call.dropped);
+    EXPECT_TRUE(g_call.dropped);
     com_flush();
     EXPECT_NE(fake_serial_sent().find("Time Limit Exceeded!"), std::string::npos);
 }
@@ -488,18 +488,18 @@ TEST_F(drop_file_test, dorinfo_def_and_chain_txt_from_each_writer) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         start(args);
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(door.user_name, c.name);
+        EXPECT_EQ(g_door.user_name, c.name);
         EXPECT_EQ(score_name(), padded(c.name));
         EXPECT_EQ(orvane::caller_alias(), c.public_name);
         EXPECT_EQ(user_text(user_field::city), c.city);
-        EXPECT_EQ(call.local_connect, c.local);
+        EXPECT_EQ(g_call.local_connect, c.local);
         EXPECT_EQ(fake_serial_is_open(), !c.local);
-        EXPECT_EQ(colour.ansi_enabled, c.ansi);
+        EXPECT_EQ(g_colour.ansi_enabled, c.ansi);
         EXPECT_EQ(minutes_left(), c.minutes);
-        EXPECT_EQ(door.security_level, c.security);
-        EXPECT_EQ(pcbdat.node_text, std::to_string(c.node));
+        EXPECT_EQ(g_door.security_level, c.security);
+        EXPECT_EQ(g_pcbdat.node_text, std::to_string(c.node));
         EXPECT_EQ(user_byte(user_field::page_length), c.page_length);
-        EXPECT_FALSE(call.dropped);
+        EXPECT_FALSE(g_call.dropped);
         EXPECT_EQ(file_bytes(dir / c.file), bytes_of(c.content));   // read, never written
         EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);
         EXPECT_EQ(file_bytes(dir / c.file), bytes_of(c.content));
@@ -536,7 +536,7 @@ TEST_F(drop_file_test, the_window_rows_give_the_page_length_a_drop_file_does_not
         fake_serial_set_window(80, c.rows);
         start({"-D", (dir / c.file).string(), "-H", "6"});
         force_more();   // a count of one past the page
-        EXPECT_EQ(output.paging.count - 1, c.page_length) << c.file << " " << c.rows;
+        EXPECT_EQ(g_output.paging.count - 1, c.page_length) << c.file << " " << c.rows;
     }
     // USERS.SYS beside PCBOARD.SYS with a page length of 0.
     SetUp();
@@ -547,7 +547,7 @@ TEST_F(drop_file_test, the_window_rows_give_the_page_length_a_drop_file_does_not
     fake_serial_set_window(80, 50);
     start({"-D", (dir / "PCBOARD.SYS").string(), "-H", "6"});
     force_more();
-    EXPECT_EQ(output.paging.count - 1, 49);
+    EXPECT_EQ(g_output.paging.count - 1, 49);
 }
 
 TEST_F(drop_file_test, the_kind_is_told_by_name_then_by_content) {

@@ -12,7 +12,7 @@ namespace {
 struct pcboard_dat_test : bbs_test {
     void read() {
         write_pcbdat(dir, dat);
-        door.pcb_dir = dir.string();
+        g_door.pcb_dir = dir.string();
         read_pcboard_dat();
     }
     std::string screen() {
@@ -48,34 +48,34 @@ TEST_F(pcboard_dat_test, every_line_lands_in_its_value) {
     dat.event_no_cut = "-1";
     dat.printer_port = "2";
     read();
-    EXPECT_EQ(pcbdat.sysop_name, "JOE SYSOP");
-    EXPECT_EQ(pcbdat.users_path, "C:\\PCB\\USERS");
-    EXPECT_EQ(pcbdat.caller_log_path, "C:\\PCB\\CALLER");
-    EXPECT_EQ(pcbdat.download_security_path, "C:\\PCB\\FSEC");
-    EXPECT_EQ(pcbdat.node_status_path, "C:\\PCB\\USERNET");
-    EXPECT_EQ(pcbdat.logoff_file, "C:\\PCB\\GEN\\LOGOFF");
-    EXPECT_EQ(pcbdat.comm_port, 2);
-    EXPECT_EQ(pcbdat.off_hook_command, "ATH1");
-    EXPECT_TRUE(pcbdat.ignore_cts);
-    EXPECT_TRUE(pcbdat.off_hook_after_call);
-    EXPECT_TRUE(pcbdat.input_filter_off);
-    EXPECT_TRUE(pcbdat.exit_after_logoff);
-    EXPECT_TRUE(pcbdat.subscription_mode);
-    EXPECT_FALSE(pcbdat.accept_escape);
-    EXPECT_EQ(pcbdat.keyboard_timeout_minutes, 7);
-    EXPECT_FALSE(pcbdat.multi_node);
-    EXPECT_EQ(pcbdat.node_check_interval, 0);
-    EXPECT_EQ(pcbdat.board_name, "THE BOARD");
-    EXPECT_EQ(pcbdat.name_extension, ".ARJ");
-    EXPECT_EQ(pcbdat.sysop_macros[0], "MACRO 1");
-    EXPECT_EQ(pcbdat.sysop_macros[9], "LAST MACRO");
-    EXPECT_TRUE(pcbdat.event_active);
-    EXPECT_EQ(pcbdat.event_time, "03:15");
-    EXPECT_EQ(pcbdat.event_margin, 10);
-    EXPECT_TRUE(pcbdat.event_no_cut);
-    EXPECT_EQ(pcbdat.printer_port, 2);
-    EXPECT_FALSE(pcbdat.version_warning);
-    EXPECT_TRUE(pcbdat.pcb_145);
+    EXPECT_EQ(g_pcbdat.sysop_name, "JOE SYSOP");
+    EXPECT_EQ(g_pcbdat.users_path, "C:\\PCB\\USERS");
+    EXPECT_EQ(g_pcbdat.caller_log_path, "C:\\PCB\\CALLER");
+    EXPECT_EQ(g_pcbdat.download_security_path, "C:\\PCB\\FSEC");
+    EXPECT_EQ(g_pcbdat.node_status_path, "C:\\PCB\\USERNET");
+    EXPECT_EQ(g_pcbdat.logoff_file, "C:\\PCB\\GEN\\LOGOFF");
+    EXPECT_EQ(g_pcbdat.comm_port, 2);
+    EXPECT_EQ(g_pcbdat.off_hook_command, "ATH1");
+    EXPECT_TRUE(g_pcbdat.ignore_cts);
+    EXPECT_TRUE(g_pcbdat.off_hook_after_call);
+    EXPECT_TRUE(g_pcbdat.input_filter_off);
+    EXPECT_TRUE(g_pcbdat.exit_after_logoff);
+    EXPECT_TRUE(g_pcbdat.subscription_mode);
+    EXPECT_FALSE(g_pcbdat.accept_escape);
+    EXPECT_EQ(g_pcbdat.keyboard_timeout_minutes, 7);
+    EXPECT_FALSE(g_pcbdat.multi_node);
+    EXPECT_EQ(g_pcbdat.node_check_interval, 0);
+    EXPECT_EQ(g_pcbdat.board_name, "THE BOARD");
+    EXPECT_EQ(g_pcbdat.name_extension, ".ARJ");
+    EXPECT_EQ(g_pcbdat.sysop_macros[0], "MACRO 1");
+    EXPECT_EQ(g_pcbdat.sysop_macros[9], "LAST MACRO");
+    EXPECT_TRUE(g_pcbdat.event_active);
+    EXPECT_EQ(g_pcbdat.event_time, "03:15");
+    EXPECT_EQ(g_pcbdat.event_margin, 10);
+    EXPECT_TRUE(g_pcbdat.event_no_cut);
+    EXPECT_EQ(g_pcbdat.printer_port, 2);
+    EXPECT_FALSE(g_pcbdat.version_warning);
+    EXPECT_TRUE(g_pcbdat.pcb_145);
 }
 
 TEST_F(pcboard_dat_test, the_version_line_and_the_port_line) {
@@ -94,10 +94,10 @@ TEST_F(pcboard_dat_test, the_version_line_and_the_port_line) {
         dat.version = v.version;
         dat.comm_port = "NONE";
         read();
-        EXPECT_EQ(pcbdat.version_warning, v.warning) << v.version;
-        EXPECT_EQ(pcbdat.pcb_145, v.v145) << v.version;
+        EXPECT_EQ(g_pcbdat.version_warning, v.warning) << v.version;
+        EXPECT_EQ(g_pcbdat.pcb_145, v.v145) << v.version;
         EXPECT_EQ(screen().find("Warning: not tested with this version of PCBoard!") != std::string::npos, v.warning);
-        EXPECT_EQ(pcbdat.comm_port, 0);
+        EXPECT_EQ(g_pcbdat.comm_port, 0);
     }
 }
 
@@ -105,13 +105,13 @@ TEST_F(pcboard_dat_test, the_default_colour_goes_to_the_local_screen) {
     dat.colour_intensity = "1";
     dat.colour_number = "37";
     read();
-    EXPECT_EQ(pcbdat.default_colour, "0;1;37");
+    EXPECT_EQ(g_pcbdat.default_colour, "0;1;37");
     EXPECT_EQ(text_attr(), 0x0F);
     SetUp();
     dat.colour_intensity = "0";
     dat.colour_number = "36";
     read();
-    EXPECT_EQ(pcbdat.default_colour, "0;36");
+    EXPECT_EQ(g_pcbdat.default_colour, "0;36");
     EXPECT_EQ(text_attr(), 0x03);
 }
 
@@ -142,10 +142,10 @@ TEST_F(pcboard_dat_test, colours_a_file_cut_short_does_not_give_are_white) {
         dat.colour_intensity = c.intensity;
         std::string text = pcbdat_text(dat) + c.tail;
         write_file_bytes(dir / "PCBOARD.DAT", std::vector<std::uint8_t>(text.begin(), text.end()));
-        door.pcb_dir = dir.string();
+        g_door.pcb_dir = dir.string();
         read_pcboard_dat();
-        EXPECT_EQ(pcbdat.default_colour, c.want) << c.how;
-        colour.ansi_enabled = true;   // the caller's sequence
+        EXPECT_EQ(g_pcbdat.default_colour, c.want) << c.how;
+        g_colour.ansi_enabled = true;   // the caller's sequence
         EXPECT_EQ(table_colour(0), "\x1b[" + c.want + "m") << c.how;
         EXPECT_EQ(text_attr(), c.attr) << c.how;
     }
@@ -156,28 +156,28 @@ TEST_F(pcboard_dat_test, a_network_node_appends_its_number_to_the_caller_log) {
     dat.node_number = "3";
     dat.caller_log_path = "C:\\PCB\\CALLER";
     read();
-    EXPECT_EQ(pcbdat.caller_log_path, "C:\\PCB\\CALLER3");
-    EXPECT_EQ(pcbdat.node_text, "3");
+    EXPECT_EQ(g_pcbdat.caller_log_path, "C:\\PCB\\CALLER3");
+    EXPECT_EQ(g_pcbdat.node_text, "3");
 }
 
 TEST_F(pcboard_dat_test, a_short_file_leaves_the_rest_off_and_a_missing_one_ends_with_108) {
     dat.line_count = 60;
     dat.comm_port = "COM1";
     read();
-    EXPECT_EQ(pcbdat.comm_port, 1);
-    EXPECT_FALSE(pcbdat.event_active);
-    EXPECT_EQ(pcbdat.printer_port, 0);
+    EXPECT_EQ(g_pcbdat.comm_port, 1);
+    EXPECT_FALSE(g_pcbdat.event_active);
+    EXPECT_EQ(g_pcbdat.printer_port, 0);
     // The texts a caller may be shown are empty, not the end mark.
-    EXPECT_EQ(pcbdat.node_text, "");
-    EXPECT_EQ(pcbdat.board_name, "");
-    EXPECT_EQ(pcbdat.name_extension, "");
-    for (const auto& macro : pcbdat.sysop_macros) EXPECT_EQ(macro, "");
+    EXPECT_EQ(g_pcbdat.node_text, "");
+    EXPECT_EQ(g_pcbdat.board_name, "");
+    EXPECT_EQ(g_pcbdat.name_extension, "");
+    for (const auto& macro : g_pcbdat.sysop_macros) EXPECT_EQ(macro, "");
     SetUp();
     dat.line_count = 1;
     read();
-    EXPECT_EQ(pcbdat.sysop_name, "");
+    EXPECT_EQ(g_pcbdat.sysop_name, "");
     SetUp();
-    door.pcb_dir = (dir / "ELSEWHERE").string();
+    g_door.pcb_dir = (dir / "ELSEWHERE").string();
     std::string text = fatal_report([] { read_pcboard_dat(); });
     EXPECT_NE(text.find("Error: [108] Can't open: "), std::string::npos) << text;
     EXPECT_NE(text.find("PCBOARD.DAT"), std::string::npos) << text;

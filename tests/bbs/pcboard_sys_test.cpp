@@ -17,11 +17,11 @@ TEST_F(pcboard_sys_test, a_remote_caller_is_taken_from_its_fields) {
     write_bbs();
     command_line({"HALVORIC.CNF", dir.string()});
     load_pcboard_sys();
-    EXPECT_FALSE(call.local_connect);
-    EXPECT_EQ(door.connect_text, "2400");
-    EXPECT_EQ(door.first_name, "ANN");
-    EXPECT_EQ(door.language_ext, ".FRE");
-    EXPECT_TRUE(colour.ansi_enabled);
+    EXPECT_FALSE(g_call.local_connect);
+    EXPECT_EQ(g_door.connect_text, "2400");
+    EXPECT_EQ(g_door.first_name, "ANN");
+    EXPECT_EQ(g_door.language_ext, ".FRE");
+    EXPECT_TRUE(g_colour.ansi_enabled);
     EXPECT_EQ(pcbsys_int(pcbsys_field::user_number), 2);
     EXPECT_EQ(pcbsys_text(pcbsys_field::full_name), "ANN SMITH");
     EXPECT_EQ(pcbsys_int(pcbsys_field::logon_minute), 600);
@@ -33,8 +33,8 @@ TEST_F(pcboard_sys_test, a_local_connect_speed_keeps_the_caller_at_the_console) 
     write_bbs();
     command_line({"HALVORIC.CNF", dir.string()});
     load_pcboard_sys();
-    EXPECT_TRUE(call.local_connect);
-    EXPECT_EQ(door.connect_text, "Local");
+    EXPECT_TRUE(g_call.local_connect);
+    EXPECT_EQ(g_door.connect_text, "Local");
 }
 
 TEST_F(pcboard_sys_test, nobody_logged_in_ends_the_run_and_removes_door_bat_in_modes_dash_n_r) {
@@ -68,7 +68,7 @@ TEST_F(pcboard_sys_test, nobody_logged_in_ends_the_run_and_removes_door_bat_in_m
 TEST_F(pcboard_sys_test, a_missing_file_reports_9990_with_its_name) {
     command_line({"HALVORIC.CNF", dir.string()});
     std::string text = fatal_report([] { load_pcboard_sys(); });
-    EXPECT_NE(text.find("Error: [9,990] Can't open: " + door.pcbsys_path), std::string::npos) << text;
+    EXPECT_NE(text.find("Error: [9,990] Can't open: " + g_door.pcbsys_path), std::string::npos) << text;
 }
 
 TEST_F(pcboard_sys_test, it_goes_back_with_exactly_the_bytes_read_and_the_doors_changes) {
@@ -81,7 +81,7 @@ TEST_F(pcboard_sys_test, it_goes_back_with_exactly_the_bytes_read_and_the_doors_
         auto before = file_bytes(dir / "PCBOARD.SYS");
         command_line({"HALVORIC.CNF", dir.string()});
         load_pcboard_sys();
-        pcbdat.users_path = dat.users_path;
+        g_pcbdat.users_path = dat.users_path;
         load_user();
         set_pcbsys_int(pcbsys_field::credit_minutes, 9);
         write_pcboard_sys();
@@ -143,7 +143,7 @@ TEST_F(pcboard_sys_test, a_failed_replacement_ends_with_112_and_keeps_the_old_fi
         set_pcbsys_int(pcbsys_field::credit_minutes, 9);
         fake_files_fail_next(c.op, c.errno_value, c.times);
         std::string text = fatal_report([] { write_pcboard_sys(); });
-        EXPECT_NE(text.find("[112] Can't open: " + door.pcbsys_path), std::string::npos) << text;
+        EXPECT_NE(text.find("[112] Can't open: " + g_door.pcbsys_path), std::string::npos) << text;
         EXPECT_EQ(file_bytes(dir / "PCBOARD.SYS"), before);
         EXPECT_EQ(files_in(dir), files_after);
     }

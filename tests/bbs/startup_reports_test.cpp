@@ -81,8 +81,8 @@ TEST_F(startup_reports_test, each_refusal_keeps_its_report_and_adds_the_sysops_l
     for (auto& c : cases) {
         SetUp();
         auto here = [&](std::string text) {
-            for (std::size_t at = 0; (at = text.find("{dir}", at)) != std::string::npos;)
-                text.replace(at, 5, dir.string());
+            for (std::size_t mark = 0; (mark = text.find("{dir}", mark)) != std::string::npos;)
+                text.replace(mark, 5, dir.string());
             return text;
         };
         for (auto& word : c.args) word = here(word);

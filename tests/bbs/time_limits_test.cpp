@@ -13,11 +13,11 @@ namespace {
 
 // PCBOARD.SYS fields by their documented offsets, written straight into the image.
 void put16(std::size_t offset, std::int16_t value) {
-    pcb.pcbsys_record[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    pcb.pcbsys_record[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    g_pcb.pcbsys_record[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    g_pcb.pcbsys_record[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 std::int16_t get16(std::size_t offset) {
-    return static_cast<std::int16_t>(pcb.pcbsys_record[offset] | (pcb.pcbsys_record[offset + 1] << 8));
+    return static_cast<std::int16_t>(g_pcb.pcbsys_record[offset] | (g_pcb.pcbsys_record[offset + 1] << 8));
 }
 constexpr std::size_t logon_at = 52, added_at = 54, allowed_at = 61, limit_at = 63, adjust_at = 76,
                       credit_at = 78, left_at = 109;
@@ -35,9 +35,9 @@ struct time_limits_test : bbs_test {
         put16(credit_at, 0);
     }
     void event_at(const char* time, std::int16_t margin) {
-        pcbdat.event_active = true;
-        pcbdat.event_time = time;
-        pcbdat.event_margin = margin;
+        g_pcbdat.event_active = true;
+        g_pcbdat.event_time = time;
+        g_pcbdat.event_margin = margin;
     }
     std::string caller_log() { return file_text(dir / "CALLER"); }
 };
@@ -72,9 +72,9 @@ TEST_F(time_limits_test, minutes_until_the_event) {
         {true, "xx:yy", 0, 0, 0, 0, 0, 0},          // not numbers: an event at 00:00
     };
     for (const auto& c : cases) {
-        pcbdat.event_active = c.active;
-        pcbdat.event_time = c.time;
-        pcbdat.event_margin = c.margin;
+        g_pcbdat.event_active = c.active;
+        g_pcbdat.event_time = c.time;
+        g_pcbdat.event_margin = c.margin;
         logon(c.logon_hour, c.logon_minute, 60);
         set_wall(c.now_hour, c.now_minute);
         EXPECT_EQ(minutes_until_event(), c.want) << c.time << " now " << c.now_hour << ":" << c.now_minute;
@@ -93,13 +93,13 @@ TEST_F(time_limits_test, an_event_cuts_the_time_once_with_the_message_and_later_
     add_credit(600);                                 // ten minutes: cut again, no second message
     EXPECT_EQ(minutes_left(), 25);
     EXPECT_EQ(get16(adjust_at), -15);
-    EXPECT_FALSE(time_limits.announce_reduction);
+    EXPECT_FALSE(g_time_limits.announce_reduction);
 }
 
 TEST_F(time_limits_test, no_cut_with_event_no_cut_but_logoff_still_sees_the_event) {
     logon(1, 0, 180);
     event_at("02:00", 5);
-    pcbdat.event_no_cut = true;
+    g_pcbdat.event_no_cut = true;
     set_wall(1, 30);
     check_time_limits(true);
     EXPECT_EQ(get16(adjust_at), 0);
@@ -142,9 +142,9 @@ TEST_F(time_limits_test, kbytes_left) {
     for (const auto& c : cases) {
         put16(limit_at, c.limit);
         auto mbf = basic_double(c.downloaded);
-        std::copy(mbf.begin(), mbf.end(), pcb.user_record.begin() + 115);
-        pcb.user_record[396] = static_cast<std::uint8_t>(c.extra & 0xFF);
-        pcb.user_record[397] = static_cast<std::uint8_t>(c.extra >> 8);
+        std::copy(mbf.begin(), mbf.end(), g_pcb.user_record.begin() + 115);
+        g_pcb.user_record[396] = static_cast<std::uint8_t>(c.extra & 0xFF);
+        g_pcb.user_record[397] = static_cast<std::uint8_t>(c.extra >> 8);
         EXPECT_EQ(kbytes_left(), c.want) << c.limit << " " << c.downloaded;
     }
 }
@@ -162,14 +162,14 @@ TEST_F(time_limits_test, the_time_limit_ends_the_call_only_in_modes_dash_and_n) 
     for (const auto& c : cases) {
         SetUp();
         write_file_bytes(dir / "CALLER", {});
-        pcbdat.caller_log_path = (dir / "CALLER").string();
+        g_pcbdat.caller_log_path = (dir / "CALLER").string();
         logon(10, 0, 30);
         set_wall(10, 30);
         set_exit_reason(c.mode);
-        key_input.chat_active = c.chat;
+        g_key_input.chat_active = c.chat;
         if (c.dropped) end_call();
         check_time_exceeded();
-        EXPECT_EQ(call.dropped, c.ends || c.dropped) << c.mode;
+        EXPECT_EQ(g_call.dropped, c.ends || c.dropped) << c.mode;
         bool logged = caller_log().find("      Time Limit Exceeded!") != std::string::npos;
         EXPECT_EQ(logged, c.ends) << c.mode;
     }
@@ -179,19 +179,19 @@ TEST_F(time_limits_test, the_time_limit_ends_the_call_only_in_modes_dash_and_n) 
     logon(10, 0, 31);
     set_wall(10, 30);
     check_time_exceeded();
-    EXPECT_FALSE(call.dropped);
+    EXPECT_FALSE(g_call.dropped);
 }
 
 TEST_F(time_limits_test, a_hangup_signal_ends_the_call_at_the_next_check) {
     logon(10, 0, 60);
-    call_hangup_signal = 1;
+    g_call_hangup_signal = 1;
     check_time_exceeded();
-    EXPECT_TRUE(call.dropped);
+    EXPECT_TRUE(g_call.dropped);
 }
 
 TEST_F(time_limits_test, disconnect_warnings_count_down_once_per_minute) {
     set_local_connect(false);
-    comm.comm_port = 1;
+    g_comm.comm_port = 1;
     com_open();
     logon(10, 0, 60);
     auto warning_at = [&](int hour, int minute) {

@@ -8,9 +8,9 @@ namespace {
 struct user_record_test : bbs_test {
     void load(std::uint16_t n) {
         write_users(dir / "USERS", users);
-        pcbdat.users_path = (dir / "USERS").string();
-        pcb.pcbsys_record[23] = static_cast<std::uint8_t>(n & 0xFF);
-        pcb.pcbsys_record[24] = static_cast<std::uint8_t>(n >> 8);
+        g_pcbdat.users_path = (dir / "USERS").string();
+        g_pcb.pcbsys_record[23] = static_cast<std::uint8_t>(n & 0xFF);
+        g_pcb.pcbsys_record[24] = static_cast<std::uint8_t>(n >> 8);
         load_user();
     }
 };
@@ -30,9 +30,9 @@ TEST_F(user_record_test, an_expired_subscription_gives_the_expired_level) {
         users[1].security = 20;
         users[1].expired_security = 5;
         users[1].expiry_date = c.expiry;
-        pcbdat.subscription_mode = c.subscription;
+        g_pcbdat.subscription_mode = c.subscription;
         load(2);
-        EXPECT_EQ(door.security_level, c.want) << c.expiry;
+        EXPECT_EQ(g_door.security_level, c.want) << c.expiry;
     }
 }
 
@@ -41,8 +41,8 @@ TEST_F(user_record_test, the_conference_is_always_0_and_the_remote_name_comes_fr
     users[1].conference_word = 12;
     set_pcbsys_text(pcbsys_field::full_name, "ANN SMITH");
     load(2);
-    EXPECT_EQ(door.current_conference, 0);
-    EXPECT_EQ(door.user_name, "ANN SMITH");
+    EXPECT_EQ(g_door.current_conference, 0);
+    EXPECT_EQ(g_door.user_name, "ANN SMITH");
     EXPECT_EQ(user_text(user_field::city), "SPRINGFIELD, IL");
     EXPECT_EQ(user_byte(user_field::page_length), 23);
     EXPECT_NE(user_byte(user_field::expert), 'Y');
@@ -63,14 +63,14 @@ TEST_F(user_record_test, a_record_past_the_end_ends_the_run) {
         EXPECT_NE(text.find(c.want), std::string::npos) << c.n << ": " << text;
     }
     SetUp();
-    pcbdat.users_path = (dir / "NOUSERS").string();
+    g_pcbdat.users_path = (dir / "NOUSERS").string();
     std::string text = fatal_report([] { load_user(); });
     EXPECT_NE(text.find("[9,999] Can't open: "), std::string::npos) << text;
 }
 
 TEST_F(user_record_test, saving_writes_only_the_callers_400_bytes) {
     load(3);
-    pcb.user_record[108] = 42;
+    g_pcb.user_record[108] = 42;
     save_user();
     EXPECT_EQ(user_on_disk(3)[108], 42);
     EXPECT_EQ(user_on_disk(2), user_bytes(users[1]));

@@ -58,7 +58,7 @@ TEST_F(caller_charset_test, long_texts_to_a_utf8_caller_arrive_whole) {
     std::string want;
     for (int i = 0; i < 250; ++i) want += "\xE2\x94\x80";
     com_send(line);
-    EXPECT_EQ(comm.transmit_queue.count, 750);
+    EXPECT_EQ(g_comm.transmit_queue.count, 750);
     fake_serial_set_room(1u << 20);
     for (int i = 0; i < 11; ++i) com_send(line);
     com_flush();
@@ -151,7 +151,7 @@ TEST_F(caller_charset_test, ctrl_k_never_cuts_a_character) {
     fake_serial_reset();
     fake_serial_set_kind(serial_line_kind::socket);
     com_open();
-    ASSERT_TRUE(comm.is_open);
+    ASSERT_TRUE(g_comm.is_open);
     ASSERT_TRUE(charset_choose(caller_charset::utf8));
     fake_serial_set_room(1);
     com_send("\xC9\xBB more");

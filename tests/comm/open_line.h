@@ -13,9 +13,9 @@ inline void open_fake_line(bool direct_path = true) {
     fake_serial_reset();
     set_local_connect(false);
     set_bios_serial(!direct_path);
-    comm.comm_port = 1;
+    g_comm.comm_port = 1;
     com_open();
-    ASSERT_TRUE(comm.is_open);
+    ASSERT_TRUE(g_comm.is_open);
 }
 
 inline void close_fake_line() {

@@ -31,9 +31,9 @@ struct serial_pacing_test : ::testing::Test {
         fake_serial_set_speed(bps);
         set_local_connect(false);
         set_bios_serial(false);
-        comm.comm_port = 1;
+        g_comm.comm_port = 1;
         com_open();
-        ASSERT_TRUE(comm.is_open);
+        ASSERT_TRUE(g_comm.is_open);
     }
     // A screen of `lines` numbered lines of 78 characters, sent as a display
     // file sends them.
@@ -76,7 +76,7 @@ TEST_F(serial_pacing_test, ctrl_s_stops_the_kernel_at_once_and_the_next_byte_res
     delay_ms(200);
     fake_serial_feed("\x13");
     delay_ms(5);
-    EXPECT_TRUE(comm.output_held);
+    EXPECT_TRUE(g_comm.output_held);
     EXPECT_TRUE(fake_serial_kernel_held());
     const std::size_t arrived = fake_serial_on_wire().size();
     EXPECT_LT(arrived, screen.size());
@@ -84,7 +84,7 @@ TEST_F(serial_pacing_test, ctrl_s_stops_the_kernel_at_once_and_the_next_byte_res
     EXPECT_EQ(fake_serial_on_wire().size(), arrived);   // nothing more reached the caller
     fake_serial_feed("q");
     delay_ms(5);
-    EXPECT_FALSE(comm.output_held);
+    EXPECT_FALSE(g_comm.output_held);
     EXPECT_FALSE(fake_serial_kernel_held());
     com_flush();
     delay_ms(100);
@@ -98,7 +98,7 @@ TEST_F(serial_pacing_test, ctrl_k_discards_what_the_kernel_holds) {
     fake_serial_feed("\x0b");
     delay_ms(5);
     EXPECT_EQ(paging_text(), "ctrl-k");
-    EXPECT_EQ(comm.transmit_queue.count, 0);
+    EXPECT_EQ(g_comm.transmit_queue.count, 0);
     EXPECT_EQ(fake_serial_kernel_discards(), 1);
     // What the kernel held never reaches the caller.
     const std::string arrived = fake_serial_on_wire();
@@ -122,7 +122,7 @@ TEST_F(serial_pacing_test, a_final_line_keeps_its_kernel_alone_and_writes_whole_
         send_screen(10);
         fake_serial_feed("\x13");
         delay_ms(5);
-        EXPECT_TRUE(comm.output_held);
+        EXPECT_TRUE(g_comm.output_held);
         EXPECT_FALSE(fake_serial_kernel_held());
         fake_serial_feed("x\x0b");   // a release, then Ctrl-K
         delay_ms(5);

@@ -20,7 +20,7 @@ struct serial_port_test : ::testing::Test {
         fake_serial_reset();   // registers with the fake wait; safe to run twice
         set_local_connect(false);
         set_bios_serial(false);
-        comm.comm_port = 1;
+        g_comm.comm_port = 1;
     }
     void TearDown() override {
         fake_serial_set_carrier(false);   // a close drains only while a caller is there
@@ -29,8 +29,8 @@ struct serial_port_test : ::testing::Test {
 
     void open_direct() {
         com_open();
-        ASSERT_TRUE(comm.is_open);
-        ASSERT_TRUE(comm.direct_path);
+        ASSERT_TRUE(g_comm.is_open);
+        ASSERT_TRUE(g_comm.direct_path);
     }
     // Everything the door can read now.
     std::string received() {
@@ -78,21 +78,21 @@ TEST(port_select, table_and_environment) {
 }
 
 TEST_F(serial_port_test, open_chooses_the_line_and_raises_dtr) {
-    comm.comm_port = 2;
+    g_comm.comm_port = 2;
     open_direct();
     EXPECT_EQ(fake_serial_open_name(), "/dev/ttyS1");
     EXPECT_TRUE(fake_serial_dtr());
 
     com_close();
     EXPECT_FALSE(fake_serial_is_open());
-    EXPECT_TRUE(call.bios_serial);
+    EXPECT_TRUE(g_call.bios_serial);
     com_close();   // a second close does nothing
-    EXPECT_TRUE(call.bios_serial);
+    EXPECT_TRUE(g_call.bios_serial);
 }
 
 TEST_F(serial_port_test, comdev_names_the_line_even_for_com5) {
     fake_env_set("COMDEV", "telnet:3");
-    comm.comm_port = 5;
+    g_comm.comm_port = 5;
     open_direct();
     EXPECT_EQ(fake_serial_open_name(), "telnet:3");
 }
@@ -110,14 +110,14 @@ TEST_F(serial_port_test, no_usable_line_runs_without_a_port) {
     };
     for (auto& c : cases) {
         SetUp();
-        comm.comm_port = c.port;
+        g_comm.comm_port = c.port;
         set_local_connect(c.local);
         if (c.fail) fake_serial_fail_open(c.fail);
         com_open();
-        EXPECT_EQ(comm.comm_port, 0);
-        EXPECT_FALSE(comm.is_open);
+        EXPECT_EQ(g_comm.comm_port, 0);
+        EXPECT_FALSE(g_comm.is_open);
         if (c.fail) {
-            EXPECT_NE(comm.open_error.find(c.fail), std::string::npos);
+            EXPECT_NE(g_comm.open_error.find(c.fail), std::string::npos);
         }
         // Without a port nothing is sent, nothing is read and there is no carrier.
         com_send("hello");
@@ -135,7 +135,7 @@ TEST_F(serial_port_test, output_leaves_in_one_burst) {
     com_flush();
     EXPECT_EQ(fake_serial_writes(), 1);
     EXPECT_EQ(fake_serial_sent().size(), 120u);
-    EXPECT_EQ(comm.transmit_queue.count, 0);
+    EXPECT_EQ(g_comm.transmit_queue.count, 0);
 }
 
 TEST_F(serial_port_test, a_wait_sends_queued_output) {
@@ -170,53 +170,53 @@ TEST_F(serial_port_test, send_and_new_line_limits) {
     open_direct();
     fake_serial_set_room(0);
     com_send(std::string(2701, 'a'));
-    EXPECT_EQ(comm.transmit_queue.count, 2701);
+    EXPECT_EQ(g_comm.transmit_queue.count, 2701);
     // Above 2400 the throttle waits until the line has taken the excess.
     fake_serial_set_room(301);
     com_throttle();
-    EXPECT_EQ(comm.transmit_queue.count, 2400);
+    EXPECT_EQ(g_comm.transmit_queue.count, 2400);
     com_throttle();   // at 2400 it returns at once
     EXPECT_EQ(fake_serial_sent().size(), 301u);
 
     // A send finding more than 2700 queued throttles first.
     fake_serial_set_room(0);
     com_send(std::string(301, 'b'));
-    EXPECT_EQ(comm.transmit_queue.count, 2701);
+    EXPECT_EQ(g_comm.transmit_queue.count, 2701);
     fake_serial_set_room(301);
     com_send("c");
-    EXPECT_EQ(comm.transmit_queue.count, 2401);
+    EXPECT_EQ(g_comm.transmit_queue.count, 2401);
 }
 
 TEST_F(serial_port_test, xoff_holds_output_and_the_next_byte_releases_it) {
     open_direct();
     fake_serial_feed("a\x13");
     EXPECT_EQ(received(), "a");
-    EXPECT_TRUE(comm.output_held);
+    EXPECT_TRUE(g_comm.output_held);
     com_send("more text");
     com_service();
     EXPECT_EQ(fake_serial_sent(), "");
     fake_serial_feed("\x0b");   // even Ctrl-K only releases while held, and is lost
     com_flush();
     EXPECT_EQ(fake_serial_sent(), "more text");
-    EXPECT_FALSE(comm.output_held);
+    EXPECT_FALSE(g_comm.output_held);
     EXPECT_EQ(paging_text(), "counting 0");
     EXPECT_EQ(received(), "");
 }
 
 TEST_F(serial_port_test, while_waiting_for_a_key_ctrl_s_is_a_key_and_255_holds) {
     open_direct();
-    comm.xoff_char = 255;   // as wait_key sets it
+    g_comm.xoff_char = 255;   // as wait_key sets it
     fake_serial_feed("\x13" "\xff" "z" "y");
     EXPECT_EQ(received(), "\x13y");
     com_send("x");   // every send puts XOFF back to Ctrl-S
-    EXPECT_EQ(comm.xoff_char, xoff_key);
+    EXPECT_EQ(g_comm.xoff_char, xoff_key);
 }
 
 TEST_F(serial_port_test, ctrl_k_cancels_both_queues_and_the_display) {
     open_direct();
     paging_at_line(12);
-    output.local_type_ahead = "ab";
-    input.command_buffer = "ROLL";
+    g_output.local_type_ahead = "ab";
+    g_input.command_buffer = "ROLL";
     fake_serial_set_room(0);
     com_send("queued output");
     fake_serial_feed("xy");
@@ -224,11 +224,11 @@ TEST_F(serial_port_test, ctrl_k_cancels_both_queues_and_the_display) {
     fake_serial_feed("\x0b" "z");
     fake_serial_set_room(1000);
     com_service();
-    EXPECT_EQ(comm.transmit_queue.count, 0);
+    EXPECT_EQ(g_comm.transmit_queue.count, 0);
     EXPECT_EQ(fake_serial_sent(), "");
     EXPECT_EQ(paging_text(), "ctrl-k");
-    EXPECT_EQ(output.local_type_ahead, "");
-    EXPECT_EQ(input.command_buffer, "");
+    EXPECT_EQ(g_output.local_type_ahead, "");
+    EXPECT_EQ(g_input.command_buffer, "");
     EXPECT_EQ(received(), "z");   // what came after Ctrl-K is kept
 }
 
@@ -241,10 +241,10 @@ TEST_F(serial_port_test, received_byte_rules) {
     std::string flood = numbered_bytes(3001);
     fake_serial_feed(flood);
     com_service();
-    EXPECT_EQ(comm.receive_queue.count, 3000);
+    EXPECT_EQ(g_comm.receive_queue.count, 3000);
     EXPECT_EQ(received(), flood.substr(0, 3000));
 
-    comm.strip_high_bit = true;   // graphics mode '7'
+    g_comm.strip_high_bit = true;   // graphics mode '7'
     fake_serial_feed("\xc1");
     EXPECT_EQ(received(), "A");
 }
@@ -252,12 +252,12 @@ TEST_F(serial_port_test, received_byte_rules) {
 TEST_F(serial_port_test, bios_path_queues_bytes_as_they_come) {
     set_bios_serial(true);
     com_open();
-    ASSERT_TRUE(comm.is_open);
-    EXPECT_FALSE(comm.direct_path);
-    comm.strip_high_bit = true;   // the cut is the direct path's
+    ASSERT_TRUE(g_comm.is_open);
+    EXPECT_FALSE(g_comm.direct_path);
+    g_comm.strip_high_bit = true;   // the cut is the direct path's
     fake_serial_feed("\x13" "a\x0b\xe3\xc1");
     EXPECT_EQ(received(), "\x13" "a\x0b\xe3\xc1");
-    EXPECT_FALSE(comm.output_held);
+    EXPECT_FALSE(g_comm.output_held);
     EXPECT_EQ(paging_text(), "counting 0");
 
     com_send("hi");
@@ -276,7 +276,7 @@ TEST_F(serial_port_test, cts_low_holds_output_unless_ignored) {
     com_flush();
     EXPECT_EQ(fake_serial_sent(), "abc");
 
-    comm.ignore_cts = true;
+    g_comm.ignore_cts = true;
     fake_serial_set_cts(false);
     com_send("def");
     com_flush();
@@ -300,7 +300,7 @@ TEST_F(serial_port_test, lost_carrier_ends_every_wait) {
         EXPECT_EQ(fake_serial_sent(), "");
         EXPECT_FALSE(carrier_present());
         EXPECT_EQ(com_get_char(), lost_key);
-        EXPECT_FALSE(comm.output_held);
+        EXPECT_FALSE(g_comm.output_held);
         com_close();
         EXPECT_FALSE(fake_serial_is_open());
     }
@@ -316,7 +316,7 @@ TEST_F(serial_port_test, a_line_found_gone_ends_the_call_through_the_call_record
             SetUp();
             open_direct();
             com_service();
-            ASSERT_FALSE(call.dropped);
+            ASSERT_FALSE(g_call.dropped);
             if (ended_before) end_call();
             switch (how) {
             case loss::service_step_reads_eof:
@@ -333,10 +333,10 @@ TEST_F(serial_port_test, a_line_found_gone_ends_the_call_through_the_call_record
                 break;
             }
             const int at = static_cast<int>(how);
-            EXPECT_TRUE(call.dropped) << at;
-            EXPECT_EQ(call.carrier, ended_before ? carrier_state::settled : carrier_state::lost) << at;
+            EXPECT_TRUE(g_call.dropped) << at;
+            EXPECT_EQ(g_call.carrier, ended_before ? carrier_state::settled : carrier_state::lost) << at;
             delay_ms(400);   // a modem's carrier back: the call stays ended
-            EXPECT_TRUE(call.dropped) << at;
+            EXPECT_TRUE(g_call.dropped) << at;
             com_close();
         }
     }
@@ -345,8 +345,8 @@ TEST_F(serial_port_test, a_line_found_gone_ends_the_call_through_the_call_record
     open_direct();
     com_close();
     EXPECT_FALSE(carrier_present());
-    EXPECT_EQ(call.carrier, carrier_state::present);
-    EXPECT_FALSE(call.dropped);
+    EXPECT_EQ(g_call.carrier, carrier_state::present);
+    EXPECT_FALSE(g_call.dropped);
 }
 
 TEST_F(serial_port_test, get_char_waits_for_a_byte_then_227_when_the_carrier_goes) {

@@ -70,7 +70,7 @@ TEST_F(terminal_probe_test, the_answer_never_reaches_the_keys) {
     // first decided.
     fake_serial_feed("\x1b[3;4R" "e" "\x1b[3;2R\x1b[9;9R" "f");
     EXPECT_EQ(keys(), "ef");
-    EXPECT_EQ(terminal_probe.answer_column, 2);
+    EXPECT_EQ(g_terminal_probe.answer_column, 2);
 
     terminal_probe_reset();
     EXPECT_EQ(probe_cursor(500), caller_charset::cp437);

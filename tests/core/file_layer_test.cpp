@@ -48,15 +48,15 @@ TEST(file_layer, retry_count_from_the_environment) {
         start();
         if (c.value != nullptr) fake_env_set("RETRY_COUNT", c.value);
         file_layer_init();
-        EXPECT_EQ(file_layer.retry_count, c.want) << (c.value ? c.value : "unset");
+        EXPECT_EQ(g_file_layer.retry_count, c.want) << (c.value ? c.value : "unset");
     }
     start();
     fake_env_set("ORVDEBUG", "on");
     file_layer_init();
-    EXPECT_FALSE(file_layer.trace_enabled);   // exactly "ON"
+    EXPECT_FALSE(g_file_layer.trace_enabled);   // exactly "ON"
     fake_env_set("ORVDEBUG", "ON");
     file_layer_init();
-    EXPECT_TRUE(file_layer.trace_enabled);
+    EXPECT_TRUE(g_file_layer.trace_enabled);
 }
 
 TEST(file_layer, missing_file_is_silent) {
@@ -73,7 +73,7 @@ TEST(file_layer, missing_directory_reports_once) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], " DOS error [DIR NOT FOUND] on file [NODIR\\FILE.DAT] during [OPEN]");
     EXPECT_EQ(clock_ms(), 3000u);
-    EXPECT_EQ(file_layer.dos_error, 3);
+    EXPECT_EQ(g_file_layer.dos_error, 3);
 }
 
 TEST(file_layer, denied_open_is_tried_retry_count_times) {
@@ -151,14 +151,14 @@ TEST(file_layer, write_short_and_seeks) {
     std::int16_t handle = dos_create("OUT.DAT");
     ASSERT_GE(handle, 0);
     EXPECT_EQ(dos_write(handle, "abcdef", 6), 6);
-    EXPECT_FALSE(file_layer.dos_write_short);
+    EXPECT_FALSE(g_file_layer.dos_write_short);
     fake_files_fail_next(fake_file_op::write, ENOSPC);
     EXPECT_EQ(dos_write(handle, "gh", 2), 0);   // a full disk: short, no report
-    EXPECT_TRUE(file_layer.dos_write_short);
+    EXPECT_TRUE(g_file_layer.dos_write_short);
     EXPECT_TRUE(captured_dos_errors().empty());
     fake_files_fail_next(fake_file_op::write, EBADF);
     EXPECT_EQ(dos_write(handle, "gh", 2), -1);
-    EXPECT_TRUE(file_layer.dos_write_short);
+    EXPECT_TRUE(g_file_layer.dos_write_short);
     EXPECT_EQ(captured_dos_errors().size(), 1u);
 
     EXPECT_TRUE(dos_rseek(handle, 2, 2, 0));
@@ -205,7 +205,7 @@ TEST(file_layer, exists_counts_directories_and_traces) {
     EXPECT_TRUE(dos_exists("GEN\\*.TXT"));
     EXPECT_FALSE(dos_exists("GEN\\*.DAT"));
     EXPECT_EQ(captured_core_reports(), "");
-    file_layer.trace_enabled = true;
+    g_file_layer.trace_enabled = true;
     EXPECT_FALSE(dos_exists("X "));
     EXPECT_EQ(captured_core_reports(), "dos_exists(X)? -> FALSE\r\n");
 }

@@ -14,7 +14,7 @@ void open_with(std::string_view content) {
         out << content;
     }
     openfile("PCBOARD.DAT");
-    ASSERT_TRUE(readbas.ok);
+    ASSERT_TRUE(g_readbas.ok);
 }
 
 }  // namespace
@@ -22,14 +22,14 @@ void open_with(std::string_view content) {
 TEST(readbas, open_and_lines_to_the_end) {
     reset_all();
     openfile("");
-    EXPECT_FALSE(readbas.ok);
+    EXPECT_FALSE(g_readbas.ok);
     openfile("NOFILE.DAT");
-    EXPECT_FALSE(readbas.ok);
-    EXPECT_FALSE(readbas.buffer.data);
+    EXPECT_FALSE(g_readbas.ok);
+    EXPECT_FALSE(g_readbas.buffer.data);
 
     open_with("one\r\ntwo\r\n");
-    EXPECT_EQ(readbas.line, 1);
-    EXPECT_EQ(readbas.buffer.size, 8704u);
+    EXPECT_EQ(g_readbas.line, 1);
+    EXPECT_EQ(g_readbas.buffer.size, 8704u);
     std::string line;
     getline_raw(line, 2);
     EXPECT_EQ(line, "on");
@@ -40,7 +40,7 @@ TEST(readbas, open_and_lines_to_the_end) {
         getline_raw(line, 255);
         EXPECT_EQ(line, "\x1a");
     }
-    EXPECT_EQ(readbas.line, 3);
+    EXPECT_EQ(g_readbas.line, 3);
     std::int16_t number = 7;
     getint(number);
     EXPECT_EQ(number, 0);
@@ -48,7 +48,7 @@ TEST(readbas, open_and_lines_to_the_end) {
     getflag(flag);
     EXPECT_FALSE(flag);
     closefile();
-    EXPECT_FALSE(readbas.buffer.data);
+    EXPECT_FALSE(g_readbas.buffer.data);
 }
 
 TEST(readbas, getint_and_getflag) {
@@ -84,13 +84,13 @@ TEST(readbas, comments_and_saved_strings) {
     EXPECT_EQ(saved_text(saved), "kept line");
     skiplines(0);
     skiplines(2);
-    EXPECT_EQ(readbas.scratch_line, "B");
+    EXPECT_EQ(g_readbas.scratch_line, "B");
     skipline();
     getline(line, 255);
     EXPECT_EQ(line, "last");
     closefile();
 
-    readbas.comment_char = ';';
+    g_readbas.comment_char = ';';
     std::string text = "  value ; note  ";
     strip_comment(text);
     EXPECT_EQ(text, "value");
@@ -126,8 +126,8 @@ TEST(readbas, second_open_warns_and_goes_on) {
     }
     openfile("FIRST.DAT");
     openfile("SECOND.DAT");   // the warning goes through log_message
-    ASSERT_TRUE(readbas.ok);
-    EXPECT_EQ(readbas.name, "SECOND.DAT");
+    ASSERT_TRUE(g_readbas.ok);
+    EXPECT_EQ(g_readbas.name, "SECOND.DAT");
     std::int16_t value = 0;
     getint(value);
     EXPECT_EQ(value, 2);

@@ -43,7 +43,7 @@ TEST_F(waits_test, delay_waits_the_time_and_runs_the_services) {
     delay_ms(2000);
     EXPECT_EQ(clock_ms(), 3000u);
     EXPECT_EQ(ran, "a");   // nothing ready: one step to the deadline
-    EXPECT_EQ(waits.multitasker_kind, 2);   // none to find
+    EXPECT_EQ(g_waits.multitasker_kind, 2);   // none to find
 
     const std::uint32_t before = clock_ms();
     delay_ms(0);   // one look at the line, no time taken
@@ -164,7 +164,7 @@ TEST_F(waits_test, a_pause_for_the_caller_ends_when_the_line_is_gone) {
     };
     for (const auto& c : cases) {
         reset_all();
-        call.carrier = c.carrier;
+        g_call.carrier = c.carrier;
         const std::uint32_t start = clock_ms();
         pause_for_caller_ms(4000);
         EXPECT_EQ(clock_ms() - start, c.waited_ms) << static_cast<int>(c.carrier);
@@ -176,7 +176,7 @@ TEST_F(waits_test, a_pause_for_the_caller_ends_when_the_line_is_gone) {
 namespace {
 
 bool host_signals() {
-    call_hangup_signal = 1;   // as the handler does while the step blocks
+    g_call_hangup_signal = 1;   // as the handler does while the step blocks
     return false;
 }
 
@@ -186,12 +186,12 @@ TEST_F(waits_test, a_hang_up_signal_from_the_host_ends_every_wait) {
     wait_add_service({.after_wake = host_signals});
     wait_service_due_within(100);   // steps of 100 ms: the signal comes in the first
     for (void (*wait)(std::uint32_t) : {tick_delay, delay_ms, pause_for_caller_ms}) {
-        call_hangup_signal = 0;
+        g_call_hangup_signal = 0;
         const std::uint32_t start = clock_ms();
         wait(3000);
         EXPECT_EQ(clock_ms() - start, 100u);
     }
-    call_hangup_signal = 0;
+    g_call_hangup_signal = 0;
 }
 
 }  // namespace

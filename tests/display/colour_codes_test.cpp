@@ -13,7 +13,7 @@ std::string sgr(std::string_view params) { return "\x1b[" + std::string(params) 
 struct colour_test : ::testing::Test {
     void SetUp() override {
         reset_all();
-        colour.ansi_enabled = true;
+        g_colour.ansi_enabled = true;
     }
 };
 
@@ -33,10 +33,10 @@ TEST_F(colour_test, atx_codes_become_sgr_sequences_starting_with_reset) {
         {"@X1", ""},                   // cut short
     };
     for (auto& c : cases) {
-        colour.current_colour = "unchanged";
+        g_colour.current_colour = "unchanged";
         EXPECT_EQ(atx_to_ansi(c.code), c.want) << c.code;
-        if (c.want.empty()) EXPECT_EQ(colour.current_colour, "unchanged") << c.code;
-        else EXPECT_EQ(colour.current_colour, c.want) << c.code;
+        if (c.want.empty()) EXPECT_EQ(g_colour.current_colour, "unchanged") << c.code;
+        else EXPECT_EQ(g_colour.current_colour, c.want) << c.code;
     }
 }
 
@@ -63,10 +63,10 @@ TEST_F(colour_test, every_foreground_and_background_nibble) {
 }
 
 TEST_F(colour_test, without_ansi_every_code_is_empty_and_colour_is_off) {
-    colour.ansi_enabled = false;
-    colour.current_colour = sgr("0;1;44");
+    g_colour.ansi_enabled = false;
+    g_colour.current_colour = sgr("0;1;44");
     EXPECT_EQ(atx_to_ansi("@X1F"), "");
-    EXPECT_EQ(colour.current_colour, "");
+    EXPECT_EQ(g_colour.current_colour, "");
     EXPECT_EQ(table_colour(1), "");
 }
 
@@ -91,7 +91,7 @@ TEST_F(colour_test, colour_table_and_default_colour_from_pcboard_dat) {
 TEST_F(colour_test, a_sequence_is_cut_at_thirty_characters) {
     std::string params(40, '1');
     EXPECT_EQ(colour_sequence(params).size(), 30u);
-    EXPECT_EQ(colour.current_colour.size(), 30u);
+    EXPECT_EQ(g_colour.current_colour.size(), 30u);
 }
 
 }  // namespace

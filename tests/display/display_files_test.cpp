@@ -41,9 +41,9 @@ TEST_F(files_test, the_callers_variant_is_chosen) {
         const std::string base = std::string(c.shown).substr(3, 4) == "MORE" ? "ORVMORE"
                                : std::string(c.shown).rfind("HELP", 0) == 0 ? "HELP" : "ORV";
         for (const char* name : c.present) write_file(name, std::string("[") + name + "]\r\n");
-        colour.ansi_enabled = c.ansi;
-        door.security_level = c.security;
-        door.language_ext = c.language;
+        g_colour.ansi_enabled = c.ansi;
+        g_door.security_level = c.security;
+        g_door.language_ext = c.language;
         hand_down_settings();   // as start-up hands the caller's record down
         paging_restart();
         sent();
@@ -79,8 +79,8 @@ TEST_F(files_test, ctrl_z_ends_the_file) {
 
 TEST_F(files_test, nomacs_switches_macros_but_not_colour_codes) {
     write_file("SCREEN", "$NAME$\r\n$NOMACS$\r\n@X0E$NAME$\r\n$NOMACS$\r\n$NAME$\r\n");
-    door.user_name = "ANN SMITH";
-    colour.ansi_enabled = true;
+    g_door.user_name = "ANN SMITH";
+    g_colour.ansi_enabled = true;
     paging_restart();
     show_display_file("SCREEN");
     const std::string text = sent();
@@ -92,7 +92,7 @@ TEST_F(files_test, a_long_line_goes_out_in_pieces_with_its_codes_whole) {
     // 199 characters, then a colour code across the 201st character.
     const std::string line = std::string(199, 'a') + "@X1F" + std::string(300, 'b');
     write_file("SCREEN", line + "\r\n");
-    colour.ansi_enabled = true;
+    g_colour.ansi_enabled = true;
     paging_restart();
     show_display_file("SCREEN");
     const std::string text = sent();
@@ -120,10 +120,10 @@ TEST_F(files_test, ctrl_k_ends_the_file_and_the_count_is_one_afterwards) {
     std::string file;
     for (int i = 0; i < 200; ++i) file += "line\r\n";
     write_file("SCREEN", file);
-    door.pause_disabled = true;
+    g_door.pause_disabled = true;
     set_bios_serial(false);   // the direct driver sees Ctrl-K as it arrives
     comm_reset();
-    comm.comm_port = 1;
+    g_comm.comm_port = 1;
     com_open();
     paging_restart();
     fake_serial_feed("\x0b");   // the caller's Ctrl-K, seen while the file goes out
@@ -140,7 +140,7 @@ TEST_F(files_test, ctrl_k_ends_the_file_and_the_count_is_one_afterwards) {
 
 TEST_F(files_test, the_logoff_screen_blanks_a_leading_semicolon) {
     write_file("LOGOFF", ";Goodbye $NAME$\r\n;\r\n");
-    door.user_name = "ANN";
+    g_door.user_name = "ANN";
     paging_restart();
     display_file("LOGOFF", display_mode_logoff);
     EXPECT_EQ(sent(), " Goodbye ANN\r\n \r\n");
@@ -170,7 +170,7 @@ constexpr std::string_view help_file =
 
 TEST_F(files_test, help_topic_and_subtopic) {
     write_file("HELPME", help_file);
-    colour.ansi_enabled = true;
+    g_colour.ansi_enabled = true;
     paging_restart();
     fake_serial_feed("gam\rdice\r\r");
     show_help_file("HELPME");
@@ -209,7 +209,7 @@ TEST_F(files_test, an_unknown_help_topic_shows_the_file_from_the_top) {
 TEST_F(files_test, a_topic_typed_with_the_request_is_looked_up_first) {
     write_file("HELPME", help_file);
     paging_restart();
-    input.command_buffer = "GAMEPLAY DI";
+    g_input.command_buffer = "GAMEPLAY DI";
     fake_serial_feed("\r");
     show_help_file("HELPME");
     const std::string text = sent();
@@ -221,7 +221,7 @@ TEST_F(files_test, a_topic_typed_with_the_request_is_looked_up_first) {
 TEST_F(files_test, helpfile_switches_modes_and_a_dropped_call_ends_the_pauses) {
     // "~~" pauses and starts the file again; without a caller that must end.
     write_file("SCREEN", "$HELPFILE$\r\n:INTRO\r\nPage one\r\n~~");
-    input_settings.keyboard_timeout_minutes = 1;   // the caller leaves after one Enter
+    g_input_settings.keyboard_timeout_minutes = 1;   // the caller leaves after one Enter
     paging_restart();
     fake_serial_feed("\r");
     show_display_file("SCREEN");
@@ -230,7 +230,7 @@ TEST_F(files_test, helpfile_switches_modes_and_a_dropped_call_ends_the_pauses) {
     EXPECT_EQ(count_of(text, "Press (Enter) to continue:"), 2u);
     EXPECT_EQ(count_of(text, "INTRO"), 0u);
     EXPECT_EQ(count_of(text, "HELPFILE"), 0u);
-    EXPECT_TRUE(call.dropped);
+    EXPECT_TRUE(g_call.dropped);
 }
 
 }  // namespace

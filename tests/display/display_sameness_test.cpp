@@ -99,8 +99,8 @@ std::string generated_file(std::uint32_t seed) {
 // lines counted up from -30000 non-stop and from -10000 on the log-off
 // screen, never past -1.
 std::string paging_number() {
-    const int count = output.paging.count;
-    switch (output.paging.state) {
+    const int count = g_output.paging.count;
+    switch (g_output.paging.state) {
     case paging_state::counting: return std::to_string(count);
     case paging_state::stopped: return "1000";
     case paging_state::aborted: return "2000";
@@ -134,22 +134,22 @@ const showing showings[] = {
 // state the file leaves behind.
 std::string show(std::string_view bytes, const showing& how) {
     files_test::open_caller();
-    door.user_name = "ANN SMITH";
-    door.first_name = "ANN";
-    input_settings.keyboard_timeout_minutes = 1;   // a help file asking for topics nobody types ends
-    door.pause_disabled = how.pause_disabled;
-    colour.ansi_enabled = how.ansi;
+    g_door.user_name = "ANN SMITH";
+    g_door.first_name = "ANN";
+    g_input_settings.keyboard_timeout_minutes = 1;   // a help file asking for topics nobody types ends
+    g_door.pause_disabled = how.pause_disabled;
+    g_colour.ansi_enabled = how.ansi;
     files_test::write_file("SCREEN", bytes);
     paging_restart();
-    input.command_buffer = how.topic;
+    g_input.command_buffer = how.topic;
     fake_serial_feed(how.answers);
     if (how.mode == display_mode_logoff) paging_log_off();
     display_file("SCREEN", how.mode);
     std::string seen = sent();
     seen += "\n--screen--\n";
-    for (int y = 1; y <= video.rows; ++y) seen += video_row_text(y) + "\n";
-    seen += "--state-- " + paging_number() + " " + output.current_line + " " +
-            input.command_buffer + " " + (call.dropped ? "dropped" : "on");
+    for (int y = 1; y <= g_video.rows; ++y) seen += video_row_text(y) + "\n";
+    seen += "--state-- " + paging_number() + " " + g_output.current_line + " " +
+            g_input.command_buffer + " " + (g_call.dropped ? "dropped" : "on");
     return seen;
 }
 

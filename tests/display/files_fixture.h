@@ -34,9 +34,9 @@ struct files_test : ::testing::Test {
         reset_all();
         set_local_connect(false);
         set_exit_reason('K');     // no time-left notice in front of each More prompt
-        comm.comm_port = 1;
+        g_comm.comm_port = 1;
         com_open();
-        pcb.user_record[users_page_offset] = 24;
+        g_pcb.user_record[users_page_offset] = 24;
         fake_serial_clear_sent();
     }
     static std::string sent_so_far() {

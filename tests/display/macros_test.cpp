@@ -37,7 +37,7 @@ struct macros_test : ::testing::Test {
 
     void SetUp() override {
         reset_all();
-        colour.ansi_enabled = true;
+        g_colour.ansi_enabled = true;
         user.bytes_today = 2048000;
         user.total_downloaded = 3145728;
         user.total_uploaded = 512000;
@@ -46,36 +46,36 @@ struct macros_test : ::testing::Test {
         sys.minutes_left = 77;              // stale: the minutes left are worked out afresh
         sys.download_limit = 3000;
         load();
-        door.user_name = "ANN SMITH";
-        door.first_name = "ANN";
-        door.pcb_dir = "C:\\PCB";
-        door.security_level = 35;
+        g_door.user_name = "ANN SMITH";
+        g_door.first_name = "ANN";
+        g_door.pcb_dir = "C:\\PCB";
+        g_door.security_level = 35;
         // Monday 7 March 1994, 25 minutes after the fixture's caller logged on at 10:00.
         fake_clock_set_wall({.year = 1994, .month = 3, .day = 7, .weekday = 1, .hour = 10, .minute = 25, .second = 41});
     }
     void load() {
-        pcb.pcbsys_record = pcbsys_bytes(sys);
+        g_pcb.pcbsys_record = pcbsys_bytes(sys);
         hand_down_pcbsys_flags();   // as the record's writers hand its flags down
         std::vector<std::uint8_t> bytes = user_bytes(user);
-        std::copy(bytes.begin(), bytes.end(), pcb.user_record.begin());
+        std::copy(bytes.begin(), bytes.end(), g_pcb.user_record.begin());
     }
 };
 
 TEST_F(macros_test, values_from_the_records_and_parameters) {
-    message_params.param5_word = 1000;
-    message_params.param6_word = 65535;
-    message_params.param7_long = 1234567;
-    message_params.param8_single = {0x00, 0xE4, 0x40, 0x8E};   // 12345: 1.5069580078125 x 2^13
-    comm.comm_port = 2;
-    door.door_res_path = "C:\\PCB\\RES";
-    door.scratch_file_name = "C:\\PCB\\SCRATCH.1";
-    door.mail_file_name = "C:\\PCB\\MAIL.1";
-    door.door_dir = "C:\\DOORS\\HALV";
-    pcbdat.loaded = true;
-    pcbdat.sysop_name = "THE SYSOP";
-    pcbdat.node_text = "3";
-    pcbdat.board_name = "THE TEST BOARD";
-    pcbdat.event_time = "23:30";
+    g_message_params.param5_word = 1000;
+    g_message_params.param6_word = 65535;
+    g_message_params.param7_long = 1234567;
+    g_message_params.param8_single = {0x00, 0xE4, 0x40, 0x8E};   // 12345: 1.5069580078125 x 2^13
+    g_comm.comm_port = 2;
+    g_door.door_res_path = "C:\\PCB\\RES";
+    g_door.scratch_file_name = "C:\\PCB\\SCRATCH.1";
+    g_door.mail_file_name = "C:\\PCB\\MAIL.1";
+    g_door.door_dir = "C:\\DOORS\\HALV";
+    g_pcbdat.loaded = true;
+    g_pcbdat.sysop_name = "THE SYSOP";
+    g_pcbdat.node_text = "3";
+    g_pcbdat.board_name = "THE TEST BOARD";
+    g_pcbdat.event_time = "23:30";
     struct { const char* text; const char* want; } cases[] = {
         {"no marks at all", "no marks at all"},
         {"[$5W$]", "[1,000]"},
@@ -108,10 +108,10 @@ TEST_F(macros_test, an_unlimited_download_limit_reads_unlimited) {
 
 TEST_F(macros_test, pcboard_dat_values_stay_as_written_until_the_file_is_read) {
     EXPECT_EQ(expanded("$SYSOP$ $NODE$ @BOARDNAME@"), "$SYSOP$ $NODE$ @BOARDNAME@");
-    pcbdat.loaded = true;
-    pcbdat.sysop_name = "THE SYSOP  ";
-    pcbdat.node_text = "1";
-    pcbdat.board_name = "THE TEST BOARD";
+    g_pcbdat.loaded = true;
+    g_pcbdat.sysop_name = "THE SYSOP  ";
+    g_pcbdat.node_text = "1";
+    g_pcbdat.board_name = "THE TEST BOARD";
     EXPECT_EQ(expanded("$SYSOP$ $NODE$ @BOARDNAME@"), "THE SYSOP 1 THE TEST BOARD");
 }
 
@@ -145,22 +145,22 @@ TEST_F(macros_test, names_go_in_by_the_tables_order) {
         {"TIM", "@FIRST@$", "TIM$"},
     };
     for (auto& c : cases) {
-        door.first_name = c.first;
+        g_door.first_name = c.first;
         EXPECT_EQ(expanded(c.text), c.want) << c.text;
     }
     EXPECT_EQ(expanded("$YELLOW$x$RED$"), "\x1b[0;1;33mx" + red);
-    EXPECT_EQ(colour.current_colour, "\x1b[0;1;33m");
+    EXPECT_EQ(g_colour.current_colour, "\x1b[0;1;33m");
     EXPECT_EQ(expanded("$RED$x$YELLOW$"), red + "x\x1b[0;1;33m");
-    EXPECT_EQ(colour.current_colour, "\x1b[0;1;33m");
+    EXPECT_EQ(g_colour.current_colour, "\x1b[0;1;33m");
 }
 
 TEST_F(macros_test, parameter_values_are_put_in_last_and_shown_as_they_are) {
-    message_params.param3_text = "$RED$@X1F";
-    door.user_name = "$RED$ANN";
+    g_message_params.param3_text = "$RED$@X1F";
+    g_door.user_name = "$RED$ANN";
     EXPECT_EQ(expanded("[$3$] [$NAME$] [$RED$]"), "[$RED$@X1F] [$RED$ANN] [" + red + "]");
     // A value holding its own name is put in once, not ten times over.
-    message_params.param2_text = "x$2$";
-    message_params.param4_text = "$3$";
+    g_message_params.param2_text = "x$2$";
+    g_message_params.param4_text = "$3$";
     EXPECT_EQ(expanded("$2$|$4$"), "x$2$|$3$");
 }
 
@@ -173,7 +173,7 @@ TEST_F(macros_test, message_texts_land_in_their_own_parameter_cut_to_128) {
     set_message_word(6, 616);
     set_message_word(2, 222);             // $2$ is a text: no word lands anywhere
     EXPECT_EQ(expanded("$2$|$4$|$5W$|$6W$"), "two|four|515|616");
-    EXPECT_EQ(message_params.param3_text, std::string(127, 'c') + "D");
+    EXPECT_EQ(g_message_params.param3_text, std::string(127, 'c') + "D");
 }
 
 // A replacement puts in ten copies of a name; the eleventh waits for the
@@ -181,23 +181,23 @@ TEST_F(macros_test, message_texts_land_in_their_own_parameter_cut_to_128) {
 // only a later name's replacement brings the passes back to it. A value is
 // put in cut at 128 characters.
 TEST_F(macros_test, ten_copies_at_a_time_and_values_cut_at_128) {
-    message_params.param5_word = 7;
+    g_message_params.param5_word = 7;
     std::string eleven;
     for (int i = 0; i < 11; ++i) eleven += "$5W$,";
     EXPECT_EQ(expanded(eleven), "7,7,7,7,7,7,7,7,7,7,$5W$,");
     EXPECT_EQ(expanded(eleven + "$FIRST$"), "7,7,7,7,7,7,7,7,7,7,7,ANN");
     for (std::size_t length : {128, 129, 200, 255}) {
-        door.user_name = std::string(length, 'n');
+        g_door.user_name = std::string(length, 'n');
         EXPECT_EQ(expanded("[$NAME$]"), "[" + std::string(128, 'n') + "]") << length;
     }
 }
 
 TEST_F(macros_test, values_that_name_themselves_end_within_the_limits) {
-    door.user_name = "$NAME$$NAME$$NAME$";
+    g_door.user_name = "$NAME$$NAME$$NAME$";
     std::string text = expanded("$NAME$ and $NAME$");
     EXPECT_LE(text.size(), 255u);
     std::string long_text(249, '.');
-    door.user_name = "ANN SMITH";
+    g_door.user_name = "ANN SMITH";
     EXPECT_EQ(expanded(long_text + "$NAME$"), long_text + "ANN SM");
 }
 
@@ -212,13 +212,13 @@ TEST_F(macros_test, colour_codes_and_colour_words) {
         {"@@X0EX", "@\x1b[0;1;33mX"},
     };
     for (auto& c : cases) EXPECT_EQ(expanded(c.text), c.want) << c.text;
-    colour.current_colour = "kept";
+    g_colour.current_colour = "kept";
     EXPECT_EQ(expanded("Z@X1"), "Z");
-    EXPECT_EQ(colour.current_colour, "kept");
+    EXPECT_EQ(g_colour.current_colour, "kept");
 }
 
 TEST_F(macros_test, without_ansi_colour_goes_but_screen_controls_stay) {
-    colour.ansi_enabled = false;
+    g_colour.ansi_enabled = false;
     EXPECT_EQ(expanded("$RED$Word@X1F!"), "Word!");
     EXPECT_EQ(expanded("@CLS@$CLREOL$"), "\x1b[2J\f\x1b[K");
 }
@@ -228,19 +228,19 @@ TEST_F(macros_test, actions_happen_during_expansion_and_leave_no_trace) {
     // for an ANSI caller (an xterm does not home on ESC [2J), the form feed
     // for a plain one.
     paging_at_line(17);
-    colour.ansi_enabled = true;
+    g_colour.ansi_enabled = true;
     EXPECT_EQ(expanded("@CLS@one@CLS@"), "\x1b[2J\x1b[Hone\x1b[2J\x1b[H");
     EXPECT_EQ(paging_text(), "counting 1");
-    colour.ansi_enabled = false;
+    g_colour.ansi_enabled = false;
     EXPECT_EQ(expanded("@CLS@one@CLS@"), "\x1b[2J\fone\x1b[2J\f");
     EXPECT_EQ(expanded("a$NONSTOP$b$NONSTOP$"), "ab");
     EXPECT_EQ(paging_text(), "non-stop 0");
 
     // The bell goes out before the text that holds it.
-    pcb.pcbsys_record[6] = '-';   // caller alarm on: the BEL is kept locally too
+    g_pcb.pcbsys_record[6] = '-';   // caller alarm on: the BEL is kept locally too
     hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     display_text("x@BEEP@y");
-    EXPECT_EQ(output.current_line, "\axy");
+    EXPECT_EQ(g_output.current_line, "\axy");
 }
 
 // What a caller typed is literal text wherever its macro stands: no name,
@@ -259,10 +259,10 @@ TEST_F(macros_test, a_callers_value_is_literal_text) {
         {"X\x1b]0;OWNED\a\x1b[2J", "@USER@!", "X?]0;OWNED??[2J!"},
         {"A\x7f\x01" "B", "<$NAME$>", "<A??B>"},
     };
-    message_params.param2_text = "P2";
+    g_message_params.param2_text = "P2";
     for (auto& c : cases) {
-        door.user_name = c.name;
-        door.first_name = c.name;
+        g_door.user_name = c.name;
+        g_door.first_name = c.name;
         paging_at_line(5);
         std::string out = expanded(c.text);
         EXPECT_EQ(out, c.want) << c.text;
@@ -271,7 +271,7 @@ TEST_F(macros_test, a_callers_value_is_literal_text) {
     // The city from the USERS record, as PCBoard or a drop file left it.
     std::string city = "@CLS@\x1b[2J";
     city.resize(user_field::city.width, ' ');
-    std::copy(city.begin(), city.end(), pcb.user_record.begin() + user_field::city.offset);
+    std::copy(city.begin(), city.end(), g_pcb.user_record.begin() + user_field::city.offset);
     EXPECT_EQ(expanded("@CITY@"), "@CLS@?[2J");
 }
 
@@ -291,7 +291,7 @@ TEST_F(macros_test, ifmember_answers_for_the_main_board_only) {
 // With the trace on, a text that begins with a brace, for a caller who has
 // a language, is kept as it stands; without either it is expanded.
 TEST_F(macros_test, a_text_in_braces_stays_whole_while_a_caller_with_a_language_is_traced) {
-    door.trace_file_name = "DEBUG.OUT";
+    g_door.trace_file_name = "DEBUG.OUT";
     EXPECT_EQ(expanded("{$FIRST$}"), "{ANN}");   // no trace
     trace_file_open();
     ASSERT_TRUE(trace_is_on());

@@ -35,7 +35,7 @@ TEST_F(files_test, a_full_page_brings_the_prompt_and_a_short_page_never_does) {
     EXPECT_EQ(paging_text(), "counting 1");
 
     for (int page : {5, 0}) {
-        pcb.user_record[users_page_offset] = static_cast<std::uint8_t>(page);
+        g_pcb.user_record[users_page_offset] = static_cast<std::uint8_t>(page);
         paging_restart();
         EXPECT_EQ(send_lines(300), 300) << page;
         EXPECT_EQ(count_of(sent(), "More:"), 0u) << page;
@@ -54,7 +54,7 @@ TEST_F(files_test, the_window_rows_give_a_page_length_the_drop_file_does_not) {
     };
     for (auto& c : cases) {
         fake_serial_set_window(80, c.rows);
-        pcb.user_record[users_page_offset] = static_cast<std::uint8_t>(c.stored);
+        g_pcb.user_record[users_page_offset] = static_cast<std::uint8_t>(c.stored);
         sent();
         if (c.lines_before_prompt >= 0) fake_serial_feed("\r");
         paging_restart();
@@ -72,7 +72,7 @@ TEST_F(files_test, the_window_rows_give_a_page_length_the_drop_file_does_not) {
 }
 
 TEST_F(files_test, pauses_disabled_let_500_lines_through) {
-    door.pause_disabled = true;
+    g_door.pause_disabled = true;
     paging_restart();
     EXPECT_EQ(send_lines(500), 500);
     EXPECT_EQ(count_of(sent(), "More:"), 0u);
@@ -96,14 +96,14 @@ TEST_F(files_test, answers_at_the_more_prompt) {
     };
     for (const auto& c : cases) {
         open_caller();
-        input.command_buffer = "LATER";
-        input.command_word = "WORD";
+        g_input.command_buffer = "LATER";
+        g_input.command_word = "WORD";
         paging_at_line(25);
         fake_serial_feed(c.typed);
         EXPECT_EQ(more_check(), c.stop) << c.typed;
         EXPECT_EQ(paging_text(), c.paging) << c.typed;
-        EXPECT_EQ(input.command_buffer, c.command_buffer) << c.typed;
-        EXPECT_EQ(input.command_word, "WORD") << c.typed;
+        EXPECT_EQ(g_input.command_buffer, c.command_buffer) << c.typed;
+        EXPECT_EQ(g_input.command_word, "WORD") << c.typed;
         EXPECT_EQ(count_of(sent_so_far(), more_text), c.prompts) << c.typed;
     }
 }
@@ -131,26 +131,26 @@ TEST_F(files_test, question_mark_shows_the_more_help_and_asks_again) {
 }
 
 TEST_F(files_test, the_colour_before_the_prompt_is_sent_again_in_full) {
-    colour.ansi_enabled = true;
-    colour.current_colour = "\x1b[0;1;36;44m";   // bright cyan on blue
+    g_colour.ansi_enabled = true;
+    g_colour.current_colour = "\x1b[0;1;36;44m";   // bright cyan on blue
     paging_at_line(25);
     fake_serial_feed("\r");
     EXPECT_FALSE(more_check());
     const std::string text = sent();
     ASSERT_GE(text.size(), 12u);
     EXPECT_EQ(text.substr(text.size() - 12), "\x1b[0;1;36;44m");
-    EXPECT_EQ(colour.current_colour, "\x1b[0;1;36;44m");
+    EXPECT_EQ(g_colour.current_colour, "\x1b[0;1;36;44m");
     EXPECT_NE(text.find("\x1b[0;1;33mMore: \x1b[0;1;32m(Enter)"), std::string::npos);
 }
 
 TEST_F(files_test, twenty_unusable_answers_end_the_call) {
-    input_settings.keyboard_timeout_minutes = 1;   // a miscount ends in the idle time-out, not a hang
+    g_input_settings.keyboard_timeout_minutes = 1;   // a miscount ends in the idle time-out, not a hang
     std::string typed;
     for (int i = 0; i < 25; ++i) typed += "f\r";
     fake_serial_feed(typed);
     paging_at_line(25);
     EXPECT_TRUE(more_check());
-    EXPECT_TRUE(call.dropped);
+    EXPECT_TRUE(g_call.dropped);
     const std::string text = sent();
     EXPECT_EQ(count_of(text, more_text), 20u);
     EXPECT_NE(text.find("Excessive Input Errors!"), std::string::npos);
@@ -160,7 +160,7 @@ TEST_F(files_test, twenty_unusable_answers_end_the_call) {
 TEST_F(files_test, answer_table_translates_by_security_level) {
     // Level 50 is above the caller's 10: only the second Q line applies.
     write_file("ORVXMORE", "; answers at the More prompt\r\n50 Q Y\r\n  0 Q N  ; quit\r\n");
-    door.security_level = 10;
+    g_door.security_level = 10;
     paging_at_line(25);
     fake_serial_feed("q\r");
     EXPECT_TRUE(more_check());
@@ -170,7 +170,7 @@ TEST_F(files_test, answer_table_translates_by_security_level) {
 TEST_F(files_test, answer_table_disp_shows_an_allowed_file_and_goes_on) {
     write_file("ORVXMORE", "0 X DISP-SHOWN.TXT\r\n");
     write_file("SHOWN.TXT", "The shown file\r\n");
-    display_reactions_state reactions = display_reactions;
+    display_reactions_state reactions = g_display_reactions;
     reactions.disp_allowed = [](std::string_view path) { return path == "SHOWN.TXT"; };
     set_display_reactions(reactions);
     paging_at_line(25);
@@ -180,7 +180,7 @@ TEST_F(files_test, answer_table_disp_shows_an_allowed_file_and_goes_on) {
 }
 
 TEST_F(files_test, a_disp_request_without_a_file_area_check_is_refused) {
-    display_reactions_state reactions = display_reactions;
+    display_reactions_state reactions = g_display_reactions;
     reactions.disp_allowed = nullptr;
     set_display_reactions(reactions);
     write_file("SHOWN.TXT", "The shown file\r\n");
@@ -193,11 +193,11 @@ TEST_F(files_test, a_disp_request_without_a_file_area_check_is_refused) {
 }
 
 TEST_F(files_test, press_enter_drops_typed_ahead_words_and_keeps_the_answer) {
-    input.command_buffer = "TYPED AHEAD";
+    g_input.command_buffer = "TYPED AHEAD";
     fake_serial_feed("hello\r");
     press_enter();
     EXPECT_NE(sent().find("Press (Enter) to continue: "), std::string::npos);
-    EXPECT_EQ(input.command_buffer, "HELLO");
+    EXPECT_EQ(g_input.command_buffer, "HELLO");
     EXPECT_EQ(paging_text(), "counting 1");
 }
 
@@ -212,26 +212,26 @@ TEST_F(files_test, pause_unless_expert) {
         {'N', five_lines, "5 lines", true, false},
     };
     for (const auto& c : cases) {
-        pcb.user_record[users_expert_offset] = static_cast<std::uint8_t>(c.expert);
+        g_pcb.user_record[users_expert_offset] = static_cast<std::uint8_t>(c.expert);
         c.paging();
-        door.pause_disabled = c.pause_disabled;
+        g_door.pause_disabled = c.pause_disabled;
         fake_serial_feed("\r");
         pause_unless_expert();
         EXPECT_EQ(count_of(sent(), "Press (Enter)"), c.pauses ? 1u : 0u)
             << c.expert << " " << c.paging_name << " " << c.pause_disabled;
-        input.command_buffer.clear();
+        g_input.command_buffer.clear();
         fake_serial_feed("");
     }
 }
 
 TEST_F(files_test, a_placed_cursor_sets_the_count_to_its_row) {
-    pcb.user_record[users_page_offset] = 15;
+    g_pcb.user_record[users_page_offset] = 15;
     ansi_gotoxy(1, 20);
     paging_at_line(5);
     fake_serial_feed("\r");
     EXPECT_FALSE(more_check());   // row 20 + 1 is above the page of 15
     EXPECT_EQ(count_of(sent(), "More:"), 1u);
-    EXPECT_FALSE(console.cursor_placed);
+    EXPECT_FALSE(g_console.cursor_placed);
 }
 
 TEST_F(files_test, force_more_brings_the_prompt_at_the_next_check) {
@@ -266,10 +266,10 @@ TEST_F(files_test, a_clear_screen_that_homes_pages_as_a_plain_one) {
         {true, "@CLS@", {10, 20}},
         {true, "\x1b[2J\x1b[12;1H", {1, 11, 21}},   // placed on row 12: past the page at once
     };
-    display_settings.screen.local_display = true;   // the console's cursor is the one followed
+    g_display_settings.screen.local_display = true;   // the console's cursor is the one followed
     for (const auto& c : cases) {
-        pcb.user_record[users_page_offset] = 10;
-        colour.ansi_enabled = c.ansi;
+        g_pcb.user_record[users_page_offset] = 10;
+        g_colour.ansi_enabled = c.ansi;
         sent();
         paging_restart();
         if (*c.clear) display_text(c.clear);

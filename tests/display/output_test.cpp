@@ -34,10 +34,10 @@ struct output_test : ::testing::Test {
         pcbsys_fixture sys;
         sys.display = "-1";
         sys.caller_alarm = "-1";
-        pcb.pcbsys_record = pcbsys_bytes(sys);
+        g_pcb.pcbsys_record = pcbsys_bytes(sys);
         hand_down_pcbsys_flags();   // as the record's writers hand its flags down
         set_local_connect(false);
-        comm.comm_port = 1;
+        g_comm.comm_port = 1;
         com_open();
         fake_serial_clear_sent();
     }
@@ -56,49 +56,49 @@ TEST_F(output_test, a_text_reaches_the_caller_and_the_local_screen) {
 }
 
 TEST_F(output_test, the_display_flag_and_a_local_login_choose_the_sinks) {
-    pcb.pcbsys_record[display_flag] = ' ';
+    g_pcb.pcbsys_record[display_flag] = ' ';
     hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     emit_text("remote only");
     EXPECT_EQ(sent(), "remote only");
     EXPECT_EQ(screen_row(1), "");
 
-    pcb.pcbsys_record[display_flag] = '-';
+    g_pcb.pcbsys_record[display_flag] = '-';
     hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     set_local_connect(true);
     emit_text("local only");
     EXPECT_EQ(sent(), "");
     EXPECT_EQ(screen_row(1), "local only");
-    EXPECT_EQ(output.current_line, "remote onlylocal only");
+    EXPECT_EQ(g_output.current_line, "remote onlylocal only");
 }
 
 TEST_F(output_test, a_leading_bell_spares_the_sysop_when_the_alarm_is_off) {
-    pcb.pcbsys_record[alarm_flag] = ' ';
+    g_pcb.pcbsys_record[alarm_flag] = ' ';
     hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     emit_text("\aRing");
     EXPECT_EQ(sent(), "\aRing");
-    EXPECT_EQ(output.current_line, "Ring");
+    EXPECT_EQ(g_output.current_line, "Ring");
     beep();                                  // a bell alone leaves nothing locally
     EXPECT_EQ(sent(), "\a");
-    EXPECT_EQ(output.current_line, "Ring");
+    EXPECT_EQ(g_output.current_line, "Ring");
 
-    pcb.pcbsys_record[alarm_flag] = '-';
+    g_pcb.pcbsys_record[alarm_flag] = '-';
     hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     emit_text("\a!");
-    EXPECT_EQ(output.current_line, "Ring\a!");
+    EXPECT_EQ(g_output.current_line, "Ring\a!");
 }
 
 TEST_F(output_test, current_line_holds_what_followed_the_last_carriage_return) {
     emit_text("Name: ");
     emit_text("ANN\rX");                     // a CR inside is simply appended
-    EXPECT_EQ(output.current_line, "Name: ANN\rX");
+    EXPECT_EQ(g_output.current_line, "Name: ANN\rX");
     new_line();
-    EXPECT_EQ(output.current_line, "\n");
+    EXPECT_EQ(g_output.current_line, "\n");
     emit_text("\rfresh");
-    EXPECT_EQ(output.current_line, "");      // a text starting with CR empties it, and is not kept
+    EXPECT_EQ(g_output.current_line, "");      // a text starting with CR empties it, and is not kept
     std::string long_text(200, 'x');
     emit_text(long_text);
     emit_text(long_text);
-    EXPECT_EQ(output.current_line.size(), 255u);
+    EXPECT_EQ(g_output.current_line.size(), 255u);
 }
 
 TEST_F(output_test, texts_are_cut_at_255_characters) {
@@ -141,14 +141,14 @@ TEST_F(output_test, local_keys_typed_during_output_wait_in_type_ahead) {
     emit_text("1");
     emit_text("");                           // an empty text is still a keyboard poll
     emit_text("3");
-    EXPECT_EQ(output.local_type_ahead, "ab");
+    EXPECT_EQ(g_output.local_type_ahead, "ab");
     EXPECT_EQ(sent(), "13");
 
     std::string many(200, 'k');
     fake_terminal_keys(many);
     for (int i = 0; i < 200; ++i) emit_text("");
-    EXPECT_EQ(output.local_type_ahead.size(), type_ahead_capacity);
-    EXPECT_EQ(output.local_type_ahead.substr(0, 2), "ab");
+    EXPECT_EQ(g_output.local_type_ahead.size(), type_ahead_capacity);
+    EXPECT_EQ(g_output.local_type_ahead.substr(0, 2), "ab");
 }
 
 TEST_F(output_test, ctrl_k_aborts_and_the_next_output_shows_it) {
@@ -157,7 +157,7 @@ TEST_F(output_test, ctrl_k_aborts_and_the_next_output_shows_it) {
     emit_text("two");                        // the text being sent still goes out
     EXPECT_EQ(sent(), "two");
     EXPECT_EQ(paging_text(), "ctrl-k");
-    EXPECT_EQ(output.local_type_ahead, "");
+    EXPECT_EQ(g_output.local_type_ahead, "");
     emit_text("three");
     EXPECT_EQ(sent(), "^K\r\nthree");
     EXPECT_EQ(paging_text(), "aborted");
@@ -173,9 +173,9 @@ TEST_F(output_test, a_line_end_goes_out_as_its_cr_and_its_lf_would) {
     EXPECT_EQ(sent(), "abc\r\nde");
     EXPECT_EQ(screen_row(1), "abc");
     EXPECT_EQ(screen_row(2), "de");
-    EXPECT_EQ(output.current_line, "\nde");
+    EXPECT_EQ(g_output.current_line, "\nde");
     new_line();
-    EXPECT_EQ(output.current_line, "\n");
+    EXPECT_EQ(g_output.current_line, "\n");
     com_flush();
     EXPECT_EQ(sent(), "\r\n");
 
@@ -190,7 +190,7 @@ TEST_F(output_test, a_line_end_goes_out_as_its_cr_and_its_lf_would) {
     fake_terminal_keys({'q'});
     new_line();
     EXPECT_EQ(sent(), "\r\n");
-    EXPECT_EQ(output.local_type_ahead, "q");
+    EXPECT_EQ(g_output.local_type_ahead, "q");
 }
 
 TEST_F(output_test, an_empty_text_after_ctrl_k_still_shows_it) {
@@ -211,7 +211,7 @@ TEST_F(output_test, erase_line_blanks_the_prompt_and_the_answer) {
     erase_line(10);
     EXPECT_EQ(sent(), "\r" + std::string(255, ' ') + "\r");
 
-    colour.ansi_enabled = true;
+    g_colour.ansi_enabled = true;
     erase_line(10);
     EXPECT_EQ(sent(), "\r\x1b[K\x1b[0m");
 }
@@ -219,7 +219,7 @@ TEST_F(output_test, erase_line_blanks_the_prompt_and_the_answer) {
 TEST_F(output_test, display_text_without_marks_sends_the_text_unchanged) {
     display_text("plain 100% text");
     EXPECT_EQ(sent(), "plain 100% text");
-    colour.ansi_enabled = true;
+    g_colour.ansi_enabled = true;
     display_text("@X1FBlue");
     EXPECT_EQ(sent(), "\x1b[0;1;44mBlue");
 }
@@ -227,7 +227,7 @@ TEST_F(output_test, display_text_without_marks_sends_the_text_unchanged) {
 // Each text to the caller is copied into the trace file while it is open,
 // and only then.
 TEST_F(output_test, output_reaches_the_trace_only_while_it_is_open) {
-    door.trace_file_name = "DEBUG.OUT";
+    g_door.trace_file_name = "DEBUG.OUT";
     emit_text("before ");
     trace_file_open();
     ASSERT_TRUE(trace_is_on());

@@ -74,8 +74,8 @@ TEST_F(files_test, real_screens_show_whole_in_colour_and_plain) {
     if (!std::filesystem::exists(realdata))
         GTEST_SKIP() << "skipped: there are no real display files at " << realdata.string();
     int screens_read = 0;
-    door.user_name = "ANN SMITH";
-    door.first_name = "ANN";
+    g_door.user_name = "ANN SMITH";
+    g_door.first_name = "ANN";
     for (const char* screen : screens) {
         const std::filesystem::path source = realdata / screen;
         if (!std::filesystem::exists(source)) continue;
@@ -85,15 +85,15 @@ TEST_F(files_test, real_screens_show_whole_in_colour_and_plain) {
         const std::string last_word = last_plain_word(body);
         for (bool ansi : {true, false}) {
             open_caller();
-            door.pause_disabled = true;
+            g_door.pause_disabled = true;
             write_file("SCREEN", bytes);
-            colour.ansi_enabled = ansi;
+            g_colour.ansi_enabled = ansi;
             paging_restart();
             fake_serial_clear_sent();
             show_display_file("SCREEN");
             const std::string text = sent();
             SCOPED_TRACE(std::string(screen) + (ansi ? " ansi" : " plain"));
-            EXPECT_FALSE(call.dropped);
+            EXPECT_FALSE(g_call.dropped);
             EXPECT_EQ(text.find("@X"), std::string::npos);
             EXPECT_NE(text.find(last_word), std::string::npos) << last_word;
             if (ansi) {

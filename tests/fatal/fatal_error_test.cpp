@@ -29,11 +29,11 @@ TEST_F(fatal_test, a_remote_caller_gets_the_report_and_the_program_ends_with_99)
     route_local_reports();
     remote_caller();
     // PCBOARD.SYS and USERS as PCBoard left them: the fatal road must not touch them.
-    door.pcbsys_path = "PCBOARD.SYS";
+    g_door.pcbsys_path = "PCBOARD.SYS";
     write_text("PCBOARD.SYS", std::string(128, 'S'));
     write_text("USERS", std::string(400, 'U'));
-    pcbdat.users_path = "USERS";
-    message_params.param3_text = "C:\\PCB\\GAME.CNF";
+    g_pcbdat.users_path = "USERS";
+    g_message_params.param3_text = "C:\\PCB\\GAME.CNF";
 
     EXPECT_EQ(exit_code_of([] { fatal_error("Cannot use $3$"); }), 99);
 
@@ -92,7 +92,7 @@ TEST_F(fatal_test, the_report_outlives_the_full_screen_or_goes_to_stderr_without
 TEST_F(fatal_test, a_caller_holding_output_does_not_hold_the_fatal_road) {
     set_local_connect(false);
     set_bios_serial(false);   // the direct path holds output on Ctrl-S
-    comm.comm_port = 1;
+    g_comm.comm_port = 1;
     com_open();
     fake_serial_feed("\x13");
     display_text(std::string(2000, 'x'));
@@ -134,7 +134,7 @@ TEST_F(fatal_test, a_message_is_made_once_and_then_goes_out_as_it_stands) {
         std::remove(std::string(error_file_name).c_str());
         remote_caller();
         set_user_name("@X1F@USER@@WAIT@");
-        message_params.param3_text = c.param;
+        g_message_params.param3_text = c.param;
         const bool plain = c.plain;
         const std::string text = c.text;
         EXPECT_EQ(exit_code_of([&] { plain ? report_plain_error(text) : fatal_error(text); }), 99);
@@ -169,13 +169,13 @@ TEST_F(fatal_test, the_local_pause_lasts_fifteen_seconds_unless_a_key_is_waiting
 }
 
 TEST_F(fatal_test, the_trace_file_is_closed_on_the_way_out) {
-    door.trace_file_name = "DEBUG.OUT";
+    g_door.trace_file_name = "DEBUG.OUT";
     trace_file_open();
     ASSERT_TRUE(trace_is_on());
     trace_line("before the failure");
     EXPECT_EQ(exit_code_of([] { fatal_error("Traced failure"); }), 99);
     EXPECT_FALSE(trace_is_on());
-    EXPECT_FALSE(file_layer.trace_enabled);
+    EXPECT_FALSE(g_file_layer.trace_enabled);
     // The report to the caller is copied into the trace like any output,
     // and the file is closed after it.
     EXPECT_EQ(read_text("DEBUG.OUT"), "before the failure\r\n\r\nTraced failure\r\n");
@@ -183,7 +183,7 @@ TEST_F(fatal_test, the_trace_file_is_closed_on_the_way_out) {
 
 TEST_F(fatal_test, a_failure_on_the_way_out_ends_at_once_with_99) {
     remote_caller();
-    door.trace_file_name = "DEBUG.OUT";
+    g_door.trace_file_name = "DEBUG.OUT";
     trace_file_open();
     // A full disk: the error file is skipped, the trace copy of the first
     // output fails, and that second fatal error must not start the road again.
@@ -191,7 +191,7 @@ TEST_F(fatal_test, a_failure_on_the_way_out_ends_at_once_with_99) {
     EXPECT_EQ(exit_code_of([] { fatal_error("Disk full"); }), 99);
     EXPECT_FALSE(trace_is_on());
     EXPECT_FALSE(fake_serial_is_open());
-    EXPECT_EQ(file_layer.trace_output, file_layer.standard_output);
+    EXPECT_EQ(g_file_layer.trace_output, g_file_layer.standard_output);
 }
 
 TEST_F(fatal_test, run_time_errors_carry_the_number_and_a_place) {
@@ -225,18 +225,18 @@ TEST_F(fatal_test, an_exception_at_the_top_becomes_a_run_time_error) {
 }
 
 TEST_F(fatal_test, install_handlers_ignores_interrupts_and_turns_signals_into_the_door_s_road) {
-    door.pcbsys_path = "PCBOARD.SYS";
+    g_door.pcbsys_path = "PCBOARD.SYS";
     write_text("PCBOARD.SYS", std::string(128, 'S'));
     install_handlers();
     EXPECT_TRUE(fake_process_interrupts_ignored());
 
-    call_hangup_signal = 0;
+    g_call_hangup_signal = 0;
     fake_process_hangup();
-    EXPECT_EQ(call_hangup_signal, 1);
-    call_hangup_signal = 0;
+    EXPECT_EQ(g_call_hangup_signal, 1);
+    g_call_hangup_signal = 0;
 
     fault_report_prepare();   // the caller is known by now
-    handlers.fault_exit = [](int code) { throw fake_exit{code}; };
+    g_handlers.fault_exit = [](int code) { throw fake_exit{code}; };
     EXPECT_EQ(exit_code_of([] { fake_process_fault(SIGSEGV); }), 99);
     auto lines = error_file();
     ASSERT_EQ(lines.size(), 2u);

@@ -25,7 +25,7 @@ TEST_F(fatal_test, failed_opens_report_their_codes_and_names) {
         std::function<void()> call;
         std::string want;
     } cases[] = {
-        {[] { door.pcb_dir = "C:\\PCB"; read_pcboard_dat(); }, " Error: [108] Can't open: C:\\PCB\\PCBOARD.DAT"},
+        {[] { g_door.pcb_dir = "C:\\PCB"; read_pcboard_dat(); }, " Error: [108] Can't open: C:\\PCB\\PCBOARD.DAT"},
         {[] { read_record("MISSING.DAT", 0, buffer.data(), 10); }, " Error: [9,999] Can't open: MISSING.DAT"},
         {[] { write_record_file("MISSING.DAT", 0, buffer.data(), 10); }, " Error: [9,998] Can't open: MISSING.DAT"},
         {[] { open_checked("NOFILE", 0, open_code::pcboard_sys); }, " Error: [9,990] Can't open: NOFILE"},
@@ -78,7 +78,7 @@ TEST_F(fatal_test, a_refused_read_or_write_reports_what_the_system_returned) {
         SetUp();
         write_three_records();
         fake_files_fail_next(c.op, c.error, c.times);
-        file_layer.report_wait_ms = 0;
+        g_file_layer.report_wait_ms = 0;
         const std::uint16_t record = c.record;
         if (c.read) {
             EXPECT_EQ(exit_code_of([&] { read_record("RECS.DAT", record, buffer.data(), 10); }), 99);
@@ -116,12 +116,12 @@ TEST_F(fatal_test, the_report_names_the_file_of_the_handle_not_the_last_name_use
 TEST_F(fatal_test, twenty_unusable_answers_in_a_row_end_the_call) {
     remote_caller();
     for (int i = 0; i < 19; ++i) count_input_error(20);
-    EXPECT_FALSE(call.dropped);
+    EXPECT_FALSE(g_call.dropped);
     count_input_error(0);   // a usable answer starts the count again
     for (int i = 0; i < 19; ++i) count_input_error(20);
-    EXPECT_FALSE(call.dropped);
+    EXPECT_FALSE(g_call.dropped);
     count_input_error(20);
-    EXPECT_TRUE(call.dropped);
+    EXPECT_TRUE(g_call.dropped);
     com_flush();
     EXPECT_NE(fake_serial_sent().find("Excessive Input Errors!"), std::string::npos);
     EXPECT_EQ(caller_log(), (std::vector<std::string>{pad_right("      Excessive Input Errors!", 62)}));
@@ -129,30 +129,30 @@ TEST_F(fatal_test, twenty_unusable_answers_in_a_row_end_the_call) {
 
 TEST_F(fatal_test, the_trace_file_takes_the_trace_output_and_gives_it_back) {
     write_text("DEBUG.OUT", "EARLIER\r\n");
-    door.trace_file_name = "DEBUG.OUT";
+    g_door.trace_file_name = "DEBUG.OUT";
     trace_file_open();
     EXPECT_TRUE(trace_is_on());
-    EXPECT_TRUE(file_layer.trace_enabled);
+    EXPECT_TRUE(g_file_layer.trace_enabled);
     trace_write("text ");
     trace_line("and a line");
     trace_file_close();
     EXPECT_FALSE(trace_is_on());
-    EXPECT_EQ(file_layer.trace_output, file_layer.standard_output);
+    EXPECT_EQ(g_file_layer.trace_output, g_file_layer.standard_output);
     trace_write("not kept");
     EXPECT_EQ(read_text("DEBUG.OUT"), "EARLIER\r\ntext and a line\r\n");
 
-    door.trace_file_name = "NODIR/DEBUG.OUT";
-    file_layer.report_wait_ms = 0;
+    g_door.trace_file_name = "NODIR/DEBUG.OUT";
+    g_file_layer.report_wait_ms = 0;
     trace_file_open();
     EXPECT_FALSE(trace_is_on());
-    EXPECT_FALSE(file_layer.trace_enabled);
+    EXPECT_FALSE(g_file_layer.trace_enabled);
 }
 
 // Nodes without a node number share DEBUG.OUT: each write goes to the end
 // of the file as it is then, so another node's lines written meanwhile stay.
 TEST_F(fatal_test, trace_writes_land_after_what_another_node_appended) {
     write_text("DEBUG.OUT", "EARLIER\r\n\x1a");
-    door.trace_file_name = "DEBUG.OUT";
+    g_door.trace_file_name = "DEBUG.OUT";
     trace_file_open();
     trace_line("MINE 1");
     std::ofstream(fake_files_dir() + "/DEBUG.OUT", std::ios::binary | std::ios::app) << "OTHER NODE\r\n";
@@ -162,7 +162,7 @@ TEST_F(fatal_test, trace_writes_land_after_what_another_node_appended) {
 }
 
 TEST_F(fatal_test, a_full_disk_under_the_trace_is_run_time_error_101) {
-    door.trace_file_name = "DEBUG.OUT";
+    g_door.trace_file_name = "DEBUG.OUT";
     trace_file_open();
     fake_files_fail_next(fake_file_op::write, ENOSPC);
     EXPECT_EQ(exit_code_of([] { trace_write("lost"); }), 99);

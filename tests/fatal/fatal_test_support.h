@@ -57,20 +57,20 @@ struct fatal_test : ::testing::Test {
         wall.hour = 10;
         wall.minute = 30;
         fake_clock_set_wall(wall);
-        door.door_name = "HALVORIC";
-        door.kit_version = "3.40 of 04-01-91";
-        door.user_name = "ANN SMITH";
-        pcbdat.loaded = true;
-        pcbdat.node_text = '3';
-        pcbdat.caller_log_path = "CALLER";
+        g_door.door_name = "HALVORIC";
+        g_door.kit_version = "3.40 of 04-01-91";
+        g_door.user_name = "ANN SMITH";
+        g_pcbdat.loaded = true;
+        g_pcbdat.node_text = '3';
+        g_pcbdat.caller_log_path = "CALLER";
         write_text("CALLER", "");
-        pcb.pcbsys_record[0] = '-';   // the local display is on
+        g_pcb.pcbsys_record[0] = '-';   // the local display is on
         hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     }
 
     static void remote_caller() {
         set_local_connect(false);
-        comm.comm_port = 1;
+        g_comm.comm_port = 1;
         com_open();
         fake_serial_clear_sent();
     }

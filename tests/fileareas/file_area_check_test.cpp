@@ -50,12 +50,12 @@ struct file_area_test : ::testing::Test {
         fake_serial_reset();
         set_local_connect(false);
         set_exit_reason('K');
-        comm.comm_port = 1;
+        g_comm.comm_port = 1;
         com_open();
         fake_serial_clear_sent();
-        door.security_level = 20;
-        pcb.user_record[users_expert_offset] = 'Y';
-        pcbdat.caller_log_path = "CALLER";
+        g_door.security_level = 20;
+        g_pcb.user_record[users_expert_offset] = 'Y';
+        g_pcbdat.caller_log_path = "CALLER";
         write_text("CALLER", "");
         write_text("FSEC", security_file);
     }
@@ -95,7 +95,7 @@ TEST_F(file_area_test, the_first_entry_that_covers_the_file_decides) {
 }
 
 TEST_F(file_area_test, a_password_is_asked_with_dots_and_compared_in_any_case) {
-    door.trace_file_name = "DEBUG.OUT";
+    g_door.trace_file_name = "DEBUG.OUT";
     trace_file_open();
     struct {
         const char* typed;
@@ -133,11 +133,11 @@ TEST_F(file_area_test, a_password_is_asked_with_dots_and_compared_in_any_case) {
 TEST_F(file_area_test, a_lost_carrier_at_the_password_refuses) {
     fake_serial_hang_up();
     EXPECT_FALSE(check("C:\\FILES\\SECRET.TXT"));
-    EXPECT_TRUE(call.dropped);
+    EXPECT_TRUE(g_call.dropped);
 }
 
 TEST_F(file_area_test, a_refused_caller_who_is_no_expert_gets_the_pause) {
-    pcb.user_record[users_expert_offset] = 'N';
+    g_pcb.user_record[users_expert_offset] = 'N';
     paging_at_line(5);   // some lines are on the caller's screen
     fake_serial_feed("\r");
     EXPECT_FALSE(check("C:\\FILES\\README.TXT"));
@@ -156,7 +156,7 @@ TEST_F(file_area_test, a_missing_security_file_ends_the_program_with_701) {
 }
 
 TEST_F(file_area_test, disp_requests_go_through_the_board_s_security_file) {
-    pcbdat.download_security_path = "FSEC";
+    g_pcbdat.download_security_path = "FSEC";
     write_text("FREE.ZIP", "the zip listing\r\n");
     disp_request("FREE.ZIP");
     EXPECT_NE(sent().find("the zip listing"), std::string::npos);

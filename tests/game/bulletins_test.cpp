@@ -30,9 +30,9 @@ void at_bulletin_time() {
 }
 
 void first_win_table() {
-    game.score_table[1] = {users_name("JOHN Q CALLER"), 42};
-    for (std::size_t slot = 2; slot <= 20; ++slot) game.score_table[slot] = {"<EMPTY>", 0};
-    game.score_count = 1;
+    g_game.score_table[1] = {users_name("JOHN Q CALLER"), 42};
+    for (std::size_t slot = 2; slot <= 20; ++slot) g_game.score_table[slot] = {"<EMPTY>", 0};
+    g_game.score_count = 1;
 }
 
 // The head every kind shares, with the kind's pieces written in.
@@ -74,11 +74,11 @@ TEST(bulletins, ansi_bulletin_of_a_full_table) {
     reset_all();
     at_bulletin_time();
     // Slot k scores 100 + k; the names show the dot leader and the cut.
-    for (std::size_t k = 1; k <= 20; ++k) game.score_table[k] = {users_name('P' + std::to_string(k)), int(100 + k)};
-    game.score_table[20].name = "ABCDEFGHIJKLMNOPQRSTUVWXY";    // 18th character not blank: no dots, cut
-    game.score_table[19].name = users_name("ABCDEFGHIJKLMNOPQ"); // 17 long: one dot
-    game.score_table[10].score = -7;
-    game.score_count = 20;
+    for (std::size_t k = 1; k <= 20; ++k) g_game.score_table[k] = {users_name('P' + std::to_string(k)), int(100 + k)};
+    g_game.score_table[20].name = "ABCDEFGHIJKLMNOPQRSTUVWXY";    // 18th character not blank: no dots, cut
+    g_game.score_table[19].name = users_name("ABCDEFGHIJKLMNOPQ"); // 17 long: one dot
+    g_game.score_table[10].score = -7;
+    g_game.score_count = 20;
     write_bulletin("TOPS.ANS", bulletin_kind::ansi, false);
 
     const std::string white = esc + "[1;37;40m";
@@ -91,8 +91,8 @@ TEST(bulletins, ansi_bulletin_of_a_full_table) {
     };
     std::string want = esc + "[2J\r\n" + head(" " + yellow, " " + white, "  " + yellow, blue);
     for (std::size_t k = 20; k >= 11; --k) {
-        const auto& left = game.score_table[k];
-        const auto& right = game.score_table[k - 10];
+        const auto& left = g_game.score_table[k];
+        const auto& right = g_game.score_table[k - 10];
         std::string left_score = std::to_string(left.score);
         left_score.resize(20, ' ');
         want += "  " + white + dotted(left.name) + yellow + left_score + white + dotted(right.name) + yellow +

@@ -49,11 +49,11 @@ TEST_F(visit, winner_enters_the_top_scores_and_sees_the_bulletin) {
     const std::string sent = caller_sent();
     const std::string shown = visible(sent);
 
-    EXPECT_EQ(door.door_name, "Halvoric v2.1a");
+    EXPECT_EQ(g_door.door_name, "Halvoric v2.1a");
     EXPECT_EQ(rolls_seen(sent), rolls_expected(want));
-    EXPECT_EQ(game.human_score, 135);
-    EXPECT_EQ(game.computer_score, 125);
-    EXPECT_EQ(game.seed, want.seed_after);
+    EXPECT_EQ(g_game.human_score, 135);
+    EXPECT_EQ(g_game.computer_score, 125);
+    EXPECT_EQ(g_game.seed, want.seed_after);
     EXPECT_EQ(clock_ms() - start_ms, pauses_ms(want));
 
     // Each half's box shows the scores as they stood when it began (a
@@ -83,8 +83,8 @@ TEST_F(visit, winner_enters_the_top_scores_and_sees_the_bulletin) {
     EXPECT_NE(shown.find("ANN SMITH.........10"), std::string::npos);
     EXPECT_NE(shown.find("Press (Enter) to continue:"), std::string::npos);
     EXPECT_NE(shown.find(" Now Returning To The Test BBS ..."), std::string::npos);
-    EXPECT_NE(call.exit_reason, 'G');
-    EXPECT_FALSE(call.dropped);
+    EXPECT_NE(g_call.exit_reason, 'G');
+    EXPECT_FALSE(g_call.dropped);
 }
 
 // Another node holds the top scores past the time-out (a stuck node): the
@@ -106,7 +106,7 @@ TEST_F(visit, a_win_while_the_top_scores_are_held_ends_normally_unrecorded) {
     EXPECT_EQ(file_bytes(dir / "CALLER"), pad_right("      The top scores are busy: your win was not recorded.", 62) + "\r\n");
     EXPECT_FALSE(std::filesystem::exists("HALVORIC.SCO"));
     EXPECT_FALSE(std::filesystem::exists("TOPS.TXT"));
-    EXPECT_FALSE(call.dropped);
+    EXPECT_FALSE(g_call.dropped);
 }
 
 TEST_F(visit, tie_is_a_loss_and_logs_the_caller_off) {
@@ -118,8 +118,8 @@ TEST_F(visit, tie_is_a_loss_and_logs_the_caller_off) {
     EXPECT_NE(shown.find("Well, The Computer Has Beaten You Butt!"), std::string::npos);
     EXPECT_NE(shown.find("You Will Now Be Logged Off..."), std::string::npos);
     EXPECT_EQ(shown.find("Beaten The Computer!"), std::string::npos);
-    EXPECT_EQ(call.exit_reason, 'G');
-    EXPECT_TRUE(call.dropped);
+    EXPECT_EQ(g_call.exit_reason, 'G');
+    EXPECT_TRUE(g_call.dropped);
     for (const char* name : {"HALVORIC.SCO", "TOPS.TXT", "TOPS.ANS", "TOPS.PCB"})
         EXPECT_FALSE(std::filesystem::exists(name)) << name;
 }
@@ -127,17 +127,17 @@ TEST_F(visit, tie_is_a_loss_and_logs_the_caller_off) {
 // A BBS name longer than a line can be is cut at 255 and the rest of its
 // line dropped: the bulletin paths on lines 6 to 8 stay where they are.
 TEST_F(visit, an_overlong_configuration_line_keeps_the_lines_after_it_in_place) {
-    put_file(door.config_file_name, "BIOS\r\n\r\n" + std::string(255, 'B') + std::string(45, 'b') +
+    put_file(g_door.config_file_name, "BIOS\r\n\r\n" + std::string(255, 'B') + std::string(45, 'b') +
                                          "\r\n\r\n\r\nTOPS.TXT\r\nTOPS.ANS\r\nTOPS.PCB\r\n");
     read_game_config();
-    EXPECT_EQ(game.bbs_name, std::string(255, 'B'));
-    EXPECT_EQ(game.bulletin_paths[0], "TOPS.TXT");
-    EXPECT_EQ(game.bulletin_paths[1], "TOPS.ANS");
-    EXPECT_EQ(game.bulletin_paths[2], "TOPS.PCB");
+    EXPECT_EQ(g_game.bbs_name, std::string(255, 'B'));
+    EXPECT_EQ(g_game.bulletin_paths[0], "TOPS.TXT");
+    EXPECT_EQ(g_game.bulletin_paths[1], "TOPS.ANS");
+    EXPECT_EQ(g_game.bulletin_paths[2], "TOPS.PCB");
 }
 
 TEST_F(visit, switched_off_bulletins_are_neither_written_nor_shown) {
-    put_file(door.config_file_name, "BIOS\r\n\r\nThe Test BBS\r\n\r\n\r\nnone\r\nNone\r\nNONE\r\n");
+    put_file(g_door.config_file_name, "BIOS\r\n\r\nThe Test BBS\r\n\r\n\r\nnone\r\nNone\r\nNONE\r\n");
     const reference_game want = play(time_of_day(13, 0, 0, 63), bank_at(15));
     const std::string shown = visible(caller_sent());
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), users_name("ANN SMITH") + "\r\n10\r\n");
@@ -149,7 +149,7 @@ TEST_F(visit, switched_off_bulletins_are_neither_written_nor_shown) {
 TEST_F(visit, dropped_call_ends_the_visit_before_the_game) {
     fake_serial_set_carrier(false);
     EXPECT_EQ(until_exit([] { halvoric_visit(); }), 0);
-    EXPECT_TRUE(call.dropped);
+    EXPECT_TRUE(g_call.dropped);
     const std::string shown = visible(caller_sent());
     EXPECT_EQ(shown.find("Continue? <Y/n/r>"), std::string::npos);
     EXPECT_EQ(shown.find("Of The Round."), std::string::npos);
@@ -157,10 +157,10 @@ TEST_F(visit, dropped_call_ends_the_visit_before_the_game) {
 }
 
 TEST_F(visit, short_configuration_leaves_empty_values) {
-    put_file(door.config_file_name, "BIOS\r\n\r\n");
+    put_file(g_door.config_file_name, "BIOS\r\n\r\n");
     read_game_config();
-    EXPECT_EQ(game.bbs_name, "");
-    for (const auto& path : game.bulletin_paths) EXPECT_EQ(path, "");
+    EXPECT_EQ(g_game.bbs_name, "");
+    for (const auto& path : g_game.bulletin_paths) EXPECT_EQ(path, "");
     fake_serial_clear_sent();
     EXPECT_EQ(until_exit([] { return_to_bbs(); }), 0);
     EXPECT_NE(visible(caller_sent()).find(" Now Returning To  ..."), std::string::npos);

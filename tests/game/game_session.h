@@ -71,7 +71,7 @@ struct game_session : ::testing::Test {
         for (auto& arg : args) argv.push_back(arg.data());
         door_units_init(static_cast<int>(argv.size()), argv.data());
         door_startup();
-        ASSERT_FALSE(call.dropped);
+        ASSERT_FALSE(g_call.dropped);
         caller_sent();
         fake_serial_clear_sent();
     }

@@ -58,7 +58,7 @@ inline std::vector<std::string> temporaries_beside(const std::filesystem::path& 
 
 inline void set_caller_name(std::string_view name) {
     for (std::size_t at = 0; at < 25; ++at)
-        pcb.user_record[at] = static_cast<std::uint8_t>(at < name.size() ? name[at] : ' ');
+        g_pcb.user_record[at] = static_cast<std::uint8_t>(at < name.size() ? name[at] : ' ');
 }
 
 // A name padded with blanks to the 25 characters of the USERS field.

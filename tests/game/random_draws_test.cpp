@@ -18,17 +18,17 @@ constexpr std::uint32_t gives_11 = 0x677f5733;
 
 TEST(random_draws, sequence_is_the_linear_congruential_one) {
     reset_all();
-    game.seed = 0x12345678;
+    g_game.seed = 0x12345678;
     const std::uint32_t seeds[] = {0xcb5b9059, 0x79ffb5be, 0xd9a484b7, 0xf25cf394};
     const std::uint16_t high_mod_1000[] = {52059 % 1000, 31231 % 1000, 55716 % 1000, 62044 % 1000};
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(random_below(1000), high_mod_1000[k]);
-        EXPECT_EQ(game.seed, seeds[k]);
+        EXPECT_EQ(g_game.seed, seeds[k]);
     }
-    game.seed = 0;
+    g_game.seed = 0;
     EXPECT_EQ(random_below(7), 0);        // seed 1: high word 0
     EXPECT_EQ(random_below(0), 0);        // n = 0 still moves the seed
-    EXPECT_EQ(game.seed, 0x08088406u);
+    EXPECT_EQ(g_game.seed, 0x08088406u);
 }
 
 TEST(random_draws, roll_capped_folds_the_top_draws_into_the_limit) {
@@ -42,7 +42,7 @@ TEST(random_draws, roll_capped_folds_the_top_draws_into_the_limit) {
         {gives_0, 100, 1, 1},  {gives_9, 100, 1, 10},
     };
     for (const auto& c : cases) {
-        game.seed = c.seed;
+        g_game.seed = c.seed;
         EXPECT_EQ(roll_capped(c.limit, c.base), c.want) << std::hex << c.seed;
     }
 }
@@ -56,5 +56,5 @@ TEST(random_draws, randomize_takes_the_time_of_day) {
     now.hundredths = 99;
     fake_clock_set_wall(now);
     randomize();
-    EXPECT_EQ(game.seed, (std::uint32_t{58 * 256 + 99} << 16) | (23 * 256 + 59));
+    EXPECT_EQ(g_game.seed, (std::uint32_t{58 * 256 + 99} << 16) | (23 * 256 + 59));
 }

@@ -21,5 +21,5 @@ TEST(record_score, text_after_the_end_mark_is_no_entry_and_the_table_reads_back)
     // The next winner finds both entries.
     set_caller_name("YOLANDA");
     record_score("HALVORIC.SCO", 6);
-    EXPECT_EQ(game.score_count, 3);
+    EXPECT_EQ(g_game.score_count, 3);
 }

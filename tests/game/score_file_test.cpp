@@ -21,14 +21,14 @@ const std::string caller = users_name("JOHN Q CALLER");
 std::vector<std::pair<std::string, std::int32_t>> slots(int from, int to) {
     std::vector<std::pair<std::string, std::int32_t>> out;
     for (int slot = from; slot <= to; ++slot)
-        out.emplace_back(game.score_table[static_cast<std::size_t>(slot)].name,
-                         game.score_table[static_cast<std::size_t>(slot)].score);
+        out.emplace_back(g_game.score_table[static_cast<std::size_t>(slot)].name,
+                         g_game.score_table[static_cast<std::size_t>(slot)].score);
     return out;
 }
 
 void set_table(std::initializer_list<std::pair<const char*, std::int32_t>> entries) {
     int slot = 0;
-    for (const auto& [name, score] : entries) game.score_table[static_cast<std::size_t>(++slot)] = {name, score};
+    for (const auto& [name, score] : entries) g_game.score_table[static_cast<std::size_t>(++slot)] = {name, score};
 }
 
 std::string names(int from, int to) {
@@ -68,7 +68,7 @@ TEST(record_score, first_win_ever_makes_a_one_entry_file) {
     set_caller_name("JOHN Q CALLER");
     record_score("HALVORIC.SCO", 42);
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), caller + "\r\n42\r\n");
-    EXPECT_EQ(game.score_count, 1);
+    EXPECT_EQ(g_game.score_count, 1);
     EXPECT_EQ(slots(1, 1)[0], std::make_pair(caller, 42));
     for (const auto& [name, score] : slots(2, 20)) {
         EXPECT_EQ(name, "<EMPTY>");
@@ -83,7 +83,7 @@ TEST(record_score, short_table_gains_the_winner_and_is_written_best_first) {
     record_score("HALVORIC.SCO", 20);
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), score_entry_lines("BO", "30") + score_entry_lines(caller, "20") +
                                               score_entry_lines("CY", "15") + score_entry_lines("AL", "7"));
-    EXPECT_EQ(game.score_count, 4);
+    EXPECT_EQ(g_game.score_count, 4);
     EXPECT_EQ(names(5, 20), [] { std::string s; for (int k = 5; k <= 20; ++k) s += "<EMPTY>"; return s; }());
 }
 
@@ -105,7 +105,7 @@ TEST(record_score, nineteen_entries_fill_the_table_with_no_filler_left) {
     for (int k = 1; k <= 19; ++k) file += score_entry_lines('P' + std::to_string(k), std::to_string(k * 10));
     put_file("HALVORIC.SCO", file);
     record_score("HALVORIC.SCO", 55);
-    EXPECT_EQ(game.score_count, 20);
+    EXPECT_EQ(g_game.score_count, 20);
     for (const auto& [name, score] : slots(1, 20)) EXPECT_NE(name, "<EMPTY>");
     std::string want;
     for (int k = 19; k >= 6; --k) want += score_entry_lines('P' + std::to_string(k), std::to_string(k * 10));
@@ -131,7 +131,7 @@ TEST(record_score, full_table_takes_only_a_margin_above_its_smallest) {
         for (int k = 20; k >= 2; --k) want += score_entry_lines('P' + std::to_string(k), std::to_string(10 + 2 * k));
         want += c.entered ? score_entry_lines(caller, std::to_string(c.margin)) : score_entry_lines("P1", "12");
         EXPECT_EQ(file_bytes("HALVORIC.SCO"), want) << "margin " << c.margin;
-        EXPECT_EQ(game.score_count, 20);
+        EXPECT_EQ(g_game.score_count, 20);
     }
 }
 
@@ -235,6 +235,6 @@ TEST(score_table, a_slot_outside_the_table_changes_nothing) {
     put_score(score_slots + 1, {"PAST", 2});   // past the twentieth
     put_score(2, {"C", 9});
     EXPECT_EQ(names(1, 2), "AC");
-    EXPECT_EQ(game.score_table[0].name, "");
+    EXPECT_EQ(g_game.score_table[0].name, "");
     EXPECT_EQ(slots(2, 2).front().second, 9);
 }

@@ -25,8 +25,8 @@ std::string cell_row(std::string left, std::string right) {
 }  // namespace
 
 TEST_F(turns, status_box_is_seventy_nine_columns_wide) {
-    game.human_score = 12;
-    game.computer_score = 345;
+    g_game.human_score = 12;
+    g_game.computer_score = 345;
     show_status_box(3, 7, "BOTTOM");
     const auto lines = visible_lines(caller_sent());
     ASSERT_GE(lines.size(), 8u);
@@ -77,8 +77,8 @@ TEST_F(turns, roll_line_colours) {
 }
 
 TEST_F(turns, death_on_the_first_roll_loses_the_pot_unasked) {
-    game.seed = 1009;   // death number 6, then dice 2 and 4
-    game.human_score = 40;
+    g_game.seed = 1009;   // death number 6, then dice 2 and 4
+    g_game.human_score = 40;
     fake_serial_feed("N\r");
     const std::uint32_t start_ms = clock_ms();
     human_half(1);
@@ -86,14 +86,14 @@ TEST_F(turns, death_on_the_first_roll_loses_the_pot_unasked) {
     const std::vector<reference_roll> want = {{1, 5, 2, 4, '!'}};
     EXPECT_EQ(rolls_seen(sent), want);
     EXPECT_NE(visible(sent).find("Sorry, But You're DEAD!"), std::string::npos);
-    EXPECT_EQ(game.human_score, 40);
+    EXPECT_EQ(g_game.human_score, 40);
     EXPECT_EQ(clock_ms() - start_ms, 2000u);
     EXPECT_EQ(count_of(visible(sent), "Your New Score Is"), 0u);
 }
 
 TEST_F(turns, redraw_shows_the_same_roll_and_empty_answers_are_read_again) {
-    game.seed = 1000;   // death number 12, then 6+4 and 5+2
-    game.human_score = 7;
+    g_game.seed = 1000;   // death number 12, then 6+4 and 5+2
+    g_game.human_score = 7;
     // Two bare Enters, then words read by their first letter only.
     fake_serial_feed("\r\rroll\ryes\rno\r");
     const std::uint32_t start_ms = clock_ms();
@@ -110,7 +110,7 @@ TEST_F(turns, redraw_shows_the_same_roll_and_empty_answers_are_read_again) {
     EXPECT_EQ(orvane::upper_text(shown.substr(prompt, 8)), "\r\n\r\nROLL");
     EXPECT_EQ(count_of(visible(sent), "It Is Current The TOP Of The Round."), 2u);
     EXPECT_EQ(count_of(visible(sent), "Death Number  : 12"), 2u);
-    EXPECT_EQ(game.human_score, 17);
+    EXPECT_EQ(g_game.human_score, 17);
     EXPECT_NE(visible(sent).find("Your New Score Is 17."), std::string::npos);
     EXPECT_EQ(clock_ms() - start_ms, 2000u);
 }
@@ -130,9 +130,9 @@ TEST_F(turns, computer_rolls_on_at_a_coin_of_50_and_banks_at_51) {
     };
     for (const auto& c : cases) {
         SetUp();
-        game.seed = c.seed;
-        game.human_score = 0;
-        game.computer_score = 50;
+        g_game.seed = c.seed;
+        g_game.human_score = 0;
+        g_game.computer_score = 50;
         computer_half(4);
         const std::string sent = caller_sent();
         const auto rolls = rolls_seen(sent);
@@ -146,7 +146,7 @@ TEST_F(turns, computer_rolls_on_at_a_coin_of_50_and_banks_at_51) {
             EXPECT_GE(rolls.size(), 2u);   // rolled on
         } else {
             EXPECT_EQ(rolls.size(), 1u);   // banked the pot of 5
-            EXPECT_EQ(game.computer_score, 55);
+            EXPECT_EQ(g_game.computer_score, 55);
         }
     }
 }
@@ -163,9 +163,9 @@ TEST_F(turns, computer_follows_its_rule) {
     };
     for (const auto& c : cases) {
         SetUp();
-        game.seed = c.seed;
-        game.human_score = c.human;
-        game.computer_score = c.computer;
+        g_game.seed = c.seed;
+        g_game.human_score = c.human;
+        g_game.computer_score = c.computer;
         reference_generator random{c.seed};
         int computer = c.computer;
         const reference_half half = reference_computer_half(random, 4, c.human, computer);
@@ -173,9 +173,9 @@ TEST_F(turns, computer_follows_its_rule) {
         computer_half(4);
         const std::string sent = caller_sent();
         EXPECT_EQ(rolls_seen(sent), half.rolls) << c.what;
-        EXPECT_EQ(game.computer_score, computer) << c.what;
-        EXPECT_EQ(game.human_score, c.human) << c.what;
-        EXPECT_EQ(game.seed, random.seed) << c.what;   // no draw more, none less
+        EXPECT_EQ(g_game.computer_score, computer) << c.what;
+        EXPECT_EQ(g_game.human_score, c.human) << c.what;
+        EXPECT_EQ(g_game.seed, random.seed) << c.what;   // no draw more, none less
         std::uint32_t want_ms = 0;
         for (const auto& roll : half.rolls) want_ms += roll.after == '!' ? 2000 : roll.after == ' ' ? 0 : 1000;
         EXPECT_EQ(clock_ms() - start_ms, want_ms) << c.what;
@@ -193,19 +193,19 @@ TEST_F(turns, computer_follows_its_rule) {
 // after each of the computer's rolls end at once, and the game's draws and
 // scores come out as they would have, so the node is free for the next call.
 TEST_F(turns, a_hang_up_cuts_the_pauses_short) {
-    game.seed = 1009;   // death number 6, then dice 2 and 4
-    game.human_score = 40;
+    g_game.seed = 1009;   // death number 6, then dice 2 and 4
+    g_game.human_score = 40;
     fake_serial_hang_up();
     std::uint32_t start_ms = clock_ms();
     human_half(1);
     EXPECT_EQ(clock_ms() - start_ms, 0u);
-    EXPECT_EQ(game.human_score, 40);
-    EXPECT_NE(call.carrier, carrier_state::present);
+    EXPECT_EQ(g_game.human_score, 40);
+    EXPECT_NE(g_call.carrier, carrier_state::present);
 
     SetUp();
-    game.seed = 7;   // behind by 100: rolls on, a second's pause after each
-    game.human_score = 100;
-    game.computer_score = 0;
+    g_game.seed = 7;   // behind by 100: rolls on, a second's pause after each
+    g_game.human_score = 100;
+    g_game.computer_score = 0;
     reference_generator random{7};
     int computer = 0;
     const reference_half half = reference_computer_half(random, 4, 100, computer);
@@ -214,6 +214,6 @@ TEST_F(turns, a_hang_up_cuts_the_pauses_short) {
     start_ms = clock_ms();
     computer_half(4);
     EXPECT_EQ(clock_ms() - start_ms, 0u);
-    EXPECT_EQ(game.computer_score, computer);
-    EXPECT_EQ(game.seed, random.seed);
+    EXPECT_EQ(g_game.computer_score, computer);
+    EXPECT_EQ(g_game.seed, random.seed);
 }

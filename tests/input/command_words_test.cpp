@@ -46,11 +46,11 @@ TEST_F(command_words_test, next_command_word_sets_the_number_from_its_digits) {
         std::int32_t number;
     } cases[] = {{"12X REST", "12X", 12}, {"X", "X", 0}, {"A1B2", "A1B2", 12}, {"", "", 0}};
     for (const auto& c : cases) {
-        input.command_buffer = c.line;
-        input.command_number = 99;
+        g_input.command_buffer = c.line;
+        g_input.command_number = 99;
         next_command_word();
-        EXPECT_EQ(input.command_word, c.word);
-        EXPECT_EQ(input.command_number, c.number) << c.line;
+        EXPECT_EQ(g_input.command_word, c.word);
+        EXPECT_EQ(g_input.command_number, c.number) << c.line;
     }
 }
 
@@ -63,24 +63,24 @@ TEST_F(command_words_test, taking_a_word_after_a_stop_resumes_output) {
     };
     for (const auto& c : cases) {
         c.set();
-        input.command_buffer = 'N';
+        g_input.command_buffer = 'N';
         next_command_word();
         EXPECT_EQ(paging_text(), c.after) << c.before;
     }
 }
 
 TEST_F(command_words_test, unget_puts_the_word_back_in_front) {
-    input.command_buffer = "REST  ";
-    input.command_word = 'G';
+    g_input.command_buffer = "REST  ";
+    g_input.command_word = 'G';
     unget_command_word();
-    EXPECT_EQ(input.command_buffer, "G REST");
+    EXPECT_EQ(g_input.command_buffer, "G REST");
     next_command_word();
-    EXPECT_EQ(input.command_word, "G");
+    EXPECT_EQ(g_input.command_word, "G");
 
-    input.command_word.clear();
-    input.command_buffer = "X \r";
+    g_input.command_word.clear();
+    g_input.command_buffer = "X \r";
     unget_command_word();
-    EXPECT_EQ(input.command_buffer, "X");
+    EXPECT_EQ(g_input.command_buffer, "X");
 }
 
 TEST_F(command_words_test, read_command_upper_cases_and_cuts_the_non_stop_suffix) {
@@ -99,7 +99,7 @@ TEST_F(command_words_test, read_command_upper_cases_and_cuts_the_non_stop_suffix
         SetUp();
         fake_serial_feed(c.typed);
         read_command();
-        EXPECT_EQ(input.command_buffer, c.buffer) << c.typed;
+        EXPECT_EQ(g_input.command_buffer, c.buffer) << c.typed;
         EXPECT_EQ(paging_text() == "non-stop 0", c.non_stop) << c.typed;
         EXPECT_TRUE(sent().ends_with("\r\n")) << c.typed;
     }
@@ -110,16 +110,16 @@ TEST_F(command_words_test, the_blanking_form_erases_the_prompt_line) {
     fake_serial_feed("y\r");
     sent();
     read_command_line(1);
-    EXPECT_EQ(input.command_buffer, "Y");
+    EXPECT_EQ(g_input.command_buffer, "Y");
     std::string shown = sent();
     EXPECT_FALSE(shown.ends_with("\r\n")) << shown;
     EXPECT_NE(shown.find('\r'), std::string::npos);
 }
 
 TEST_F(command_words_test, request_redraw_drops_type_ahead) {
-    output.local_type_ahead = "abc";
+    g_output.local_type_ahead = "abc";
     request_redraw();
-    EXPECT_TRUE(output.local_type_ahead.empty());
+    EXPECT_TRUE(g_output.local_type_ahead.empty());
     EXPECT_EQ(paging_text(), "aborted");
 }
 

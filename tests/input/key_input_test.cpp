@@ -16,16 +16,16 @@ using key_input_test = input_test;
 constexpr std::uint8_t byte(char c) { return static_cast<std::uint8_t>(c); }
 
 TEST_F(key_input_test, sources_come_in_order_type_ahead_local_keyboard_caller) {
-    output.local_type_ahead = "ab";
+    g_output.local_type_ahead = "ab";
     fake_terminal_keys("L");
     fake_serial_feed("R");
     EXPECT_EQ(wait_key(), byte('a'));
     EXPECT_EQ(wait_key(), byte('b'));
-    EXPECT_FALSE(key_input.key_from_remote);
+    EXPECT_FALSE(g_key_input.key_from_remote);
     EXPECT_EQ(wait_key(), byte('L'));
-    EXPECT_FALSE(key_input.key_from_remote);
+    EXPECT_FALSE(g_key_input.key_from_remote);
     EXPECT_EQ(wait_key(), byte('R'));
-    EXPECT_TRUE(key_input.key_from_remote);
+    EXPECT_TRUE(g_key_input.key_from_remote);
     EXPECT_EQ(clock_ms(), 0u);   // nothing waited for
 }
 
@@ -41,7 +41,7 @@ TEST_F(key_input_test, a_local_extended_key_goes_to_the_sysop_handler) {
     EXPECT_EQ(wait_key(), key_none);
     EXPECT_EQ(fake_terminal_keys_left(), 0u);   // the scan code was read by the handler
 
-    key_input.sysop_keys_enabled = false;
+    g_key_input.sysop_keys_enabled = false;
     fake_terminal_keys({0, scan::home});
     EXPECT_EQ(wait_key(), 0);
     EXPECT_EQ(wait_key(), scan::home);
@@ -62,7 +62,7 @@ TEST_F(key_input_test, a_redraw_request_aborts_the_wait_unless_a_local_key_is_fi
     for (const auto& c : cases) {
         SetUp();
         paging_abort();
-        output.local_type_ahead = c.type_ahead;
+        g_output.local_type_ahead = c.type_ahead;
         fake_terminal_keys(c.local);
         fake_serial_feed(c.caller);
         EXPECT_EQ(wait_key(), c.want) << c.type_ahead << c.local << c.caller;
@@ -80,7 +80,7 @@ TEST_F(key_input_test, a_dropped_call_returns_key_lost_at_once) {
 TEST_F(key_input_test, output_is_drained_and_ctrl_s_is_a_key_while_waiting) {
     std::uint8_t xoff_seen = 0;
     wait_probe = [&] {
-        xoff_seen = comm.xoff_char;
+        xoff_seen = g_comm.xoff_char;
         probe_feed("\x13");
     };
     EXPECT_EQ(wait_key(), 19);
@@ -124,14 +124,14 @@ TEST_F(key_input_test, idle_caller_is_warned_then_timed_out) {
     };
     for (const auto& c : cases) {
         SetUp();
-        input_settings.keyboard_timeout_minutes = c.minutes;
+        g_input_settings.keyboard_timeout_minutes = c.minutes;
         idle_run run = run_idle(400000);
         EXPECT_EQ(run.key, key_lost) << c.minutes;
         EXPECT_EQ(run.beep_seconds, c.beeps) << c.minutes;
         if (c.ended_ms > 0) EXPECT_EQ(run.ended_ms, c.ended_ms) << c.minutes;
         else EXPECT_GE(run.ended_ms, 400000u);
         EXPECT_EQ(count_of(screen(), "Keyboard Time Expired!"), c.minutes > 0 ? 1u : 0u) << c.minutes;
-        EXPECT_TRUE(call.dropped);
+        EXPECT_TRUE(g_call.dropped);
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(key_input_test, the_idle_limit_wraps_in_sixteen_bits) {
     } cases[] = {{546, 0}, {547, 0}, {1093, 44000}};
     for (const auto& c : cases) {
         SetUp();
-        input_settings.keyboard_timeout_minutes = c.minutes;
+        g_input_settings.keyboard_timeout_minutes = c.minutes;
         idle_run run = run_idle(12600000);
         SCOPED_TRACE(c.minutes);
         if (c.ended_ms > 0) {
@@ -177,14 +177,14 @@ TEST_F(key_input_test, a_caller_holding_output_is_ended_by_the_time_or_idle_limi
     };
     for (const auto& c : cases) {
         SetUp();
-        comm.drain_guard = output_wait_must_end;
+        g_comm.drain_guard = output_wait_must_end;
         pcbsys_fixture sys;
         sys.logon_minute = 0;
         sys.time_allowed = c.allowed_minutes;
         sys.minutes_left = c.allowed_minutes;
-        pcb.pcbsys_record = pcbsys_bytes(sys);
+        g_pcb.pcbsys_record = pcbsys_bytes(sys);
         hand_down_pcbsys_flags();   // as the record's writers hand its flags down
-        input_settings.keyboard_timeout_minutes = c.idle_minutes;
+        g_input_settings.keyboard_timeout_minutes = c.idle_minutes;
         if (std::string_view(c.how) == "ctrl-s") {
             com_close();
             set_bios_serial(false);   // the direct path holds output on Ctrl-S
@@ -195,7 +195,7 @@ TEST_F(key_input_test, a_caller_holding_output_is_ended_by_the_time_or_idle_limi
         }
         display_text(std::string(2000, 'x'));
         EXPECT_EQ(wait_key(), key_lost) << c.how << " " << c.ended_by;
-        EXPECT_TRUE(call.dropped);
+        EXPECT_TRUE(g_call.dropped);
         EXPECT_LE(clock_ms(), c.by_ms + 60000) << c.how << " " << c.ended_by;
         EXPECT_EQ(count_of(screen(), c.ended_by), 1u) << c.how << "\n" << screen();
         // The log-off that follows gives up on output that does not move,
@@ -210,7 +210,7 @@ TEST_F(key_input_test, a_caller_holding_output_is_ended_by_the_time_or_idle_limi
 }
 
 TEST_F(key_input_test, an_idle_wait_sleeps_instead_of_polling) {
-    input_settings.keyboard_timeout_minutes = 3;
+    g_input_settings.keyboard_timeout_minutes = 3;
     idle_run run = run_idle(1000000);
     EXPECT_EQ(run.ended_ms, 180000u);
     // Wakes for the status seconds and the minute's time-limit check only.
@@ -218,18 +218,18 @@ TEST_F(key_input_test, an_idle_wait_sleeps_instead_of_polling) {
 }
 
 TEST_F(key_input_test, a_key_typed_while_idle_ends_the_wait_at_once) {
-    input_settings.keyboard_timeout_minutes = 3;
+    g_input_settings.keyboard_timeout_minutes = 3;
     wait_probe = [] {
         if (clock_ms() >= 100000) probe_feed("y");
     };
     EXPECT_EQ(wait_key(), byte('y'));
     EXPECT_LT(clock_ms(), 120000u);   // the first wake after 100 s
-    EXPECT_FALSE(call.dropped);
+    EXPECT_FALSE(g_call.dropped);
 }
 
 TEST_F(key_input_test, sysop_chat_never_times_out) {
-    input_settings.keyboard_timeout_minutes = 1;
-    key_input.chat_active = true;
+    g_input_settings.keyboard_timeout_minutes = 1;
+    g_key_input.chat_active = true;
     idle_run run = run_idle(600000);
     EXPECT_GE(run.ended_ms, 600000u);   // given up by the test, not timed out
     EXPECT_EQ(count_of(screen(), "Keyboard Time Expired!"), 0u);
@@ -245,22 +245,22 @@ TEST_F(key_input_test, midnight_during_a_wait_fires_no_time_out_early) {
     pcbsys_fixture sys;
     sys.logon_minute = 23 * 60;
     sys.time_allowed = 1000;
-    pcb.pcbsys_record = pcbsys_bytes(sys);
+    g_pcb.pcbsys_record = pcbsys_bytes(sys);
     hand_down_pcbsys_flags();   // as the record's writers hand its flags down
-    input_settings.keyboard_timeout_minutes = 2;
+    g_input_settings.keyboard_timeout_minutes = 2;
     idle_run run = run_idle(1000000);
     EXPECT_EQ(run.ended_ms, 120000u);
     EXPECT_EQ(count_of(screen(), "Keyboard Time Expired!"), 1u);
 }
 
 TEST_F(key_input_test, the_activity_code_a_sysop_function_changed_is_put_back) {
-    key_input.activity_code = '0';
+    g_key_input.activity_code = '0';
     wait_probe = [] {
-        key_input.activity_code = '7';
+        g_key_input.activity_code = '7';
         probe_feed("x");
     };
     EXPECT_EQ(wait_key(), byte('x'));
-    EXPECT_EQ(key_input.activity_code, '0');
+    EXPECT_EQ(g_key_input.activity_code, '0');
 }
 
 TEST_F(key_input_test, timed_wait_gives_key_none_when_the_time_runs_out) {
@@ -274,9 +274,9 @@ TEST_F(key_input_test, timed_wait_gives_key_none_when_the_time_runs_out) {
 
 TEST_F(key_input_test, key_ready_sees_local_keys_type_ahead_caller_bytes_and_a_lost_carrier) {
     EXPECT_FALSE(key_ready());
-    output.local_type_ahead = "a";
+    g_output.local_type_ahead = "a";
     EXPECT_TRUE(key_ready());
-    output.local_type_ahead.clear();
+    g_output.local_type_ahead.clear();
     fake_terminal_keys("k");
     EXPECT_TRUE(key_ready());
     wait_key();
@@ -296,23 +296,23 @@ TEST_F(key_input_test, the_sysops_input_file_is_typed_in_before_the_keyboard) {
         text_write(file, "ok\r\n\x1A" "after");
         text_close(file);
     }
-    assign_file(key_input.input_file, "KEYS.TXT");
-    text_reset(key_input.input_file);
-    key_input.input_from_file = true;
+    assign_file(g_key_input.input_file, "KEYS.TXT");
+    text_reset(g_key_input.input_file);
+    g_key_input.input_from_file = true;
     fake_serial_feed("z");
     std::string got;
     for (int i = 0; i < 4; ++i) got += static_cast<char>(wait_key());
     EXPECT_EQ(got, "ok\r\n");
-    EXPECT_FALSE(key_input.key_from_remote);
+    EXPECT_FALSE(g_key_input.key_from_remote);
     EXPECT_EQ(wait_key(), byte('z'));   // Ctrl-Z ends the file
-    EXPECT_FALSE(key_input.input_from_file);
+    EXPECT_FALSE(g_key_input.input_from_file);
 }
 
 // Carrier watch: what a lost caller leaves behind.
 TEST_F(key_input_test, a_lost_carrier_ends_the_call_and_is_reported_once) {
     fake_serial_set_carrier(false);
     EXPECT_EQ(wait_key(), key_lost);
-    EXPECT_TRUE(call.dropped);
+    EXPECT_TRUE(g_call.dropped);
     EXPECT_EQ(clock_ms(), 1000u);   // the second look
     EXPECT_EQ(count_of(screen(), "Carrier Lost ..."), 1u);
     check_carrier();
@@ -326,7 +326,7 @@ TEST_F(key_input_test, a_carrier_back_within_the_second_look_still_ends_the_call
     check_carrier();
     EXPECT_EQ(clock_ms(), 1000u);
     ASSERT_TRUE(carrier_present());
-    EXPECT_TRUE(call.dropped);
+    EXPECT_TRUE(g_call.dropped);
     EXPECT_EQ(count_of(screen(), "Carrier Lost"), 0u);
     EXPECT_EQ(wait_key(), key_lost);
     EXPECT_EQ(clock_ms(), 1000u);
@@ -341,7 +341,7 @@ TEST_F(key_input_test, a_final_hang_up_is_reported_without_the_second_look) {
         fake_serial_set_kind(kind);
         fake_serial_set_carrier(false);
         EXPECT_EQ(wait_key(), key_lost);
-        EXPECT_TRUE(call.dropped);
+        EXPECT_TRUE(g_call.dropped);
         EXPECT_EQ(clock_ms(), 0u) << static_cast<int>(kind);
         EXPECT_EQ(count_of(screen(), "Carrier Lost ..."), 1u);
     }
@@ -356,10 +356,10 @@ TEST_F(key_input_test, carrier_loss_is_not_reported_after_shutdown_or_for_a_game
     for (const auto& c : cases) {
         SetUp();
         set_exit_reason(c.exit_reason);
-        key_input.shutdown_done = c.shutdown_done;
+        g_key_input.shutdown_done = c.shutdown_done;
         fake_serial_set_carrier(false);
         check_carrier();
-        EXPECT_TRUE(call.dropped);
+        EXPECT_TRUE(g_call.dropped);
         EXPECT_EQ(clock_ms(), c.waited_ms);
         EXPECT_EQ(count_of(screen(), "Carrier Lost"), 0u);
     }
@@ -378,7 +378,7 @@ TEST_F(key_input_test, a_loss_output_notices_is_reported_once_by_the_wait_after_
         fake_serial_set_kind(c.kind);
         fake_serial_hang_up();
         display_line("first");
-        EXPECT_TRUE(call.dropped);
+        EXPECT_TRUE(g_call.dropped);
         display_line("second");
         EXPECT_EQ(count_of(screen(), "Carrier Lost"), 0u);   // output reports nothing itself
         EXPECT_EQ(wait_key(), key_lost);
@@ -407,7 +407,7 @@ TEST_F(key_input_test, a_local_caller_has_no_carrier_to_lose) {
     set_local_connect(true);
     fake_serial_set_carrier(false);
     check_carrier();
-    EXPECT_FALSE(call.dropped);
+    EXPECT_FALSE(g_call.dropped);
     fake_terminal_keys("q");
     EXPECT_EQ(wait_key(), byte('q'));
 }

@@ -70,10 +70,10 @@ TEST_F(line_editor_test, auto_enter_ends_a_full_field_and_leaves_the_rest_unread
 }
 
 TEST_F(line_editor_test, settings_let_escape_and_filtered_codes_through) {
-    input_settings.accept_escape = true;
+    g_input_settings.accept_escape = true;
     EXPECT_EQ(edit("a\x1b", 2, true, true).buffer, "a\x1b");
     EXPECT_EQ(edit("a\x1b\r", 5).buffer, "");   // only an auto-enter field takes ESC
-    input_settings.input_filter_off = true;
+    g_input_settings.input_filter_off = true;
     EXPECT_EQ(edit("\x80\xE1\r", 5).buffer, "\x80\xE1");
 }
 
@@ -84,13 +84,13 @@ TEST_F(line_editor_test, a_lost_call_leaves_key_lost_in_the_buffer) {
     std::string buffer;
     edit_line(buffer, 10, true, false);
     EXPECT_EQ(buffer, std::string(1, '\xE3'));
-    EXPECT_TRUE(call.dropped);
+    EXPECT_TRUE(g_call.dropped);
 }
 
 TEST_F(line_editor_test, the_answer_joins_the_prompt_in_current_line) {
     emit_text("Name? ");
     edit("joe\r", 10);
-    EXPECT_EQ(output.current_line, "Name? joe");
+    EXPECT_EQ(g_output.current_line, "Name? joe");
     EXPECT_EQ(paging_text(), "counting 1");
 }
 
@@ -104,7 +104,7 @@ TEST_F(line_editor_test, a_written_over_prompt_is_redrawn_with_the_text_so_far) 
         emit_text("Password: ");
         sent();
         paging_ctrl_k();   // a Ctrl-K not yet shown when the prompt is asked
-        output.local_type_ahead = 'x';   // the redraw drops local type-ahead
+        g_output.local_type_ahead = 'x';   // the redraw drops local type-ahead
         fake_serial_feed("e\r");
         std::string buffer = "jo";
         edit_line(buffer, 10, c.echo, false);
@@ -140,7 +140,7 @@ TEST_F(line_editor_test, ctrl_k_from_the_caller_cancels_and_redraws) {
         fed = true;
     };
     read_command();
-    EXPECT_EQ(input.command_buffer, "C");   // what was typed before the cancel is gone
+    EXPECT_EQ(g_input.command_buffer, "C");   // what was typed before the cancel is gone
     std::string shown = sent();
     EXPECT_NE(shown.find("^K"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\rGo? c"), std::string::npos) << shown;

@@ -39,8 +39,8 @@ std::string as_logged(const std::string& text) {
 TEST(bbs_caller_log, lines_from_many_processes_at_once_stay_whole_and_all_arrive) {
     reset_all();
     std::string dir = temp_dir_fresh();
-    pcbdat.caller_log_path = dir + "/CALLER";
-    std::ofstream(pcbdat.caller_log_path, std::ios::binary) << std::string(62, 'P') << "\r\n";   // PCBoard's line
+    g_pcbdat.caller_log_path = dir + "/CALLER";
+    std::ofstream(g_pcbdat.caller_log_path, std::ios::binary) << std::string(62, 'P') << "\r\n";   // PCBoard's line
 
     auto codes = run_together(node_count, [](int i) {
         for (int line = 0; line < lines_per_node; ++line) log_line(node_text(i + 1, line));
@@ -48,7 +48,7 @@ TEST(bbs_caller_log, lines_from_many_processes_at_once_stay_whole_and_all_arrive
     });
     EXPECT_EQ(codes, std::vector<int>(node_count, 0));
 
-    std::ifstream in(pcbdat.caller_log_path, std::ios::binary);
+    std::ifstream in(g_pcbdat.caller_log_path, std::ios::binary);
     std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_EQ(log.size(), static_cast<std::size_t>(1 + node_count * lines_per_node) * 64);
     EXPECT_EQ(log.substr(0, 64), std::string(62, 'P') + "\r\n");

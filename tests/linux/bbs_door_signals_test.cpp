@@ -244,7 +244,7 @@ TEST_P(door_signal_test, host_hang_up_ends_the_call_through_the_ordinary_shutdow
 
 INSTANTIATE_TEST_SUITE_P(host_signals, door_signal_test,
                          ::testing::Values(signal_case{SIGHUP, "hup"}, signal_case{SIGTERM, "term"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // The caller's end closes while the door is writing to it: the writes fail
 // (EPIPE) instead of killing the door, which ends the call as a lost carrier.

@@ -49,13 +49,13 @@ void start() {
     reset_all();
     std::string dir = temp_dir_fresh();
     capture_core_reports();
-    file_layer.report_wait_ms = 5;   // the real clock: keep the pauses short
-    file_layer.retry_count = 3;
+    g_file_layer.report_wait_ms = 5;   // the real clock: keep the pauses short
+    g_file_layer.retry_count = 3;
     std::vector<users_fixture> users(record_count);
     for (int i = 0; i < record_count; ++i) users[static_cast<std::size_t>(i)].name = "CALLER " + std::to_string(i + 1);
     users_path = dir + "/USERS";
     write_users(users_path, users);
-    pcbdat.users_path = users_path;
+    g_pcbdat.users_path = users_path;
     set_pcbsys_int(pcbsys_field::user_number, shared_record);
 }
 
@@ -81,7 +81,7 @@ TEST(bbs_user_lock, record_held_by_another_node_is_retried_then_transferred_whol
     changed.name = "CALLER 11 AFTER THE CALL";
     changed.minutes_today = 42;
     auto image = user_bytes(changed);
-    std::copy(image.begin(), image.end(), pcb.user_record.begin());
+    std::copy(image.begin(), image.end(), g_pcb.user_record.begin());
     save_user();
     auto reports = lock_reports();
     ASSERT_EQ(reports.size(), 3u);
@@ -95,10 +95,10 @@ TEST(bbs_user_lock, record_held_by_another_node_is_retried_then_transferred_whol
 
     // Reading under the same held lock gives the record as it stands.
     capture_core_reports();
-    pcb.user_record.fill(0);
+    g_pcb.user_record.fill(0);
     load_user();
     EXPECT_EQ(lock_reports().size(), 3u);
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), pcb.user_record.begin()));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), g_pcb.user_record.begin()));
 
     // Once the other node lets go, nothing is reported.
     holder.release();
@@ -120,8 +120,8 @@ TEST(bbs_user_lock, nodes_writing_one_record_at_once_leave_one_whole_record) {
         // always get them, even on a loaded machine where the holder may be
         // off the processor for a while (a millisecond between tries gives
         // it up to ten seconds). Held ones are refused once, then passed.
-        file_layer.retry_count = held ? 1 : 10000;
-        file_layer.report_wait_ms = held ? 0 : 1;
+        g_file_layer.retry_count = held ? 1 : 10000;
+        g_file_layer.report_wait_ms = held ? 0 : 1;
         std::vector<std::uint8_t> uniform(400, 'A');
         {
             int fd = open(users_path.c_str(), O_WRONLY);

@@ -85,7 +85,7 @@ struct comm_line_test : ::testing::Test {
         process_ignore_interrupts();   // as the door does at start: EPIPE, not SIGPIPE
         set_local_connect(false);
         set_bios_serial(false);
-        comm.comm_port = 1;
+        g_comm.comm_port = 1;
     }
     void TearDown() override {
         com_close();
@@ -96,7 +96,7 @@ struct comm_line_test : ::testing::Test {
     void open_on(const std::string& comdev) {
         setenv("COMDEV", comdev.c_str(), 1);
         com_open();
-        ASSERT_TRUE(comm.is_open) << comm.open_error;
+        ASSERT_TRUE(g_comm.is_open) << g_comm.open_error;
     }
     void open_socketpair(const char* scheme = "fd:") {
         int fds[2];
@@ -123,7 +123,7 @@ TEST_F(comm_line_test, pty_is_raw_for_the_run_and_restored_at_close) {
     com_flush();
     EXPECT_EQ(peer_read(peer, 4), "a\nb\xff");   // no CR added, all 8 bits
     peer_write(peer, "x\r\x03");
-    ASSERT_TRUE(serve_until([] { return comm.receive_queue.count == 3; }));
+    ASSERT_TRUE(serve_until([] { return g_comm.receive_queue.count == 3; }));
     EXPECT_EQ(door_keys(), "x\r\x03");   // no CR to LF, Ctrl-C is a byte
     com_close();
     termios after{};
@@ -137,13 +137,13 @@ TEST_F(comm_line_test, pty_is_raw_for_the_run_and_restored_at_close) {
 TEST_F(comm_line_test, ctrl_s_holds_output_until_the_next_byte_which_is_lost) {
     open_pty();
     peer_write(peer, "\x13");
-    ASSERT_TRUE(serve_until([] { return comm.output_held; }));
+    ASSERT_TRUE(serve_until([] { return g_comm.output_held; }));
     com_send("abc");
     com_service();
-    EXPECT_EQ(comm.transmit_queue.count, 3);   // held in the queue, not sent
+    EXPECT_EQ(g_comm.transmit_queue.count, 3);   // held in the queue, not sent
     peer_write(peer, "q");
     EXPECT_EQ(peer_read(peer, 3), "abc");
-    EXPECT_FALSE(comm.output_held);
+    EXPECT_FALSE(g_comm.output_held);
     EXPECT_EQ(door_keys(), "");
 }
 
@@ -159,13 +159,13 @@ TEST_F(comm_line_test, ctrl_k_empties_both_queues) {
     }
     com_send("queued output");
     com_service();
-    ASSERT_EQ(comm.transmit_queue.count, 13);
+    ASSERT_EQ(g_comm.transmit_queue.count, 13);
     peer_write(peer, "ab");
-    ASSERT_TRUE(serve_until([] { return comm.receive_queue.count == 2; }));
+    ASSERT_TRUE(serve_until([] { return g_comm.receive_queue.count == 2; }));
     paging_at_line(5);
     peer_write(peer, "\x0b");
-    ASSERT_TRUE(serve_until([] { return comm.receive_queue.count == 0; }));
-    EXPECT_EQ(comm.transmit_queue.count, 0);
+    ASSERT_TRUE(serve_until([] { return g_comm.receive_queue.count == 0; }));
+    EXPECT_EQ(g_comm.transmit_queue.count, 0);
     EXPECT_EQ(paging_text(), "ctrl-k");
     // The caller gets what was in the line before, and nothing of the queue.
     std::string got;
@@ -183,7 +183,7 @@ TEST_F(comm_line_test, unread_bytes_beyond_3000_are_dropped) {
     std::string flood;
     for (int i = 0; i < 3001; ++i) flood += static_cast<char>('A' + i % 26);
     peer_write(peer, flood);
-    ASSERT_TRUE(serve_until([] { return comm.receive_queue.count == 3000; }));
+    ASSERT_TRUE(serve_until([] { return g_comm.receive_queue.count == 3000; }));
     com_service();
     EXPECT_EQ(door_keys(), flood.substr(0, 3000));
 }
@@ -245,7 +245,7 @@ TEST_F(comm_line_test, telnet_client_sees_offers_and_the_door_sees_only_data) {
                "\xff\xfd\x01" "\xff\xfd\x03" "\xff\xfd\x00" "\xff\xfb\x00"
                "\xff\xfb\x1f" "\xff\xfa\x1f\x00\x84\x00\x2b\xff\xf0" "\xff\xfb\x18"
                "A" "\xff\xff" "\r\x00" "B"s);
-    ASSERT_TRUE(serve_until([] { return comm.receive_queue.count >= 4; }));
+    ASSERT_TRUE(serve_until([] { return g_comm.receive_queue.count >= 4; }));
     com_service();
     EXPECT_EQ(door_keys(), "A\xff\rB");
     // The terminal type is asked for: SB TERMINAL-TYPE SEND.
@@ -256,7 +256,7 @@ TEST_F(comm_line_test, telnet_client_sees_offers_and_the_door_sees_only_data) {
     // SB TERMINAL-TYPE IS "XTERM-256COLOR"; a second answer changes nothing.
     peer_write(peer, "\xff\xfa\x18\x00XTERM-256COLOR\xff\xf0" "\xff\xfa\x18\x00ANSI\xff\xf0"
                      "\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0" "C"s);
-    ASSERT_TRUE(serve_until([] { return comm.receive_queue.count >= 1; }));
+    ASSERT_TRUE(serve_until([] { return g_comm.receive_queue.count >= 1; }));
     EXPECT_EQ(serial_line_terminal_type(), "XTERM-256COLOR");
     EXPECT_FALSE(serial_line_terminal_type_awaited());
     EXPECT_EQ(serial_line_window_size().columns, 80);   // the latest size counts
@@ -272,7 +272,7 @@ TEST_F(comm_line_test, telnet_client_that_refuses_the_terminal_type_is_not_await
     using namespace std::string_literals;
     peer_read(peer, 18);
     peer_write(peer, "\xff\xfc\x18" "\xff\xfc\x1f" "A"s);
-    ASSERT_TRUE(serve_until([] { return comm.receive_queue.count >= 1; }));
+    ASSERT_TRUE(serve_until([] { return g_comm.receive_queue.count >= 1; }));
     EXPECT_FALSE(serial_line_terminal_type_awaited());
     EXPECT_EQ(serial_line_terminal_type(), "");
     EXPECT_EQ(serial_line_window_size().rows, 0);
@@ -312,10 +312,10 @@ TEST_F(comm_line_test, stdio_works_on_pipes) {
     close(from_door[1]);
     setenv("COMDEV", "stdio", 1);
     com_open();
-    bool opened = comm.is_open;
+    bool opened = g_comm.is_open;
     serial_line_kind kind = serial_line_type();
     peer_write(to_door[1], "hi");
-    bool got_keys = serve_until([] { return comm.receive_queue.count == 2; });
+    bool got_keys = serve_until([] { return g_comm.receive_queue.count == 2; });
     std::string keys = door_keys();
     com_send("ok");
     com_flush();
@@ -343,7 +343,7 @@ TEST_F(comm_line_test, bios_path_passes_every_byte) {
     set_bios_serial(true);
     open_pty();
     peer_write(peer, "\x13" "\x0b" "a");
-    ASSERT_TRUE(serve_until([] { return comm.receive_queue.count == 3; }));
+    ASSERT_TRUE(serve_until([] { return g_comm.receive_queue.count == 3; }));
     EXPECT_EQ(door_keys(), "\x13\x0b" "a");
     com_send("out");
     com_flush();
@@ -447,13 +447,13 @@ TEST_F(comm_line_test, a_handle_that_is_not_a_connection_is_refused_with_what_it
 TEST_F(comm_line_test, a_missing_device_is_reported_and_runs_without_a_port) {
     setenv("COMDEV", "/nonexistent/ttyS9", 1);
     com_open();
-    EXPECT_FALSE(comm.is_open);
-    EXPECT_EQ(comm.comm_port, 0);
-    EXPECT_NE(comm.open_error.find("/nonexistent/ttyS9"), std::string::npos);
+    EXPECT_FALSE(g_comm.is_open);
+    EXPECT_EQ(g_comm.comm_port, 0);
+    EXPECT_NE(g_comm.open_error.find("/nonexistent/ttyS9"), std::string::npos);
     setenv("COMDEV", "fd:notanumber", 1);
-    comm.comm_port = 1;
+    g_comm.comm_port = 1;
     com_open();
-    EXPECT_FALSE(comm.is_open);
+    EXPECT_FALSE(g_comm.is_open);
 }
 
 }  // namespace

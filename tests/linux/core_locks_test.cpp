@@ -20,8 +20,8 @@ void start() {
     reset_all();
     temp_dir_fresh();
     capture_core_reports();
-    file_layer.report_wait_ms = 5;   // the real clock: keep the pauses short
-    file_layer.retry_count = 3;
+    g_file_layer.report_wait_ms = 5;   // the real clock: keep the pauses short
+    g_file_layer.retry_count = 3;
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ struct fake_modem {
 
 std::string screen_text() {
     std::string text;
-    for (int row = 1; row <= video.rows; ++row) text += video_row_text(row) + "\n";
+    for (int row = 1; row <= g_video.rows; ++row) text += video_row_text(row) + "\n";
     return text;
 }
 
@@ -146,10 +146,10 @@ struct input_modem_test : ::testing::Test {
         setenv("COMDEV", name, 1);
         set_local_connect(false);
         set_bios_serial(false);
-        comm.comm_port = 1;
+        g_comm.comm_port = 1;
         com_open();
-        ASSERT_TRUE(comm.is_open) << comm.open_error;
-        pcbdat.off_hook_command = "ATH1M0";
+        ASSERT_TRUE(g_comm.is_open) << g_comm.open_error;
+        g_pcbdat.off_hook_command = "ATH1M0";
     }
     void TearDown() override {
         modem.finish();
@@ -169,22 +169,22 @@ struct input_modem_test : ::testing::Test {
 TEST_F(input_modem_test, a_modem_that_answers_ok_takes_one_try) {
     if (!here()) return;
     modem.start(master, modem_answer::ok);
-    modem_off_hook(pcbdat.off_hook_command);
+    modem_off_hook(g_pcbdat.off_hook_command);
     // A pty always shows a carrier, so each try also toggles DTR first.
     EXPECT_EQ(modem.heard(), "\rATH1M0\r");
-    EXPECT_EQ(input.command_buffer, "OK");
+    EXPECT_EQ(g_input.command_buffer, "OK");
     EXPECT_EQ(count_of(screen_text(), "Going Off-Hook ...OK "), 1u) << screen_text();
-    EXPECT_EQ(video.cursor_x, 1);   // the screen line was ended
+    EXPECT_EQ(g_video.cursor_x, 1);   // the screen line was ended
 }
 
 TEST_F(input_modem_test, a_modem_that_refuses_gets_six_tries_and_each_refusal_is_shown) {
     if (!here()) return;
     modem.start(master, modem_answer::error);
-    modem_off_hook(pcbdat.off_hook_command);
+    modem_off_hook(g_pcbdat.off_hook_command);
     std::string six_tries;
     for (int i = 0; i < 6; ++i) six_tries += "\rATH1M0\r";
     EXPECT_EQ(modem.heard(), six_tries);
-    EXPECT_EQ(input.command_buffer, "ERROR");
+    EXPECT_EQ(g_input.command_buffer, "ERROR");
     EXPECT_NE(screen_text().find("Going Off-Hook ...ERROR ERROR ERROR ERROR ERROR ERROR "),
               std::string::npos)
         << screen_text();
@@ -193,9 +193,9 @@ TEST_F(input_modem_test, a_modem_that_refuses_gets_six_tries_and_each_refusal_is
 TEST_F(input_modem_test, a_silent_modem_ends_after_one_try_on_the_time_out) {
     if (!here()) return;
     modem.start(master, modem_answer::silent);
-    modem_off_hook(pcbdat.off_hook_command);
+    modem_off_hook(g_pcbdat.off_hook_command);
     EXPECT_EQ(modem.heard(), "\rATH1M0\r");
-    EXPECT_EQ(input.command_buffer, "?");
+    EXPECT_EQ(g_input.command_buffer, "?");
     EXPECT_NE(screen_text().find("Going Off-Hook ...? "), std::string::npos) << screen_text();
 }
 

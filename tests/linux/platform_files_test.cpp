@@ -17,7 +17,7 @@ namespace {
 void start() {
     reset_all();
     capture_core_reports();
-    file_layer.report_wait_ms = 0;
+    g_file_layer.report_wait_ms = 0;
     unsetenv("DOSDRIVE_C");
     unsetenv("DOSDRIVE_D");
 }

@@ -51,9 +51,9 @@ struct shutdown_test : bbs_test {
 TEST_F(shutdown_test, a_normal_return_rewrites_pcboard_sys_and_leaves_the_log_alone) {
     sys.length = 200;
     start_remote();
-    EXPECT_EQ(door.user_name, "ANN SMITH");
+    EXPECT_EQ(g_door.user_name, "ANN SMITH");
     set_pcbsys_int(pcbsys_field::credit_minutes, 4);
-    pcb.user_record[108] = 13;                           // times on, as the door changed it
+    g_pcb.user_record[108] = 13;                           // times on, as the door changed it
     EXPECT_EQ(end_door(), 0);
     auto after = file_bytes(dir / "PCBOARD.SYS");
     ASSERT_EQ(after.size(), 200u);
@@ -203,7 +203,7 @@ TEST_F(shutdown_test, the_x_flag_asks_pcboard_to_end_and_exit_after_logoff_sets_
 TEST_F(shutdown_test, a_fatal_error_writes_nothing_of_pcboards) {
     start_remote();
     set_pcbsys_int(pcbsys_field::credit_minutes, 4);
-    pcb.user_record[108] = 99;
+    g_pcb.user_record[108] = 99;
     testing::internal::CaptureStderr();
     EXPECT_EQ(exit_code_of([] { report_error("SOMETHING BROKE"); }), 99);
     testing::internal::GetCapturedStderr();
@@ -230,12 +230,12 @@ TEST_F(shutdown_test, minutes_across_midnight_go_to_the_new_day) {
 }
 
 TEST_F(shutdown_test, log_lines_are_exactly_62_characters) {
-    pcbdat.caller_log_path = (dir / "CALLER").string();
+    g_pcbdat.caller_log_path = (dir / "CALLER").string();
     write_file_bytes(dir / "CALLER", {'O', 'L', 'D', '\r', '\n'});
     log_line("SHORT");
     log_line(std::string(70, 'L'));
     EXPECT_EQ(caller_log(), "OLD\r\n" + pad_right("SHORT", 62) + "\r\n" + std::string(62, 'L') + "\r\n");
-    pcbdat.caller_log_path = (dir / "NOWHERE" / "CALLER").string();
+    g_pcbdat.caller_log_path = (dir / "NOWHERE" / "CALLER").string();
     log_line("LOST QUIETLY");                         // no report, no file
     EXPECT_FALSE(std::filesystem::exists(dir / "NOWHERE"));
 }
@@ -260,16 +260,16 @@ TEST_F(shutdown_test, a_log_line_creates_a_missing_log_and_writes_over_an_end_ma
             std::string before = c.before;
             write_file_bytes(log, {before.begin(), before.end()});
         }
-        pcbdat.caller_log_path = log.string();
+        g_pcbdat.caller_log_path = log.string();
         log_line("FIRST");
         EXPECT_EQ(file_text(log), c.after) << (c.before ? c.before : "(missing)");
     }
 }
 
 TEST_F(shutdown_test, a_printer_that_does_not_take_the_text_is_switched_off) {
-    pcbdat.printer_port = 1;
+    g_pcbdat.printer_port = 1;
     set_pcbsys_flag(pcbsys_field::printer, true);
-    output.printer_echo = true;
+    g_output.printer_echo = true;
     fake_env_set("PRNDEV", (dir / "PRN").string());
     log_line("PRINTED");
     EXPECT_EQ(file_text(dir / "PRN"), "PRINTED\r\n");
@@ -277,9 +277,9 @@ TEST_F(shutdown_test, a_printer_that_does_not_take_the_text_is_switched_off) {
     fake_env_unset("PRNDEV");
     log_line("NOT PRINTED");
     EXPECT_FALSE(pcbsys_flag(pcbsys_field::printer));
-    EXPECT_FALSE(output.printer_echo);
-    EXPECT_EQ(pcb.pcbsys_record[2], ' ');
-    EXPECT_EQ(pcb.pcbsys_record[3], '0');
+    EXPECT_FALSE(g_output.printer_echo);
+    EXPECT_EQ(g_pcb.pcbsys_record[2], ' ');
+    EXPECT_EQ(g_pcb.pcbsys_record[3], '0');
 }
 
 }  // namespace

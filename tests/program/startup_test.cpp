@@ -31,9 +31,9 @@ TEST_F(startup_test, a_local_start_through_a_dos_drive_runs_record_1_for_120_min
     write_config("BIOS");
     set_wall(14, 7);
     start({"HALVORIC.CNF", "C:\\", "LOCAL"});
-    EXPECT_TRUE(door.local_mode);
-    EXPECT_EQ(call.exit_reason, 'K');
-    EXPECT_EQ(door.user_name, "SYSOP");
+    EXPECT_TRUE(g_door.local_mode);
+    EXPECT_EQ(g_call.exit_reason, 'K');
+    EXPECT_EQ(g_door.user_name, "SYSOP");
     EXPECT_EQ(user_text(user_field::name), "THE SYSOP");
     EXPECT_EQ(pcbsys_int(pcbsys_field::user_number), 1);
     EXPECT_EQ(pcbsys_int(pcbsys_field::time_allowed), 120);
@@ -41,7 +41,7 @@ TEST_F(startup_test, a_local_start_through_a_dos_drive_runs_record_1_for_120_min
     EXPECT_EQ(pcbsys_raw(pcbsys_field::logon_time), "14:07");
     EXPECT_EQ(pcbsys_text(pcbsys_field::connect_speed), "Local");
     EXPECT_EQ(pcbsys_char(pcbsys_field::graphics), 'Y');   // line 5 asks for colour locally
-    pcb.user_record[108] = 77;
+    g_pcb.user_record[108] = 77;
     EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "PCBOARD.SYS"));
     EXPECT_EQ(user_on_disk(1)[108], 77);
@@ -55,16 +55,16 @@ TEST_F(startup_test, a_remote_start_loads_the_caller) {
     write_bbs();
     write_config("interrupt driven");
     start({(dir / "HALVORIC.CNF").string(), dir.string()});
-    EXPECT_FALSE(door.local_mode);
-    EXPECT_FALSE(call.local_connect);
-    EXPECT_FALSE(call.bios_serial);                 // "I..." picks the direct driver
-    EXPECT_EQ(door.user_name, "ANN SMITH");
+    EXPECT_FALSE(g_door.local_mode);
+    EXPECT_FALSE(g_call.local_connect);
+    EXPECT_FALSE(g_call.bios_serial);                 // "I..." picks the direct driver
+    EXPECT_EQ(g_door.user_name, "ANN SMITH");
     EXPECT_EQ(user_text(user_field::name), "ANN SMITH");
-    EXPECT_EQ(door.security_level, 20);
-    EXPECT_EQ(comm.comm_port, 2);
-    EXPECT_TRUE(comm.ignore_cts);
-    EXPECT_TRUE(comm.strip_high_bit);
-    EXPECT_FALSE(call.dropped);
+    EXPECT_EQ(g_door.security_level, 20);
+    EXPECT_EQ(g_comm.comm_port, 2);
+    EXPECT_TRUE(g_comm.ignore_cts);
+    EXPECT_TRUE(g_comm.strip_high_bit);
+    EXPECT_FALSE(g_call.dropped);
 }
 
 TEST_F(startup_test, the_board_settings_the_keys_use_are_handed_down_at_the_start) {
@@ -74,9 +74,9 @@ TEST_F(startup_test, the_board_settings_the_keys_use_are_handed_down_at_the_star
     write_bbs();
     write_config("BIOS");
     start({(dir / "HALVORIC.CNF").string(), dir.string()});
-    EXPECT_EQ(input_settings.keyboard_timeout_minutes, 7);
-    EXPECT_TRUE(input_settings.input_filter_off);
-    EXPECT_TRUE(input_settings.accept_escape);
+    EXPECT_EQ(g_input_settings.keyboard_timeout_minutes, 7);
+    EXPECT_TRUE(g_input_settings.input_filter_off);
+    EXPECT_TRUE(g_input_settings.accept_escape);
 }
 
 TEST_F(startup_test, the_driver_choice_keeps_bios_for_a_local_connect_or_none) {
@@ -84,12 +84,12 @@ TEST_F(startup_test, the_driver_choice_keeps_bios_for_a_local_connect_or_none) {
     write_bbs();
     write_config("INTERRUPT");
     start({(dir / "HALVORIC.CNF").string(), dir.string()});
-    EXPECT_TRUE(call.bios_serial);
-    EXPECT_EQ(comm.comm_port, 0);
+    EXPECT_TRUE(g_call.bios_serial);
+    EXPECT_EQ(g_comm.comm_port, 0);
     SetUp();
     write_bbs();
     start({"NONE", dir.string()});
-    EXPECT_TRUE(call.bios_serial);
+    EXPECT_TRUE(g_call.bios_serial);
 }
 
 TEST_F(startup_test, start_up_failures_report_exactly) {
@@ -132,7 +132,7 @@ TEST_F(startup_test, a_failure_before_the_line_is_open_is_reported_on_stderr_wit
     EXPECT_NE(log.find("Can't open"), std::string::npos) << log;
     EXPECT_EQ(log.find("Carrier Lost"), std::string::npos) << log;
     const std::string& reported = fake_process_reported();
-    EXPECT_NE(reported.find(" in " + door.door_name), std::string::npos) << reported;   // the head line
+    EXPECT_NE(reported.find(" in " + g_door.door_name), std::string::npos) << reported;   // the head line
     EXPECT_NE(reported.find(" Error: [9,999] Can't open: "), std::string::npos) << reported;
     EXPECT_EQ(reported.find("Carrier Lost"), std::string::npos) << reported;
 }
@@ -155,13 +155,13 @@ TEST_F(startup_test, the_command_line_sets_mode_pause_and_pcboard_names) {
         std::vector<char*> argv;
         for (auto& a : c.args) argv.push_back(a.data());
         door_environment_init(static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(call.exit_reason, c.mode) << c.args[2];
-        EXPECT_EQ(door.pause_disabled, c.pause_disabled);
-        EXPECT_EQ(door.pcbsys_path, c.pcbsys_path);
-        EXPECT_EQ(field_text(pcb.pcbsys_record, 0, 2), "-1");
+        EXPECT_EQ(g_call.exit_reason, c.mode) << c.args[2];
+        EXPECT_EQ(g_door.pause_disabled, c.pause_disabled);
+        EXPECT_EQ(g_door.pcbsys_path, c.pcbsys_path);
+        EXPECT_EQ(field_text(g_pcb.pcbsys_record, 0, 2), "-1");
         EXPECT_EQ(pcbsys_text(pcbsys_field::port_speed), "19200");
         EXPECT_EQ(pcbsys_text(pcbsys_field::connect_speed), "Local");
-        EXPECT_EQ(door.kit_version, "3.40 of 04-01-91");
+        EXPECT_EQ(g_door.kit_version, "3.40 of 04-01-91");
     }
 }
 
@@ -179,15 +179,15 @@ TEST_F(startup_test, the_doors_own_file_names) {
     };
     for (const auto& c : cases) {
         SetUp();
-        pcb.user_record[394] = c.capture;
-        pcbdat.multi_node = c.multi_node;
-        pcbdat.node_text = '3';
+        g_pcb.user_record[394] = c.capture;
+        g_pcbdat.multi_node = c.multi_node;
+        g_pcbdat.node_text = '3';
         if (*c.capfile) fake_env_set("CAPFILE", c.capfile);
         set_door_files();
-        EXPECT_EQ(door.scratch_file_name, c.scratch);
-        EXPECT_EQ(door.mail_file_name, c.scratch);
-        EXPECT_EQ(door.door_res_path, "\\$DOOR.RES");
-        EXPECT_EQ(door.trace_file_name, c.trace);
+        EXPECT_EQ(g_door.scratch_file_name, c.scratch);
+        EXPECT_EQ(g_door.mail_file_name, c.scratch);
+        EXPECT_EQ(g_door.door_res_path, "\\$DOOR.RES");
+        EXPECT_EQ(g_door.trace_file_name, c.trace);
     }
 }
 
@@ -272,10 +272,10 @@ TEST_F(startup_charset_test, the_caller_charset_comes_from_setting_type_or_probe
         args.push_back((dir / "HALVORIC.CNF").string());
         args.push_back(dir.string());
         start(args);
-        EXPECT_EQ(charset.charset, c.want) << c.settings << c.terminal_type;
+        EXPECT_EQ(g_charset.charset, c.want) << c.settings << c.terminal_type;
         com_flush();
         EXPECT_EQ(fake_serial_sent().find(probe) != std::string::npos, c.probed) << c.terminal_type;
-        EXPECT_EQ(door.args.size(), 2u);
+        EXPECT_EQ(g_door.args.size(), 2u);
     }
 }
 
@@ -285,7 +285,7 @@ TEST_F(startup_charset_test, a_local_run_is_never_probed) {
     write_file_bytes(dir / "CALLER", {});
     write_settings("");
     start({"HALVORIC.CNF", dir.string(), "LOCAL"});
-    EXPECT_EQ(charset.charset, caller_charset::cp437);
+    EXPECT_EQ(g_charset.charset, caller_charset::cp437);
     EXPECT_EQ(fake_serial_sent(), "");
 }
 

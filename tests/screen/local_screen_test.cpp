@@ -121,7 +121,7 @@ TEST_F(local_screen, cursor_moves_are_clipped_to_the_window) {
         EXPECT_EQ(where_x(), c.x) << c.text + 1;
         EXPECT_EQ(where_y(), c.y) << c.text + 1;
     }
-    EXPECT_TRUE(console.cursor_placed);
+    EXPECT_TRUE(g_console.cursor_placed);
 }
 
 TEST_F(local_screen, clear_screen_clears_the_caller_window_only) {
@@ -180,10 +180,10 @@ TEST_F(local_screen, init_chooses_the_way_and_the_rows) {
         if (c.ovcrt) fake_env_set("OVCRT", c.ovcrt);
         fake_terminal_set(c.available, c.rows);
         console_init();
-        EXPECT_EQ(console.direct_video, c.direct) << c.rows;
-        EXPECT_EQ(console.status_row, c.status_row) << c.rows;
-        EXPECT_EQ(console.enabled, c.enabled) << c.rows;
-        EXPECT_EQ(video.rows, c.status_row + 2);
+        EXPECT_EQ(g_console.direct_video, c.direct) << c.rows;
+        EXPECT_EQ(g_console.status_row, c.status_row) << c.rows;
+        EXPECT_EQ(g_console.enabled, c.enabled) << c.rows;
+        EXPECT_EQ(g_video.rows, c.status_row + 2);
     }
 }
 
@@ -217,14 +217,14 @@ TEST_F(local_screen, streaming_output_is_painted_at_most_once_per_interval) {
     EXPECT_EQ(fake_terminal().paints, start + 1);
     for (int i = 0; i < 100; ++i) local_write("more text");
     EXPECT_EQ(fake_terminal().paints, start + 1);
-    EXPECT_TRUE(console.paint_pending);
+    EXPECT_TRUE(g_console.paint_pending);
     fake_clock_advance_ms(paint_interval_ms);
     local_write("x");
     EXPECT_EQ(fake_terminal().paints, start + 2);
     // What is left over is painted when the door waits.
     local_write("tail");
     give_time_slice();
-    EXPECT_FALSE(console.paint_pending);
+    EXPECT_FALSE(g_console.paint_pending);
     EXPECT_EQ(fake_terminal().paints, start + 3);
 }
 
@@ -263,7 +263,7 @@ TEST_F(local_screen, without_a_console_the_cursor_moves_as_on_the_drawn_screen) 
         reset_all();
         fake_terminal_set(drawn ? terminal_mode::direct : terminal_mode::off, 25);
         console_init();
-        EXPECT_EQ(console.keep_cells, drawn);
+        EXPECT_EQ(g_console.keep_cells, drawn);
         caller_window();
         for (const char* text : texts) {
             local_write(text);
@@ -364,7 +364,7 @@ TEST_F(local_screen, without_a_console_colours_and_cursor_follow_the_drawn_scree
         reset_all();
         fake_terminal_set(drawn ? terminal_mode::direct : terminal_mode::off, 25);
         console_init();
-        console.monochrome = monochrome;
+        g_console.monochrome = monochrome;
         caller_window();
         for (std::size_t n = 0; n < writes.size(); ++n) {
             if (n % 17 == 0) park_cursor();
@@ -379,8 +379,8 @@ TEST_F(local_screen, without_a_console_colours_and_cursor_follow_the_drawn_scree
             if (n % 31 == 0) clipped();
             if (n % 37 == 3) video_put_cursor(10, 25);
             if (n % 3 == 0 || n % 31 == 0) local_line_end();
-            seen.push_back({where_x(), where_y(), text_attr(), console.foreground, console.background,
-                            console.cursor_placed, console.cursor_parked, console.in_sequence});
+            seen.push_back({where_x(), where_y(), text_attr(), g_console.foreground, g_console.background,
+                            g_console.cursor_placed, g_console.cursor_parked, g_console.in_sequence});
         }
         return seen;
     };

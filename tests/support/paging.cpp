@@ -3,8 +3,8 @@
 #include "display/output.h"
 
 std::string paging_text() {
-    const std::string count = std::to_string(output.paging.count);
-    switch (output.paging.state) {
+    const std::string count = std::to_string(g_output.paging.count);
+    switch (g_output.paging.state) {
     case paging_state::counting: return "counting " + count;
     case paging_state::stopped: return "stopped";
     case paging_state::aborted: return "aborted";

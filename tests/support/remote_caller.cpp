@@ -12,10 +12,10 @@ void open_remote_caller() {
     sys.logon_minute = 0;
     sys.time_allowed = 1000;
     sys.minutes_left = 1000;
-    pcb.pcbsys_record = pcbsys_bytes(sys);
+    g_pcb.pcbsys_record = pcbsys_bytes(sys);
     hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     set_local_connect(false);
-    comm.comm_port = 1;
+    g_comm.comm_port = 1;
     com_open();
     fake_serial_clear_sent();
 }

@@ -14,8 +14,8 @@ void capture_sink(std::string_view text) { captured += text; }
 
 void capture_core_reports() {
     captured.clear();
-    file_layer.trace_output = capture_sink;
-    file_layer.standard_output = capture_sink;
+    g_file_layer.trace_output = capture_sink;
+    g_file_layer.standard_output = capture_sink;
 }
 
 const std::string& captured_core_reports() { return captured; }

@@ -45,7 +45,7 @@ struct call_test : ::testing::Test {
         reset_all();
         typing_script.clear();
         fake_wait_watch(type_next_step);
-        door.door_name = "HALVORIC";
+        g_door.door_name = "HALVORIC";
         console_init();
         caller_window();
         open_remote_caller();
@@ -64,7 +64,7 @@ struct call_test : ::testing::Test {
     }
     // The first screen row holding the text; 0 when none does.
     static int row_with(std::string_view text) {
-        for (int y = 1; y <= video.rows; ++y)
+        for (int y = 1; y <= g_video.rows; ++y)
             if (video_row_text(y).find(text) != std::string::npos) return y;
         return 0;
     }

@@ -18,17 +18,17 @@ TEST_F(input_file_prompt_test, the_named_file_is_typed_as_keys_until_alt_i_again
     write_file("KEYS.TXT", "N\rY\r");
     sysop_types("keys.txt\r");   // the name as the sysop types it
     input_file_prompt();
-    EXPECT_TRUE(key_input.input_from_file);
-    EXPECT_EQ(input.command_buffer, "");
+    EXPECT_TRUE(g_key_input.input_from_file);
+    EXPECT_EQ(g_input.command_buffer, "");
     EXPECT_NE(sent().find("Input from what file:"), std::string::npos);
 
     fake_serial_feed("c");   // the file comes before the caller
     EXPECT_EQ(wait_key(), 'N');
     EXPECT_EQ(wait_key(), '\r');
-    EXPECT_FALSE(key_input.key_from_remote);
+    EXPECT_FALSE(g_key_input.key_from_remote);
 
     input_file_prompt();   // switches feeding off, asks nothing
-    EXPECT_FALSE(key_input.input_from_file);
+    EXPECT_FALSE(g_key_input.input_from_file);
     EXPECT_EQ(sent().find("Input from what file:"), std::string::npos);
     EXPECT_EQ(wait_key(), 'c');
 }
@@ -38,8 +38,8 @@ TEST_F(input_file_prompt_test, no_answer_or_no_such_file_feeds_nothing_and_says_
         SetUp();
         sysop_types(answer);
         input_file_prompt();
-        EXPECT_FALSE(key_input.input_from_file) << answer;
-        EXPECT_EQ(input.command_buffer, "") << answer;
+        EXPECT_FALSE(g_key_input.input_from_file) << answer;
+        EXPECT_EQ(g_input.command_buffer, "") << answer;
         std::string caller = sent();
         std::size_t prompt = caller.find("(Enter)=none? ");
         ASSERT_NE(prompt, std::string::npos) << answer;
@@ -52,12 +52,12 @@ TEST_F(input_file_prompt_test, the_file_ends_and_the_keys_come_from_the_caller_a
     write_file("ONE.TXT", "x");
     sysop_types("ONE.TXT\r");
     input_file_prompt();
-    ASSERT_TRUE(key_input.input_from_file);
+    ASSERT_TRUE(g_key_input.input_from_file);
     fake_serial_feed("r");
     EXPECT_EQ(wait_key(), 'x');
     EXPECT_EQ(wait_key(), 'r');
-    EXPECT_TRUE(key_input.key_from_remote);
-    EXPECT_FALSE(key_input.input_from_file);
+    EXPECT_TRUE(g_key_input.key_from_remote);
+    EXPECT_FALSE(g_key_input.input_from_file);
 }
 
 }  // namespace

@@ -44,10 +44,10 @@ struct node_status_test : console_test {
         std::filesystem::current_path(dir);
         console_init();
         caller_window();
-        pcb.pcbsys_record[0] = '-';   // display on: the screen shows what the caller sees
-        pcb.pcbsys_record[1] = '1';
+        g_pcb.pcbsys_record[0] = '-';   // display on: the screen shows what the caller sees
+        g_pcb.pcbsys_record[1] = '1';
         hand_down_pcbsys_flags();   // as the record's writers hand its flags down
-        pcbdat.node_status_path = "NODES";
+        g_pcbdat.node_status_path = "NODES";
         set_exit_reason('K');   // a local run: no time limit ends the listing
     }
     void TearDown() override {
@@ -85,26 +85,26 @@ TEST_F(node_status_test, listing_skips_unused_records) {
 }
 
 TEST_F(node_status_test, listing_of_a_missing_file_shows_nothing) {
-    pcbdat.node_status_path = "NO-SUCH-FILE";
+    g_pcbdat.node_status_path = "NO-SUCH-FILE";
     node_list();
     EXPECT_TRUE(screen_lines().empty());
 }
 
 TEST_F(node_status_test, chat_request_is_shown_once_per_call) {
-    pcbdat.multi_node = true;
-    pcbdat.node_text = "3";
-    pcbdat.node_check_interval = 30;
+    g_pcbdat.multi_node = true;
+    g_pcbdat.node_text = "3";
+    g_pcbdat.node_check_interval = 30;
     fake_clock_set_wall({2026, 3, 14, 6, 10, 0, 0, 0});
     // Node 2 pages node 3.
     write_file("NODES", node_record('A', ' ', "1 ", "SYSOP", "") + node_record('R', '3', "2 ", "ANN SMITH", "") +
                             node_record('A', ' ', "3 ", "JOHN DOE", ""));
-    pcb.pcbsys_record[6] = '-';   // caller alarm on: the local screen beeps too
+    g_pcb.pcbsys_record[6] = '-';   // caller alarm on: the local screen beeps too
     hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     int beeps = fake_terminal().beeps;
     poll_chat_request();
     EXPECT_EQ(screen_lines().at(0), "(ANN SMITH) on node (2) wants to CHAT with you!");
     EXPECT_EQ(fake_terminal().beeps, beeps + 1);
-    EXPECT_FALSE(node_status.chat_poll_enabled);
+    EXPECT_FALSE(g_node_status.chat_poll_enabled);
 
     local_clear();
     fake_clock_advance_ms(60000);
@@ -113,13 +113,13 @@ TEST_F(node_status_test, chat_request_is_shown_once_per_call) {
 }
 
 TEST_F(node_status_test, polls_at_most_every_interval_across_midnight) {
-    pcbdat.multi_node = true;
-    pcbdat.node_text = "3";
-    pcbdat.node_check_interval = 30;
+    g_pcbdat.multi_node = true;
+    g_pcbdat.node_text = "3";
+    g_pcbdat.node_check_interval = 30;
     fake_clock_set_wall({2026, 3, 14, 6, 23, 59, 50, 0});
     write_file("NODES", node_record('A', ' ', "1 ", "SYSOP", ""));
     poll_chat_request();
-    std::int32_t first = node_status.last_chat_poll;
+    std::int32_t first = g_node_status.last_chat_poll;
     EXPECT_EQ(first, 86390);
     // A page arrives; 20 seconds later (past midnight) is too soon.
     write_file("NODES", node_record('R', '3', "1 ", "SYSOP", ""));
@@ -143,7 +143,7 @@ TEST_F(node_status_test, block_reader_buffers_whole_records) {
 
     block_file file;
     block_open(file, "RECORDS", 2000, 53);
-    ASSERT_FALSE(block_reader.block_error);
+    ASSERT_FALSE(g_block_reader.block_error);
     EXPECT_EQ(file.records_per_buffer, 1226);   // 65024 div 53
     block_close(file);
 
@@ -167,7 +167,7 @@ TEST_F(node_status_test, block_reader_buffers_whole_records) {
     block_seek(file, 290);
     for (;;) {
         block_read(file, record.data());
-        if (block_reader.block_error) break;
+        if (g_block_reader.block_error) break;
         ++count;
     }
     EXPECT_EQ(count, 10);   // 290..299, the short tail left out
@@ -177,10 +177,10 @@ TEST_F(node_status_test, block_reader_buffers_whole_records) {
 TEST_F(node_status_test, block_open_of_a_missing_file_is_an_error) {
     block_file file;
     block_open(file, "MISSING", 20, 53);
-    EXPECT_TRUE(block_reader.block_error);
+    EXPECT_TRUE(g_block_reader.block_error);
     std::array<std::uint8_t, 53> record{};
     block_read(file, record.data());
-    EXPECT_TRUE(block_reader.block_error);
+    EXPECT_TRUE(g_block_reader.block_error);
     block_close(file);
 }
 

@@ -18,18 +18,18 @@ namespace {
 
 // Fields written by hand at their documented offsets.
 void put_sys(std::size_t offset, std::string_view text) {
-    std::memcpy(pcb.pcbsys_record.data() + offset, text.data(), text.size());
+    std::memcpy(g_pcb.pcbsys_record.data() + offset, text.data(), text.size());
 }
 void put_user(std::size_t offset, std::string_view text, std::size_t width) {
-    std::memset(pcb.user_record.data() + offset, ' ', width);
-    std::memcpy(pcb.user_record.data() + offset, text.data(), text.size());
+    std::memset(g_pcb.user_record.data() + offset, ' ', width);
+    std::memcpy(g_pcb.user_record.data() + offset, text.data(), text.size());
 }
 void put_user_word(std::size_t offset, std::uint16_t value) {
-    pcb.user_record[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    pcb.user_record[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+    g_pcb.user_record[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    g_pcb.user_record[offset + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 void put_user_bytes(std::size_t offset, std::array<std::uint8_t, 8> bytes) {
-    std::memcpy(pcb.user_record.data() + offset, bytes.data(), bytes.size());
+    std::memcpy(g_pcb.user_record.data() + offset, bytes.data(), bytes.size());
 }
 
 std::string pad(std::string_view text, std::size_t width) {
@@ -64,15 +64,15 @@ struct status_line : console_test {
         // BASIC doubles: exponent in byte 7 (bias 128), the leading 1 implied.
         put_user_bytes(208, {0, 0, 0, 0, 0, 0, 0x40, 0x8B});   // downloaded 1536 bytes
         put_user_bytes(216, {0, 0, 0, 0, 0, 0, 0x00, 0x8C});   // uploaded 2048 bytes
-        door.connect_text = "Local";
-        door.user_name = "JOHN DOE";
-        door.door_name = "Halvoric";
+        g_door.connect_text = "Local";
+        g_door.user_name = "JOHN DOE";
+        g_door.door_name = "Halvoric";
         status_init();
     }
 };
 
 TEST_F(status_line, normal_page_cell_by_cell) {
-    output.printer_echo = true;
+    g_output.printer_echo = true;
     draw_status(0);
     // Without the node mark: a space, then the connection; the door name
     // ends at column 66.
@@ -86,17 +86,17 @@ TEST_F(status_line, normal_page_cell_by_cell) {
     EXPECT_EQ(row(25), "  (PA)P" + std::string(58, ' ') + "0 (Home)=Help");
     EXPECT_EQ(video_row_text(25)[65], '0');   // activity code at column 66
     // The cursor and colour are back in the caller window.
-    EXPECT_EQ(video.window_bottom, 23);
+    EXPECT_EQ(g_video.window_bottom, 23);
     EXPECT_EQ(text_attr(), 0x07);
 }
 
 TEST_F(status_line, normal_page_with_caller_counters) {
-    door.security_level = 20;
+    g_door.security_level = 20;
     put_sys(9, "-1");
-    pcb.pcbsys_record[8] = 'X';
-    pcbdat.multi_node = true;
-    pcbdat.node_text = '3';
-    key_input.activity_code = '7';
+    g_pcb.pcbsys_record[8] = 'X';
+    g_pcbdat.multi_node = true;
+    g_pcbdat.node_text = '3';
+    g_key_input.activity_code = '7';
     draw_status(0);
     EXPECT_EQ(row(24).substr(0, 11), "3 (LocalE) ");
     EXPECT_EQ(attr_at(1, 24), 0x0F);   // the node number in normal colour
@@ -112,13 +112,13 @@ TEST_F(status_line, a_display_file_shown_brings_back_the_normal_page) {
     set_pcbsys_int(pcbsys_field::logon_minute, 10 * 60 + 30);
     set_pcbsys_int(pcbsys_field::time_allowed, 1440);   // time enough to see the file
     set_local_connect(true);
-    door.pause_disabled = true;
+    g_door.pause_disabled = true;
     std::ofstream("SCREEN", std::ios::binary) << "a line of the screen\r\n";
     draw_status(1);
     ASSERT_EQ(row(24).substr(0, 6), "  Alt-");
     show_display_file("SCREEN");
     EXPECT_EQ(row(24).substr(0, 18), " (Local) JOHN DOE ");
-    EXPECT_FALSE(call.dropped);
+    EXPECT_FALSE(g_call.dropped);
 }
 
 TEST_F(status_line, help_page) {
@@ -126,7 +126,7 @@ TEST_F(status_line, help_page) {
     EXPECT_EQ(row(24), "  Alt-  N=Next  X=Exit  F=File-Out  I=File-In  P=Prt-On   \x18\x19=+/-5min  v3.4");
     EXPECT_EQ(video_row_text(25).substr(0, 79),
               "  F2=Lkout F3=Print F4=Page F5=DOS           F7=Alarm F8=Dump F9=Disp F10=Chat ");
-    EXPECT_EQ(status.last_status_page, 1);
+    EXPECT_EQ(g_status.last_status_page, 1);
 }
 
 TEST_F(status_line, caller_page_hides_the_password) {
@@ -141,7 +141,7 @@ TEST_F(status_line, area_ruler_pages) {
     EXPECT_EQ(row(24), std::string(7, ' ') + "M");
     EXPECT_EQ(row(25), " Areas:");
 
-    pcbdat.area_count = 150;
+    g_pcbdat.area_count = 150;
     draw_status(0);
     const char* starts[] = {"       M.........1.........2", "       7.........8.........9",
                             "      14........15", "       M.........1.........2"};
@@ -160,21 +160,21 @@ TEST_F(status_line, display_off_blanks_the_screen) {
     put_sys(0, " 0");
     draw_status(0);
     for (int y = 1; y <= 25; ++y) EXPECT_EQ(row(y), "") << y;
-    EXPECT_TRUE(console.cursor_parked);
+    EXPECT_TRUE(g_console.cursor_parked);
     EXPECT_EQ(where_x(), 1);
     EXPECT_EQ(where_y(), 1);
 }
 
 TEST_F(status_line, long_texts_are_cut_not_wrapped) {
-    door.user_name = std::string(30, 'N');
-    door.door_name = std::string(20, 'D');
+    g_door.user_name = std::string(30, 'N');
+    g_door.door_name = std::string(20, 'D');
     put_user(123, std::string(30, 'C'), 30);
     draw_status(0);
     // The door name overwrites the end of the city; nothing spills over.
     EXPECT_EQ(video_row_text(24).substr(46, 20), std::string(20, 'D'));
     draw_status(3);
     EXPECT_EQ(row(23), "");   // nothing scrolled up into the caller window
-    EXPECT_EQ(video.rows, 25);
+    EXPECT_EQ(g_video.rows, 25);
 }
 
 TEST_F(status_line, remove_clears_the_status_rows) {
@@ -223,7 +223,7 @@ TEST_F(status_line, follows_the_terminal_as_it_is_resized) {
         EXPECT_FALSE(console_follow_terminal()) << s.rows;   // once per change
         draw_status(0);
         console_flush();
-        EXPECT_EQ(console.status_row, s.rows - 2);
+        EXPECT_EQ(g_console.status_row, s.rows - 2);
         EXPECT_NE(shown_row(s.rows - 1).find("(Local)"), std::string::npos) << s.rows;
         EXPECT_NE(shown_row(s.rows).find("(Home)=Help"), std::string::npos) << s.rows;
         std::string notice = "Screen is " + std::to_string(s.columns) + "x" + std::to_string(s.rows) +

@@ -29,10 +29,10 @@ std::string without_ansi(const std::string& text) {
 }
 
 TEST_F(sysop_chat_test, both_sides_type_and_only_the_sysops_esc_ends_it) {
-    pcb.pcbsys_record[0] = ' ';   // display off: chat turns it on
-    pcb.pcbsys_record[1] = '0';
+    g_pcb.pcbsys_record[0] = ' ';   // display off: chat turns it on
+    g_pcb.pcbsys_record[1] = '0';
     hand_down_pcbsys_flags();   // as the record's writers hand its flags down
-    colour.ansi_enabled = true;
+    g_colour.ansi_enabled = true;
     caller_types("hi");
     caller_types(esc);   // the caller's ESC: nothing happens
     caller_types("!");
@@ -41,9 +41,9 @@ TEST_F(sysop_chat_test, both_sides_type_and_only_the_sysops_esc_ends_it) {
     caller_types("late");   // never read: chat is over
     sysop_chat();
 
-    EXPECT_EQ(pcb.pcbsys_record[0], '-');
-    EXPECT_EQ(pcb.pcbsys_record[1], '1');
-    EXPECT_FALSE(key_input.chat_active);
+    EXPECT_EQ(g_pcb.pcbsys_record[0], '-');
+    EXPECT_EQ(g_pcb.pcbsys_record[1], '1');
+    EXPECT_FALSE(g_key_input.chat_active);
     EXPECT_EQ(typing_script.size(), 1u);
 
     std::string caller = without_ansi(sent());
@@ -66,7 +66,7 @@ TEST_F(sysop_chat_test, both_sides_type_and_only_the_sysops_esc_ends_it) {
 }
 
 TEST_F(sysop_chat_test, caller_types_white_and_sysop_green_on_the_local_screen) {
-    colour.ansi_enabled = true;
+    g_colour.ansi_enabled = true;
     caller_types("c");
     sysop_types("s");
     sysop_types(esc);
@@ -129,16 +129,16 @@ TEST_F(sysop_chat_test, a_lost_caller_ends_chat_with_its_closing_message) {
     caller_types("hel");
     caller_hangs_up();
     sysop_chat();
-    EXPECT_FALSE(key_input.chat_active);
-    EXPECT_TRUE(call.dropped);
+    EXPECT_FALSE(g_key_input.chat_active);
+    EXPECT_TRUE(g_call.dropped);
     EXPECT_GT(row_with("Sysop CHAT ended at"), row_with("hel"));
 }
 
 TEST_F(sysop_chat_test, f10_during_chat_does_nothing) {
-    key_input.chat_active = true;
+    g_key_input.chat_active = true;
     sysop_chat();
     EXPECT_EQ(sent(), "");
-    EXPECT_TRUE(key_input.chat_active);
+    EXPECT_TRUE(g_key_input.chat_active);
 }
 
 }  // namespace

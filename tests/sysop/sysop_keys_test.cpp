@@ -18,18 +18,18 @@ constexpr std::size_t sys_credit_minutes = 78;   // 16-bit
 constexpr std::size_t users_security = 107;
 
 std::int16_t sys_word(std::size_t offset) {
-    return static_cast<std::int16_t>(pcb.pcbsys_record[offset] | (pcb.pcbsys_record[offset + 1] << 8));
+    return static_cast<std::int16_t>(g_pcb.pcbsys_record[offset] | (g_pcb.pcbsys_record[offset + 1] << 8));
 }
 
 struct sysop_keys : console_test {
     void SetUp() override {
         console_test::SetUp();
         console_init();
-        pcb.pcbsys_record[0] = '-';
-        pcb.pcbsys_record[1] = '1';
-        pcb.pcbsys_record[8] = ' ';
-        pcb.pcbsys_record[sys_credit_minutes] = 0;
-        pcb.pcbsys_record[sys_credit_minutes + 1] = 0;
+        g_pcb.pcbsys_record[0] = '-';
+        g_pcb.pcbsys_record[1] = '1';
+        g_pcb.pcbsys_record[8] = ' ';
+        g_pcb.pcbsys_record[sys_credit_minutes] = 0;
+        g_pcb.pcbsys_record[sys_credit_minutes + 1] = 0;
         hand_down_pcbsys_flags();   // as the record's writers hand its flags down
     }
     // The key as the sysop types it: through the keyboard, as emit_text and
@@ -49,9 +49,9 @@ TEST_F(sysop_keys, a_function_key_pressed_while_output_runs_is_the_sysops) {
     set_local_connect(true);
     fake_terminal_extended(scan::f9);
     emit_text(" gone");
-    EXPECT_EQ(pcb.pcbsys_record[0], ' ');
-    EXPECT_EQ(output.local_type_ahead, "");   // neither byte of the key is left as a key
-    for (int y = 1; y <= video.rows; ++y) EXPECT_EQ(row(y).find("gone"), std::string::npos) << y;
+    EXPECT_EQ(g_pcb.pcbsys_record[0], ' ');
+    EXPECT_EQ(g_output.local_type_ahead, "");   // neither byte of the key is left as a key
+    for (int y = 1; y <= g_video.rows; ++y) EXPECT_EQ(row(y).find("gone"), std::string::npos) << y;
 }
 
 TEST_F(sysop_keys, up_adds_five_minutes) {
@@ -63,27 +63,27 @@ TEST_F(sysop_keys, up_adds_five_minutes) {
 
 TEST_F(sysop_keys, next_and_exit_flags) {
     press(scan::alt_x);
-    EXPECT_EQ(pcb.pcbsys_record[8], 'X');
+    EXPECT_EQ(g_pcb.pcbsys_record[8], 'X');
     press(scan::alt_n);
-    EXPECT_EQ(pcb.pcbsys_record[8], 'N');
+    EXPECT_EQ(g_pcb.pcbsys_record[8], 'N');
     press(scan::alt_n);
-    EXPECT_EQ(pcb.pcbsys_record[8], ' ');
+    EXPECT_EQ(g_pcb.pcbsys_record[8], ' ');
     press(scan::alt_x);
     press(scan::alt_x);
-    EXPECT_EQ(pcb.pcbsys_record[8], ' ');
+    EXPECT_EQ(g_pcb.pcbsys_record[8], ' ');
 }
 
 TEST_F(sysop_keys, f2_locks_the_caller_out) {
-    pcb.user_record[users_security] = 30;
+    g_pcb.user_record[users_security] = 30;
     set_local_connect(true);   // the sysop himself: nothing happens
     press(scan::f2);
-    EXPECT_EQ(pcb.user_record[users_security], 30);
-    EXPECT_FALSE(call.dropped);
+    EXPECT_EQ(g_pcb.user_record[users_security], 30);
+    EXPECT_FALSE(g_call.dropped);
 
     set_local_connect(false);
     press(scan::f2);
-    EXPECT_EQ(pcb.user_record[users_security], 0);
-    EXPECT_TRUE(call.dropped);
+    EXPECT_EQ(g_pcb.user_record[users_security], 0);
+    EXPECT_TRUE(g_call.dropped);
 }
 
 TEST_F(sysop_keys, function_keys_switch_pcboard_flags) {
@@ -91,55 +91,55 @@ TEST_F(sysop_keys, function_keys_switch_pcboard_flags) {
         {scan::f3, 2}, {scan::f4, 4}, {scan::f7, 6}, {scan::f9, 0},
     };
     for (auto& c : cases) {
-        pcb.pcbsys_record[c.offset] = ' ';
-        pcb.pcbsys_record[c.offset + 1] = '0';
+        g_pcb.pcbsys_record[c.offset] = ' ';
+        g_pcb.pcbsys_record[c.offset + 1] = '0';
         press(c.scan);
-        EXPECT_EQ(pcb.pcbsys_record[c.offset], '-') << int(c.scan);
-        EXPECT_EQ(pcb.pcbsys_record[c.offset + 1], '1') << int(c.scan);
+        EXPECT_EQ(g_pcb.pcbsys_record[c.offset], '-') << int(c.scan);
+        EXPECT_EQ(g_pcb.pcbsys_record[c.offset + 1], '1') << int(c.scan);
         press(c.scan);
-        EXPECT_EQ(pcb.pcbsys_record[c.offset], ' ') << int(c.scan);
-        EXPECT_EQ(pcb.pcbsys_record[c.offset + 1], '0') << int(c.scan);
+        EXPECT_EQ(g_pcb.pcbsys_record[c.offset], ' ') << int(c.scan);
+        EXPECT_EQ(g_pcb.pcbsys_record[c.offset + 1], '0') << int(c.scan);
     }
 }
 
 TEST_F(sysop_keys, printer_echo_turns_colour_off_for_good) {
-    colour.ansi_enabled = true;
-    pcb.graphics_mode = 'Y';
+    g_colour.ansi_enabled = true;
+    g_pcb.graphics_mode = 'Y';
     press(scan::alt_p);
-    EXPECT_TRUE(output.printer_echo);
-    EXPECT_FALSE(colour.ansi_enabled);
-    EXPECT_EQ(pcb.graphics_mode, 'N');
+    EXPECT_TRUE(g_output.printer_echo);
+    EXPECT_FALSE(g_colour.ansi_enabled);
+    EXPECT_EQ(g_pcb.graphics_mode, 'N');
     press(scan::alt_p);
-    EXPECT_FALSE(output.printer_echo);
-    EXPECT_FALSE(colour.ansi_enabled);
+    EXPECT_FALSE(g_output.printer_echo);
+    EXPECT_FALSE(g_colour.ansi_enabled);
 }
 
 TEST_F(sysop_keys, shifted_function_keys_type_the_sysop_macros) {
-    pcbdat.sysop_macros[0] = "HELLO";
+    g_pcbdat.sysop_macros[0] = "HELLO";
     press(84);   // Shift-F1
-    EXPECT_EQ(output.local_type_ahead, "HELLO\r");
+    EXPECT_EQ(g_output.local_type_ahead, "HELLO\r");
     press(86);   // Shift-F3, macro 3 empty: an empty line
-    EXPECT_EQ(output.local_type_ahead, "\r");
-    pcbdat.sysop_macros[9] = std::string(200, 'M');
+    EXPECT_EQ(g_output.local_type_ahead, "\r");
+    g_pcbdat.sysop_macros[9] = std::string(200, 'M');
     press(93);   // Shift-F10, cut to the type-ahead's 128
-    EXPECT_EQ(output.local_type_ahead, std::string(128, 'M'));
+    EXPECT_EQ(g_output.local_type_ahead, std::string(128, 'M'));
 }
 
 TEST_F(sysop_keys, paging_keys_pick_the_status_page) {
-    door.connect_text = "Local";
+    g_door.connect_text = "Local";
     struct { std::uint8_t scan; int page; } cases[] = {
         {scan::home, 1}, {scan::page_up, 2}, {scan::page_down, 3}, {scan::f6, 0}, {scan::up, 0},
     };
     for (auto& c : cases) {
         press(c.scan);
-        EXPECT_EQ(status.last_status_page, c.page) << int(c.scan);
+        EXPECT_EQ(g_status.last_status_page, c.page) << int(c.scan);
     }
     EXPECT_EQ(row(24).substr(0, 6), " (Loca");
 }
 
 TEST_F(sysop_keys, f8_disconnects_the_caller) {
     press(scan::f8);
-    EXPECT_TRUE(call.dropped);
+    EXPECT_TRUE(g_call.dropped);
 }
 
 TEST_F(sysop_keys, memory_report_shows_locally) {

@@ -33,7 +33,7 @@ TEST_F(sysop_shell_test, the_program_is_comspec_else_shell_else_bin_sh) {
         SetUp();
         if (c.comspec_env) fake_env_set("COMSPEC", c.comspec_env);
         if (c.shell_env) fake_env_set("SHELL", c.shell_env);
-        door.comspec = c.comspec_at_start;
+        g_door.comspec = c.comspec_at_start;
         sysop_shell();
         EXPECT_EQ(fake_terminal_runs().count, 1);
         EXPECT_EQ(fake_terminal_runs().program, c.want);
@@ -61,7 +61,7 @@ TEST_F(sysop_shell_test, what_the_caller_and_the_sysop_see) {
 }
 
 TEST_F(sysop_shell_test, the_whole_screen_is_painted_again_afterwards) {
-    door.connect_text = "14400";
+    g_door.connect_text = "14400";
     sysop_types(std::string{'\0', 63});   // F5, as the key wait hands it on
     local_write("text before the shell\r\n");
     ASSERT_TRUE(type_next_step());
@@ -72,21 +72,21 @@ TEST_F(sysop_shell_test, the_whole_screen_is_painted_again_afterwards) {
     for (int y = 1; y <= 25; ++y) EXPECT_EQ(fake_terminal_row(y), video_row_text(y)) << y;
     for (int x = 1; x <= 80; ++x) EXPECT_EQ(fake_terminal_cell(x, 24).attr, video_cell(x, 24).attr) << x;
     EXPECT_NE(fake_terminal_row(24).find("(14400"), std::string::npos);   // the status line is back
-    EXPECT_EQ(video.window_bottom, 23);                                      // and the caller window
+    EXPECT_EQ(g_video.window_bottom, 23);                                      // and the caller window
 }
 
 TEST_F(sysop_shell_test, the_start_directory_is_made_current_again) {
-    door.start_dir = files_current_dir();
+    g_door.start_dir = files_current_dir();
     std::filesystem::create_directory("elsewhere");
     fake_terminal_runs().during = [] { ASSERT_EQ(files_change_dir("elsewhere"), 0); };
     sysop_shell();
-    EXPECT_EQ(files_current_dir(), door.start_dir);
+    EXPECT_EQ(files_current_dir(), g_door.start_dir);
 }
 
 TEST_F(sysop_shell_test, a_start_directory_gone_meanwhile_is_fatal) {
     std::filesystem::create_directory("gone");
     ASSERT_EQ(files_change_dir("gone"), 0);
-    door.start_dir = files_current_dir();
+    g_door.start_dir = files_current_dir();
     fake_terminal_runs().during = [] {
         ASSERT_EQ(files_change_dir(".."), 0);
         std::filesystem::remove("gone");

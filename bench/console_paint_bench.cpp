@@ -97,8 +97,9 @@ void console_headless_coloured_1mib(benchmark::State& state) {
     start_console();
     g_console.keep_cells = false;
     std::string text;
-    const std::string line = "\x1b[0;1;34m\xc4\xc4\xda\x1b[0;1;37m\xbf \x1b[0;34m\xc4\xc4\xc4\xc4\xc4\xd9"
-                             "\x1b[0;1;34m\xb3 \x1b[0;36mWhy do you want to chat\x1b[0;32m?\x1b[0m     \r\n";
+    const std::string line =
+        "\x1b[0;1;34m\xc4\xc4\xda\x1b[0;1;37m\xbf \x1b[0;34m\xc4\xc4\xc4\xc4\xc4\xd9"
+        "\x1b[0;1;34m\xb3 \x1b[0;36mWhy do you want to chat\x1b[0;32m?\x1b[0m     \r\n";
     while (text.size() < (1u << 20)) text += line;
     for (auto _ : state) {
         write_in_pieces(text);
@@ -108,4 +109,4 @@ void console_headless_coloured_1mib(benchmark::State& state) {
 }
 BENCHMARK(console_headless_coloured_1mib)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace

@@ -39,7 +39,7 @@ void display_file_stream(benchmark::State& state) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "DFBENCH.TXT";
     const std::string screen = make_screen(4u << 20);
     std::ofstream(path, std::ios::binary).write(screen.data(), static_cast<std::streamsize>(screen.size()));
-    install_reactions();                // the time check and the paging, as start-up has them
+    install_reactions();   // the time check and the paging, as start-up has them
     set_local_connect(true);
     g_colour.ansi_enabled = true;
     caller_with_time();
@@ -53,4 +53,4 @@ void display_file_stream(benchmark::State& state) {
 }
 BENCHMARK(display_file_stream)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace

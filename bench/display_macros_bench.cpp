@@ -21,8 +21,8 @@ const std::string coloured_line =
     "@X0E  Halvoric @X0F| @X0AScore: @X0B$5W$ @X0F| @X0CPot: @X0D$6W$ @X07 $NAME$ @X1F>>@X07";
 
 void quiet_channel() {
-    install_reactions();                  // $NAME$ and the other caller values
-    set_local_connect(true);              // nothing to the serial line
+    install_reactions();                           // $NAME$ and the other caller values
+    set_local_connect(true);                       // nothing to the serial line
     set_pcbsys_char(pcbsys_field::display, ' ');   // local display off
     g_colour.ansi_enabled = true;
     g_door.user_name = "ANN SMITH";
@@ -76,4 +76,4 @@ void coloured_screen(benchmark::State& state) {
 }
 BENCHMARK(coloured_screen)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

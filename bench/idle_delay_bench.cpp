@@ -38,6 +38,6 @@ void idle_delay(benchmark::State& state) {
     state.counters["wall_ms"] = wall;
 }
 
-}  // namespace
+}   // namespace
 
 BENCHMARK(idle_delay)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

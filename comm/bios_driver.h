@@ -4,4 +4,4 @@
 #include <cstdint>
 
 void bios_receive_byte(std::uint8_t byte);
-bool bios_may_send();               // CTS up or ignored
+bool bios_may_send();   // CTS up or ignored

@@ -64,7 +64,7 @@ std::optional<std::uint8_t> cp437_of(char32_t code_point) {
     return std::nullopt;
 }
 
-}  // namespace
+}   // namespace
 
 void charset_reset() { g_charset = {}; }
 

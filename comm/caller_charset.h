@@ -11,7 +11,7 @@
 enum class caller_charset : std::uint8_t { cp437, utf8 };
 
 struct utf8_glyph {
-    std::uint8_t size = 0;          // 1..3 bytes
+    std::uint8_t size = 0;   // 1..3 bytes
     char bytes[3] = {};
     char32_t code_point = 0;
 };

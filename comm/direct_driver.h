@@ -5,4 +5,4 @@
 #include <cstdint>
 
 void direct_receive_byte(std::uint8_t byte);
-bool direct_may_send();             // not held by XOFF; CTS up or ignored
+bool direct_may_send();   // not held by XOFF; CTS up or ignored

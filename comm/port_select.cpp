@@ -14,7 +14,7 @@ std::uint16_t env_digits(const char* name) {
     return value ? digits_word(*value) : 0;
 }
 
-}  // namespace
+}   // namespace
 
 port_choice choose_port(std::uint8_t comm_port) {
     port_choice choice;

@@ -127,7 +127,7 @@ void drain_down_to(std::size_t limit) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void comm_reset() {
     g_comm = {};
@@ -319,9 +319,7 @@ void com_on_cancel(cancel_reaction_fn reaction) {
     }
 }
 
-std::uint16_t com_window_rows() {
-    return port_in_use() ? serial_line_window_size().rows : 0;
-}
+std::uint16_t com_window_rows() { return port_in_use() ? serial_line_window_size().rows : 0; }
 
 void set_line_settings(std::string line_name, std::uint8_t comm_port, bool ignore_cts, bool strip_high_bit) {
     g_comm.line_name = std::move(line_name);

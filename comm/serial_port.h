@@ -43,11 +43,11 @@ using drain_guard_fn = bool (*)(std::uint32_t waited_ms, std::uint32_t still_ms)
 // A socket, a pty or a pipe, whose kernel takes all it can, gets a 64 KiB
 // queue and writes of that size.
 struct send_limits {
-    std::uint16_t throttle_above = send_throttle_above;   // com_send waits first
-    std::uint16_t throttle_down_to = ::throttle_down_to;  // com_throttle waits while above
-    std::uint16_t burst = 2048;     // com_send writes once this much is queued
-    std::uint16_t in_flight = 0;    // bytes the kernel may hold unsent; 0: as many as it takes
-    bool kernel_flow = false;       // Ctrl-S, its release and Ctrl-K act on the kernel's queue
+    std::uint16_t throttle_above = send_throttle_above;    // com_send waits first
+    std::uint16_t throttle_down_to = ::throttle_down_to;   // com_throttle waits while above
+    std::uint16_t burst = 2048;                            // com_send writes once this much is queued
+    std::uint16_t in_flight = 0;                           // bytes the kernel may hold unsent; 0: as many as it takes
+    bool kernel_flow = false;                              // Ctrl-S, its release and Ctrl-K act on the kernel's queue
 };
 
 // What Ctrl-K does above the line. comm_reset leaves them: they are
@@ -61,39 +61,39 @@ inline comm_reactions_state g_comm_reactions;
 struct comm_state {
     drain_guard_fn drain_guard = nullptr;
     // Settings, filled by start-up before com_open.
-    std::uint8_t comm_port = 0;     // COM1..COM8; 0 = no port (forced when local_connect)
-    bool ignore_cts = false;        // send without waiting for CTS
-    bool strip_high_bit = false;    // graphics mode '7': received bytes cut to 7 bits (direct path)
+    std::uint8_t comm_port = 0;          // COM1..COM8; 0 = no port (forced when local_connect)
+    bool ignore_cts = false;             // send without waiting for CTS
+    bool strip_high_bit = false;         // graphics mode '7': received bytes cut to 7 bits (direct path)
     std::uint8_t xoff_char = xoff_key;   // 19 from every send on; 255 while wait_key waits
 
     // Set by com_open from g_call.bios_serial; com_close sets g_call.bios_serial again.
     bool direct_path = false;
-    bool is_open = false;           // the line is open (a port was selected and opened)
-    bool open_tried = false;        // com_open has run: before it there is no carrier to miss
-    std::uint16_t port_base = 65535;    // from COMBASE or the port table; kept for the record
+    bool is_open = false;              // the line is open (a port was selected and opened)
+    bool open_tried = false;           // com_open has run: before it there is no carrier to miss
+    std::uint16_t port_base = 65535;   // from COMBASE or the port table; kept for the record
     std::uint8_t port_irq = 0;
-    std::string line_name;          // the line start-up chose (-H, a drop file); empty: COMDEV
-    std::string device;             // the line opened: line_name, COMDEV or /dev/ttyS{n-1}
-    std::string open_error;         // why the line could not be opened, for the log
-    std::string line_error;         // the reason alone: "descriptor not open: Bad file descriptor"
+    std::string line_name;    // the line start-up chose (-H, a drop file); empty: COMDEV
+    std::string device;       // the line opened: line_name, COMDEV or /dev/ttyS{n-1}
+    std::string open_error;   // why the line could not be opened, for the log
+    std::string line_error;   // the reason alone: "descriptor not open: Bad file descriptor"
 
     serial_queue receive_queue;
     serial_queue transmit_queue;
     send_limits limits;
-    bool output_held = false;       // the caller sent xoff_char; the next byte releases
-    bool hung_up = false;           // the other side hung up: no carrier from now on
-    bool in_service = false;        // keeps the service step from running inside itself
-    bool send_blocked = false;      // the last service step found output held or CTS low
-    std::uint32_t line_activity = 0;    // reads and writes that moved bytes, to tell a wake-up's cause
-    bool kernel_full = false;       // the last service step found the kernel holding its share (in_flight)
-    int read_fd = -1;               // descriptors registered with the wait
+    bool output_held = false;          // the caller sent xoff_char; the next byte releases
+    bool hung_up = false;              // the other side hung up: no carrier from now on
+    bool in_service = false;           // keeps the service step from running inside itself
+    bool send_blocked = false;         // the last service step found output held or CTS low
+    std::uint32_t line_activity = 0;   // reads and writes that moved bytes, to tell a wake-up's cause
+    bool kernel_full = false;          // the last service step found the kernel holding its share (in_flight)
+    int read_fd = -1;                  // descriptors registered with the wait
     int write_fd = -1;
-    short read_events = 0;          // what the wait watches on them now
+    short read_events = 0;   // what the wait watches on them now
     short write_events = 0;
 };
 
 inline comm_state g_comm;
-void comm_reset();                  // forgets the state; does not touch the line
+void comm_reset();   // forgets the state; does not touch the line
 // Start-up's choice of the line, before com_open reads it: the line named
 // (empty: COMDEV), the port (0: none), and how the line is driven.
 void set_line_settings(std::string line_name, std::uint8_t comm_port, bool ignore_cts, bool strip_high_bit);
@@ -108,7 +108,7 @@ struct comm_signal_state {
     volatile std::sig_atomic_t host_hangup = 0;
 };
 inline comm_signal_state g_comm_signal;
-void com_host_hangup();             // async-signal-safe
+void com_host_hangup();   // async-signal-safe
 
 // Opens the line that comm_port names (COMDEV, else /dev/ttyS{n-1}) on the path
 // g_call.bios_serial chooses. Without a usable line comm_port becomes 0 and the
@@ -123,11 +123,11 @@ void com_send(std::string_view text);
 // no look at the caller's input; or when there is no line to send to.
 bool com_send_only_queues(std::size_t size);
 bool com_char_ready();
-std::uint8_t com_get_char();        // waits for a byte; lost_key (227) once the carrier is gone
+std::uint8_t com_get_char();   // waits for a byte; lost_key (227) once the carrier is gone
 bool carrier_present();
-void com_flush();                   // waits until all queued output is sent, or the carrier is gone
-void com_throttle();                // waits while more than 2400 bytes are queued, or until the carrier is gone
-void com_dtr_off();                 // on a socket: the caller is hung up
+void com_flush();      // waits until all queued output is sent, or the carrier is gone
+void com_throttle();   // waits while more than 2400 bytes are queued, or until the carrier is gone
+void com_dtr_off();    // on a socket: the caller is hung up
 void com_dtr_on();
 // A hang-up on this line is final: a socket, a pty or a pipe cannot get its
 // caller back, and has no DTR to hold low. A modem's carrier can blink.

@@ -4,7 +4,7 @@
 
 namespace {
 std::size_t size(const serial_queue& queue) { return queue.bytes.size(); }
-}  // namespace
+}   // namespace
 
 void queue_clear(serial_queue& queue) {
     queue.tail = 0;

@@ -112,7 +112,7 @@ void service_transmit() {
     if (g_comm.limits.in_flight > 0 && g_comm.transmit_queue.count > 0) g_comm.kernel_full = true;
 }
 
-}  // namespace
+}   // namespace
 
 bool service_output_waiting() {
     return g_comm.transmit_queue.count > 0 || (g_comm.is_open && !g_comm.hung_up && serial_line_output_pending());

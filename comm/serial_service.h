@@ -3,13 +3,13 @@
 // in use, and writes what the line will take, all without blocking.
 #pragma once
 
-void com_service();                 // the service step; never blocks
-bool service_output_waiting();      // bytes queued here or held by the line layer
+void com_service();              // the service step; never blocks
+bool service_output_waiting();   // bytes queued here or held by the line layer
 // Carrier as the line shows it, without a service step. A line found gone
 // (hung up, DCD low) is recorded in the call record: the call ends.
 bool service_line_carrier();
-void service_hang_up();             // the other side is gone: no carrier, no output, the call ends
-void service_watch();               // tells the wait what the line needs now
+void service_hang_up();   // the other side is gone: no carrier, no output, the call ends
+void service_watch();     // tells the wait what the line needs now
 void service_unwatch();
 // The receive half of the service step alone: judges what has arrived (XOFF,
 // Ctrl-K) without writing, so a send can look at the caller's keys cheaply.

@@ -26,15 +26,14 @@ struct family {
     caller_charset charset;
 };
 constexpr family families[] = {
-    {"xterm", caller_charset::utf8},     {"linux", caller_charset::utf8},   {"screen", caller_charset::utf8},
-    {"tmux", caller_charset::utf8},      {"vt", caller_charset::utf8},      {"putty", caller_charset::utf8},
-    {"rxvt", caller_charset::utf8},      {"konsole", caller_charset::utf8}, {"gnome", caller_charset::utf8},
-    {"alacritty", caller_charset::utf8}, {"kitty", caller_charset::utf8},   {"foot", caller_charset::utf8},
-    {"wezterm", caller_charset::utf8},   {"iterm", caller_charset::utf8},   {"mintty", caller_charset::utf8},
-    {"st", caller_charset::utf8},
-    {"ansi", caller_charset::cp437},     {"syncterm", caller_charset::cp437}, {"pc-ansi", caller_charset::cp437},
-    {"pcansi", caller_charset::cp437},   {"cp437", caller_charset::cp437},  {"netrunner", caller_charset::cp437},
-    {"mtelnet", caller_charset::cp437},
+    {"xterm", caller_charset::utf8},      {"linux", caller_charset::utf8},    {"screen", caller_charset::utf8},
+    {"tmux", caller_charset::utf8},       {"vt", caller_charset::utf8},       {"putty", caller_charset::utf8},
+    {"rxvt", caller_charset::utf8},       {"konsole", caller_charset::utf8},  {"gnome", caller_charset::utf8},
+    {"alacritty", caller_charset::utf8},  {"kitty", caller_charset::utf8},    {"foot", caller_charset::utf8},
+    {"wezterm", caller_charset::utf8},    {"iterm", caller_charset::utf8},    {"mintty", caller_charset::utf8},
+    {"st", caller_charset::utf8},         {"ansi", caller_charset::cp437},    {"syncterm", caller_charset::cp437},
+    {"pc-ansi", caller_charset::cp437},   {"pcansi", caller_charset::cp437},  {"cp437", caller_charset::cp437},
+    {"netrunner", caller_charset::cp437}, {"mtelnet", caller_charset::cp437},
 };
 
 // "xterm" is the family of "xterm", "xterm-256color" and "xterm.js"; not of
@@ -90,7 +89,7 @@ bool may_continue_answer(std::uint8_t byte) {
     return (byte >= '0' && byte <= '9') || byte == ';' || byte == 'R';
 }
 
-}  // namespace
+}   // namespace
 
 void terminal_probe_reset() { g_terminal_probe = {}; }
 

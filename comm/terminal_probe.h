@@ -11,11 +11,11 @@
 #include "comm/caller_charset.h"
 
 struct terminal_probe_state {
-    bool answer_awaited = false;        // the probe went out: answers are taken out of the keys
-    std::uint32_t awaited_until_ms = 0; // a later answer (the first or a repeat) is no longer looked for
-    std::array<std::uint8_t, 12> held{};    // what may be the answer, not yet given as keys
+    bool answer_awaited = false;           // the probe went out: answers are taken out of the keys
+    std::uint32_t awaited_until_ms = 0;    // a later answer (the first or a repeat) is no longer looked for
+    std::array<std::uint8_t, 12> held{};   // what may be the answer, not yet given as keys
     std::uint8_t held_count = 0;
-    int answer_column = 0;              // the column the answer reported; 0: none
+    int answer_column = 0;   // the column the answer reported; 0: none
 };
 
 inline terminal_probe_state g_terminal_probe;

@@ -9,16 +9,16 @@
 // a loss when it sees the line gone (call_carrier_lost); the key input reports
 // it once ("Carrier Lost ...") at its next wait and settles it.
 enum class carrier_state : std::uint8_t {
-    present,    // the caller is there (or there is no line to lose)
-    lost,       // the line is gone and the call has ended: the loss is still to be reported
-    settled,    // reported, or lost after the call had ended: nothing more to say
+    present,   // the caller is there (or there is no line to lose)
+    lost,      // the line is gone and the call has ended: the loss is still to be reported
+    settled,   // reported, or lost after the call had ended: nothing more to say
 };
 
 struct call_state {
-    bool dropped = false;           // set, never cleared, when the call must end
-    char exit_reason = '-';         // '-', 'N', 'R', 'G' (game logged a loser off), 'K' (local run)
-    bool local_connect = true;      // caller at the console: nothing goes to the serial port
-    bool bios_serial = true;        // BIOS path; false selects the direct driver
+    bool dropped = false;        // set, never cleared, when the call must end
+    char exit_reason = '-';      // '-', 'N', 'R', 'G' (game logged a loser off), 'K' (local run)
+    bool local_connect = true;   // caller at the console: nothing goes to the serial port
+    bool bios_serial = true;     // BIOS path; false selects the direct driver
     carrier_state carrier = carrier_state::present;
 };
 

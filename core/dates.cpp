@@ -5,9 +5,7 @@
 
 std::string month_text() { return two_digits(clock_now().month); }
 std::string day_text() { return two_digits(clock_now().day); }
-std::string year_text() {
-    return two_digits(static_cast<std::uint16_t>(clock_now().year - 1900));
-}
+std::string year_text() { return two_digits(static_cast<std::uint16_t>(clock_now().year - 1900)); }
 
 std::string date_text() {
     // One reading of the clock, so that midnight cannot fall between the parts.

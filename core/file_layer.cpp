@@ -72,7 +72,7 @@ std::string failure_text(const file_report& report) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 void standard_output_sink(std::string_view text) { process_report(log_text(text)); }
 
@@ -250,8 +250,7 @@ int dos_write(std::int16_t handle, const void* buffer, std::uint16_t count) {
 
 namespace {
 
-bool seek_reported(std::int16_t handle, std::int64_t offset, std::uint8_t method,
-                   std::string_view operation) {
+bool seek_reported(std::int16_t handle, std::int64_t offset, std::uint8_t method, std::string_view operation) {
     std::int64_t result = files_seek(handle, offset, method);
     if (result < 0) {
         name_handle(handle);
@@ -263,7 +262,7 @@ bool seek_reported(std::int16_t handle, std::int64_t offset, std::uint8_t method
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool dos_lseek(std::int16_t handle, std::int32_t offset, std::uint8_t method) {
     // From the start DOS takes the offset as unsigned 32 bits.
@@ -454,7 +453,7 @@ bool replace_file(std::string_view name, std::span<const std::uint8_t> bytes, st
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool dos_replace_file(std::string_view name, std::span<const std::uint8_t> bytes) {
     return replace_file(name, bytes, std::nullopt);

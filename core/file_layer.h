@@ -27,9 +27,9 @@ void standard_output_sink(std::string_view text);
 enum class file_report_kind : std::uint8_t { shown, runtime_error, failure };
 struct file_report {
     file_report_kind kind = file_report_kind::shown;
-    std::string_view text;          // shown, failure: the text, naming the values below
-    int runtime_code = 0;           // runtime_error: the I/O result code
-    const void* place = nullptr;    // runtime_error: where the failing call was made
+    std::string_view text;         // shown, failure: the text, naming the values below
+    int runtime_code = 0;          // runtime_error: the I/O result code
+    const void* place = nullptr;   // runtime_error: where the failing call was made
     // The values a failure's text names, each one only when given.
     std::optional<std::string_view> name;   // $3$
     std::optional<std::string_view> file;   // $4$
@@ -56,17 +56,17 @@ std::string dos_name_cut(std::string_view name);
 struct file_layer_state {
     text_sink trace_output = standard_output_sink;
     text_sink standard_output = standard_output_sink;   // the local screen
-    text_sink keep_after_close = nullptr;   // a last report, shown again once the screen is given back
-    report_sink reports = plain_report_sink;   // the fatal road's, from start-up on
-    bool trace_enabled = false;          // ORVDEBUG=ON: dos_exists writes its trace line
-    std::int16_t retry_count = 5;        // attempts of dos_open, dos_read, dos_lock_region
-    std::uint16_t dos_error = 0;         // code of the last reported failure
-    std::string dos_name;                // name of the call under way, at most 64
-    std::map<int, std::string> handle_names;   // name each handle was opened under
-    bool dos_write_short = false;        // the last dos_write wrote fewer bytes than asked
-    std::int32_t seek_result = 0;        // position after the last seek
-    std::int32_t last_result = 0;        // the register result of the last call (-1 after a report)
-    std::uint32_t report_wait_ms = 3000; // the pause after each report
+    text_sink keep_after_close = nullptr;               // a last report, shown again once the screen is given back
+    report_sink reports = plain_report_sink;            // the fatal road's, from start-up on
+    bool trace_enabled = false;                         // ORVDEBUG=ON: dos_exists writes its trace line
+    std::int16_t retry_count = 5;                       // attempts of dos_open, dos_read, dos_lock_region
+    std::uint16_t dos_error = 0;                        // code of the last reported failure
+    std::string dos_name;                               // name of the call under way, at most 64
+    std::map<int, std::string> handle_names;            // name each handle was opened under
+    bool dos_write_short = false;                       // the last dos_write wrote fewer bytes than asked
+    std::int32_t seek_result = 0;                       // position after the last seek
+    std::int32_t last_result = 0;                       // the register result of the last call (-1 after a report)
+    std::uint32_t report_wait_ms = 3000;                // the pause after each report
 };
 inline file_layer_state g_file_layer;
 void file_layer_reset();
@@ -112,7 +112,7 @@ void file_report_line(std::string_view text);
 // one report.
 std::int16_t dos_open(std::string_view name, std::uint8_t mode);
 std::int16_t dos_create(std::string_view name);   // creates or truncates
-void dos_close(std::int16_t handle);                // errors ignored
+void dos_close(std::int16_t handle);              // errors ignored
 // Bytes read (fewer at the end), or -1. Retried only on ACCESS DENIED.
 int dos_read(std::int16_t handle, void* buffer, std::uint16_t count);
 // Bytes written, or -1 after a report; sets dos_write_short.
@@ -124,7 +124,7 @@ std::int32_t dos_seek_result();
 // Positions a file for appending on its first Ctrl-Z in the last 128 bytes
 // block, or at its end.
 void dos_seek_eof_mark(std::int16_t handle);
-void dos_delete(std::string_view name);             // errors ignored
+void dos_delete(std::string_view name);   // errors ignored
 bool dos_exists(std::string_view name);   // a directory counts as existing
 // The name the handle was opened under ("" when unknown).
 std::string handle_name(std::int16_t handle);

@@ -13,9 +13,9 @@
 // not be opened or made (a read-only door directory) is not the same as
 // another node holding the lock past the time-out.
 struct file_lock_state {
-    std::string unopened;     // the companion file that could not be opened or made; empty: none
-    std::string action;       // "open" or "create"
-    int errno_value = 0;      // the system's reason
+    std::string unopened;   // the companion file that could not be opened or made; empty: none
+    std::string action;     // "open" or "create"
+    int errno_value = 0;    // the system's reason
 };
 inline file_lock_state g_file_lock;
 inline void file_lock_reset() { g_file_lock = {}; }

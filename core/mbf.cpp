@@ -66,11 +66,10 @@ bool mbf_parts(double value, int bits, int& exponent, std::uint64_t& mantissa) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 double mbf_single_to_real(std::span<const std::uint8_t, 4> bytes) {
-    std::uint64_t mantissa = (std::uint64_t{bytes[2] & 0x7Fu} << 16) | (std::uint64_t{bytes[1]} << 8) |
-                             bytes[0];
+    std::uint64_t mantissa = (std::uint64_t{bytes[2] & 0x7Fu} << 16) | (std::uint64_t{bytes[1]} << 8) | bytes[0];
     return mbf_value(bytes[3], (bytes[2] & 0x80) != 0, mantissa, 23);
 }
 

@@ -13,7 +13,7 @@ constexpr std::size_t saved_capacity = 255;
 constexpr std::uint32_t heap_margin = 100;
 constexpr int heap_overflow_code = 203;
 
-}  // namespace
+}   // namespace
 
 std::string_view saved_text(const saved_string& p) {
     if (!p.block) return {};

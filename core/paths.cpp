@@ -35,7 +35,7 @@ bool match_from(const std::string& pattern, std::size_t p, const std::string& na
     }
 }
 
-}  // namespace
+}   // namespace
 
 std::string path_join(std::string_view directory, std::string_view name) {
     std::string result(directory);

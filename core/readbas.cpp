@@ -24,7 +24,7 @@ void skip_rest_of_line() {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void readbas_reset() {
     // A test may end with a file still open: give its descriptor back.

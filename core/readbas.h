@@ -15,12 +15,12 @@ inline constexpr char end_of_file_char = '\x1a';
 
 struct readbas_state {
     text_file file;
-    std::string name;              // at most 50
-    dos_block buffer;              // present while a file is open
-    bool ok = false;               // the last openfile succeeded
-    std::uint16_t line = 0;        // number of the next line
-    char comment_char = '#';       // the answer translation sets ';' for the rest of the run
-    std::string scratch_line;      // at most 255; skipline leaves the skipped line here
+    std::string name;           // at most 50
+    dos_block buffer;           // present while a file is open
+    bool ok = false;            // the last openfile succeeded
+    std::uint16_t line = 0;     // number of the next line
+    char comment_char = '#';    // the answer translation sets ';' for the rest of the run
+    std::string scratch_line;   // at most 255; skipline leaves the skipped line here
 };
 inline readbas_state g_readbas;
 void readbas_reset();

@@ -32,9 +32,7 @@ std::uint32_t record_offset(std::uint16_t record, std::uint16_t size) {
 }
 
 // A count of -1 (the call failed outright) is shown as the largest one.
-std::uint16_t shown_count(int count) {
-    return count < 0 ? largest_count : static_cast<std::uint16_t>(count);
-}
+std::uint16_t shown_count(int count) { return count < 0 ? largest_count : static_cast<std::uint16_t>(count); }
 
 // A report names the file the handle was opened under, else the call's.
 void name_for_handle(std::int16_t handle) {
@@ -55,12 +53,11 @@ void name_for_handle(std::int16_t handle) {
     file_failed(report);
 }
 
-[[noreturn]] void beyond_end(std::int16_t handle, std::uint16_t record, std::uint32_t whole,
-                             std::string_view text) {
+[[noreturn]] void beyond_end(std::int16_t handle, std::uint16_t record, std::uint32_t whole, std::string_view text) {
     failed(text, handle, record, as_count(whole));
 }
 
-}  // namespace
+}   // namespace
 
 std::int16_t open_checked(std::string_view name, std::uint8_t mode, std::uint16_t code) {
     std::int16_t handle = dos_open(name, mode);

@@ -9,9 +9,7 @@ namespace {
 
 constexpr std::uint8_t ctrl_z = 0x1A;
 
-std::uint8_t* buffer_of(text_file& file) {
-    return file.lent_buffer != nullptr ? file.lent_buffer : file.buffer.data();
-}
+std::uint8_t* buffer_of(text_file& file) { return file.lent_buffer != nullptr ? file.lent_buffer : file.buffer.data(); }
 
 // One read of the whole buffer, no retry, no report: a failed read reads as
 // the end of the file.
@@ -67,7 +65,7 @@ void raise_if_failed(int code, const text_file& file, std::string_view action) {
     if (code != 0) file_runtime_error(code, file.name, action);
 }
 
-}  // namespace
+}   // namespace
 
 void assign_file(text_file& file, std::string_view name) {
     close_if_open(file);
@@ -171,7 +169,7 @@ line_stop read_line_into(text_file& file, std::string& destination, std::size_t 
     return stop;
 }
 
-}  // namespace
+}   // namespace
 
 void text_read_line(text_file& file, std::string& destination, std::size_t capacity) {
     read_line_into(file, destination, capacity);

@@ -16,12 +16,12 @@ enum class text_mode : std::uint8_t { closed, input, output };
 inline constexpr std::size_t text_buffer_size = 128;
 
 struct text_file {
-    int handle = -1;                // DOS handle, -1 while closed
+    int handle = -1;   // DOS handle, -1 while closed
     text_mode mode = text_mode::closed;
     std::array<std::uint8_t, text_buffer_size> buffer{};
-    std::uint16_t position = 0;     // next character in buffer
-    std::uint16_t end = 0;          // end of valid data in buffer
-    std::string name;               // at most 80 characters
+    std::uint16_t position = 0;   // next character in buffer
+    std::uint16_t end = 0;        // end of valid data in buffer
+    std::string name;             // at most 80 characters
     // A larger buffer lent by the caller (the buffered reader's 8704 bytes);
     // nullptr: the record's own 128 bytes.
     std::uint8_t* lent_buffer = nullptr;

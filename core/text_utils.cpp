@@ -15,7 +15,7 @@ constexpr std::size_t long_capacity = 255;
 
 bool is_blank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-}  // namespace
+}   // namespace
 
 std::string cut_text(std::string_view text, std::size_t capacity) {
     return std::string(text.substr(0, std::min(text.size(), capacity)));
@@ -34,9 +34,7 @@ std::string caller_text(std::string_view text) {
 
 std::string int_to_text(std::int16_t value) { return std::to_string(value); }
 
-std::string long_to_text(std::int32_t value) {
-    return cut_text(std::to_string(value), short_capacity);
-}
+std::string long_to_text(std::int32_t value) { return cut_text(std::to_string(value), short_capacity); }
 
 std::string word_to_text(std::uint16_t value) { return std::to_string(value); }
 
@@ -109,9 +107,7 @@ std::int16_t digits_int(std::string_view text) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(digits_value(text) & 0xFFFF));
 }
 
-std::uint16_t digits_word(std::string_view text) {
-    return static_cast<std::uint16_t>(digits_value(text) & 0xFFFF);
-}
+std::uint16_t digits_word(std::string_view text) { return static_cast<std::uint16_t>(digits_value(text) & 0xFFFF); }
 
 std::optional<std::int32_t> whole_number(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);

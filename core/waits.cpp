@@ -27,7 +27,7 @@ void wait_until_elapsed(std::uint32_t milliseconds, bool (*over)() = nullptr) {
 
 bool caller_gone() { return g_call.carrier != carrier_state::present; }
 
-}  // namespace
+}   // namespace
 
 void wait_add_service(wait_service service) {
     for (wait_service& slot : g_wait_services.list) {

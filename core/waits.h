@@ -33,7 +33,7 @@ void wait_services_reset();
 // Linux there is none to find.
 struct waits_state {
     std::uint8_t multitasker_kind = 3;
-    std::uint8_t idle_streak = 0;    // ready wake-ups in a row that nothing was taken from
+    std::uint8_t idle_streak = 0;   // ready wake-ups in a row that nothing was taken from
     // A service that must run again before its descriptors say so (a serial
     // port given a little output at a time): no step blocks longer. 0: the
     // descriptors' events are enough.

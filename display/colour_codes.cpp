@@ -14,14 +14,12 @@ namespace {
 // for the foreground, blink for the background). Every sequence starts with
 // the reset "0", which already is light grey on black, so foreground 7 and
 // background 0 add nothing.
-constexpr std::string_view foreground_codes[16] = {
-    ";30", ";34", ";32", ";36", ";31", ";35", ";33", "",
-    ";1;30", ";1;34", ";1;32", ";1;36", ";1;31", ";1;35", ";1;33", ";1"};
-constexpr std::string_view background_codes[16] = {
-    "", ";44", ";42", ";46", ";41", ";45", ";43", ";47",
-    ";5", ";5;44", ";5;42", ";5;46", ";5;41", ";5;45", ";5;43", ";5;47"};
+constexpr std::string_view foreground_codes[16] = {";30",   ";34",   ";32",   ";36",   ";31",   ";35",   ";33",   "",
+                                                   ";1;30", ";1;34", ";1;32", ";1;36", ";1;31", ";1;35", ";1;33", ";1"};
+constexpr std::string_view background_codes[16] = {"",   ";44",   ";42",   ";46",   ";41",   ";45",   ";43",   ";47",
+                                                   ";5", ";5;44", ";5;42", ";5;46", ";5;41", ";5;45", ";5;43", ";5;47"};
 
-}  // namespace
+}   // namespace
 
 constexpr std::array<sgr_sequence, 256> sgr_sequences = [] {
     std::array<sgr_sequence, 256> table{};
@@ -70,9 +68,7 @@ void set_default_colour(std::string_view intensity, std::string_view colour_code
     g_colour.colour_table[0] = std::move(params);
 }
 
-void default_colour() {
-    emit_text(table_colour(0));
-}
+void default_colour() { emit_text(table_colour(0)); }
 
 atx_code atx_lookup_any(std::string_view code) {
     if (code.size() < 4) return {};
@@ -103,10 +99,6 @@ std::string_view atx_colour(std::string_view code) {
 
 std::string atx_to_ansi(std::string_view code) { return std::string(atx_colour(code)); }
 
-void clear_screen() {
-    emit_text(g_colour.ansi_enabled ? ansi_clear_screen : "\x1b[2J");
-}
+void clear_screen() { emit_text(g_colour.ansi_enabled ? ansi_clear_screen : "\x1b[2J"); }
 
-void clear_to_eol() {
-    emit_text("\x1b[K");
-}
+void clear_to_eol() { emit_text("\x1b[K"); }

@@ -8,12 +8,12 @@
 inline constexpr std::size_t colour_capacity = 30;   // current_colour is cut here
 
 struct colour_state {
-    bool ansi_enabled = false;      // the caller takes ANSI colour (graphics mode "Y")
-    std::string current_colour;     // at most 30: the last sequence built; empty with colour off
+    bool ansi_enabled = false;    // the caller takes ANSI colour (graphics mode "Y")
+    std::string current_colour;   // at most 30: the last sequence built; empty with colour off
     // SGR parameters of $DEFAULT$ (entry 0, set from PCBOARD.DAT) and of
     // $RED$ ... $GRAY$ (entries 1..8), at most 12 characters each.
-    std::array<std::string, 9> colour_table = {
-        "0", "0;1;31", "0;1;32", "0;1;33", "0;1;34", "0;1;35", "0;1;36", "0;1;37", "0"};
+    std::array<std::string, 9> colour_table = {"0",      "0;1;31", "0;1;32", "0;1;33", "0;1;34",
+                                               "0;1;35", "0;1;36", "0;1;37", "0"};
 };
 
 inline colour_state g_colour;

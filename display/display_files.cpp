@@ -39,7 +39,7 @@ namespace {
 
 constexpr std::size_t name_capacity = 50;
 constexpr std::size_t read_block_size = 4096;
-constexpr std::size_t piece_limit = 200;          // a longer line goes out in pieces of 201
+constexpr std::size_t piece_limit = 200;   // a longer line goes out in pieces of 201
 constexpr std::size_t help_topic_capacity = 40;
 constexpr char ctrl_z = 26;
 
@@ -61,7 +61,7 @@ struct held_line {
     char back(std::size_t from_end) const { return bytes[size - from_end]; }   // 1: the last
     void append(const char* from, std::size_t count) {
         count = std::min(count, bytes.size() - size);   // never cut: see above
-        if (count == 0) return;   // an empty sequence (colour off) may point nowhere
+        if (count == 0) return;                         // an empty sequence (colour off) may point nowhere
         std::memcpy(bytes.data() + size, from, count);
         size += count;
     }
@@ -85,7 +85,7 @@ struct display_reader {
     std::size_t filled = 0;
     std::size_t position = 0;
     held_line line;
-    std::string text;           // the line as it goes out: macros are expanded here
+    std::string text;   // the line as it goes out: macros are expanded here
     std::int32_t line_number = 0;
     bool macros_on = true;
     int mode = display_mode_ordinary;
@@ -141,8 +141,7 @@ std::string security_variant(const std::string& path, std::size_t min_length) {
     std::size_t dot = path.find('.', name_start);
     if (dot == std::string::npos) dot = path.size();
     const std::size_t name_length = dot - name_start;
-    if (name_length <= min_length || static_cast<unsigned char>(path[name_start + 2]) <= '9')
-        return "";
+    if (name_length <= min_length || static_cast<unsigned char>(path[name_start + 2]) <= '9') return "";
     std::string variant = path;
     variant.replace(name_start, 3, security_text());
     return variant;
@@ -182,8 +181,7 @@ bool help_line(display_reader& reader) {
     const std::string& line = reader.text;
     if (!reader.printing) {
         // Searching: the first topic line that begins with the topic shows.
-        if (!line.empty() && line[0] == ':' &&
-            line.compare(1, reader.help_topic.size(), reader.help_topic) == 0) {
+        if (!line.empty() && line[0] == ':' && line.compare(1, reader.help_topic.size(), reader.help_topic) == 0) {
             reader.printing = true;
             reader.help_topic = line.substr(1, help_topic_capacity);
         }
@@ -333,8 +331,7 @@ void end_of_file(display_reader& reader) {
 
 void refill(display_reader& reader) {
     reader.buffer.data[0] = ctrl_z;
-    const int got = dos_read(reader.handle, reader.buffer.data.get(),
-                             static_cast<std::uint16_t>(reader.buffer_size));
+    const int got = dos_read(reader.handle, reader.buffer.data.get(), static_cast<std::uint16_t>(reader.buffer_size));
     reader.filled = got > 0 ? static_cast<std::size_t>(got) : 1;
     reader.position = 0;
 }
@@ -410,8 +407,7 @@ bool append_runs_and_codes(display_reader& reader) {
             // room), the run's own counted.
             if (count <= 16 && position + 16 <= reader.buffer_size)
                 std::memcpy(line.bytes.data() + size, data + position, 16);
-            else
-                std::memcpy(line.bytes.data() + size, data + position, count);
+            else std::memcpy(line.bytes.data() + size, data + position, count);
             size += count;
             position = end;
         } else if (next == '@' && position + 4 <= filled && data[position + 1] == 'X' && size <= piece_limit - 3) {
@@ -447,12 +443,9 @@ void read_display_file(display_reader& reader) {
         if (append_runs_and_codes(reader)) continue;
         const char c = static_cast<char>(reader.buffer.data[reader.position++]);
         if (c == '\r') continue;
-        if (c == '\n')
-            line_end(reader);
-        else if (c == ctrl_z)
-            end_of_file(reader);
-        else
-            append_char(reader, c);
+        if (c == '\n') line_end(reader);
+        else if (c == ctrl_z) end_of_file(reader);
+        else append_char(reader, c);
     }
 }
 
@@ -463,7 +456,7 @@ std::size_t buffer_size() {
     return quarter < read_block_size ? quarter : read_block_size;
 }
 
-}  // namespace
+}   // namespace
 
 void display_file(std::string_view name, int mode) {
     if (name.empty() || (mode != display_mode_logoff && more_check())) return;
@@ -511,6 +504,5 @@ void disp_request(std::string_view file_name) {
     const std::string name(file_name.substr(0, name_capacity));
     if (dos_exists(name) && g_display_reactions.disp_allowed && g_display_reactions.disp_allowed(name))
         show_display_file(name);
-    else if (g_display_reactions.file_refused)
-        g_display_reactions.file_refused("Rejected DISP request: " + name);
+    else if (g_display_reactions.file_refused) g_display_reactions.file_refused("Rejected DISP request: " + name);
 }

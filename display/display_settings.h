@@ -8,9 +8,9 @@
 
 // PCBOARD.SYS's flags, handed down by its writers whenever the image changes.
 struct display_screen_settings {
-    bool local_display = false;    // the display flag: the sysop's screen shows the output
-    bool local_bell = false;       // the caller alarm is not blank: the sysop hears the caller's bell
-    bool caller_language = false;  // the caller has a language (its field is not blank)
+    bool local_display = false;     // the display flag: the sysop's screen shows the output
+    bool local_bell = false;        // the caller alarm is not blank: the sysop hears the caller's bell
+    bool caller_language = false;   // the caller has a language (its field is not blank)
 };
 
 // The caller's record and PCBOARD.DAT, handed down once they are read.
@@ -23,7 +23,7 @@ struct display_caller_settings {
 struct display_settings_state {
     display_screen_settings screen;
     display_caller_settings caller;
-    bool trace_on = false;             // the trace file is open: handed down as it opens and closes
+    bool trace_on = false;   // the trace file is open: handed down as it opens and closes
 };
 inline display_settings_state g_display_settings;
 inline void display_settings_reset() { g_display_settings = {}; }

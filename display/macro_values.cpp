@@ -38,7 +38,7 @@ std::optional<std::string> fixed_value(macro m) {
     return std::nullopt;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<std::string> macro_value(macro m) {
     if (auto value = fixed_value(m)) return value;

@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr int restart_limit = 20;          // passes over the table per text
-constexpr std::size_t replace_limit = 10;  // occurrences of one name per replacement
+constexpr int restart_limit = 20;           // passes over the table per text
+constexpr std::size_t replace_limit = 10;   // occurrences of one name per replacement
 constexpr std::size_t value_capacity = 128;
 constexpr std::size_t last_restarting = static_cast<std::size_t>(macro::bps);
 constexpr std::size_t first_restarting = static_cast<std::size_t>(macro::param5);
@@ -61,12 +61,13 @@ struct work_text {
     void mark_literal(std::size_t from, std::size_t to) {
         if (!any_literal) literal.fill(false);
         any_literal = true;
-        std::fill(literal.begin() + static_cast<std::ptrdiff_t>(from), literal.begin() + static_cast<std::ptrdiff_t>(to), true);
+        std::fill(literal.begin() + static_cast<std::ptrdiff_t>(from),
+                  literal.begin() + static_cast<std::ptrdiff_t>(to), true);
     }
     bool holds_literal(std::size_t from, std::size_t to) const {
         return any_literal && std::find(literal.begin() + static_cast<std::ptrdiff_t>(from),
-                                        literal.begin() + static_cast<std::ptrdiff_t>(to), true) !=
-                                  literal.begin() + static_cast<std::ptrdiff_t>(to);
+                                        literal.begin() + static_cast<std::ptrdiff_t>(to),
+                                        true) != literal.begin() + static_cast<std::ptrdiff_t>(to);
     }
 };
 
@@ -91,8 +92,7 @@ std::size_t find_name(const work_text& work, std::string_view name, std::size_t 
 
 // name_size characters at `at` become the value, the text cut at 255; a
 // literal value's bytes are marked so.
-void put_value(work_text& work, std::size_t at, std::size_t name_size, std::string_view value,
-               bool literal = false) {
+void put_value(work_text& work, std::size_t at, std::size_t name_size, std::string_view value, bool literal = false) {
     char* const data = work.bytes.data();
     const std::size_t tail = work.size - at - name_size;
     if (value.size() != name_size) {
@@ -132,9 +132,7 @@ void replace_control(work_text& work, std::string_view name, std::string_view se
 }
 
 // Only conference 0, the main board, exists, and every caller belongs to it.
-bool member_of_conference(std::int32_t number) {
-    return number == 0;
-}
+bool member_of_conference(std::int32_t number) { return number == 0; }
 
 // "$IFMEMBER-" digits and one closing character: the digits and that
 // character go, and the name becomes "YES" or "NO ". Only the occurrence
@@ -209,11 +207,13 @@ struct name_set {
 };
 static_assert(macro_count <= 128);
 
-static_assert([] {
-    for (std::string_view name : macro_names)
-        if (name.size() < 2 || (name[0] != '$' && name[0] != '@')) return false;
-    return true;
-}(), "every name begins with '$' or '@' and a second character");
+static_assert(
+    [] {
+        for (std::string_view name : macro_names)
+            if (name.size() < 2 || (name[0] != '$' && name[0] != '@')) return false;
+        return true;
+    }(),
+    "every name begins with '$' or '@' and a second character");
 
 // The names that begin with the mark and each second character.
 constexpr std::array<name_set, 256> names_after(char mark) {
@@ -280,7 +280,8 @@ name_set names_in_range(std::string_view text, std::size_t from, std::size_t to)
         }
         const char c = data[i];
         if (c == '$' || c == '@') {
-            const name_set& these = (c == '$' ? names_after_dollar : names_after_at)[static_cast<unsigned char>(data[i + 1])];
+            const name_set& these = (c == '$' ? names_after_dollar
+                                              : names_after_at)[static_cast<unsigned char>(data[i + 1])];
             names.bits[0] |= these.bits[0];
             names.bits[1] |= these.bits[1];
         }
@@ -294,13 +295,9 @@ void add_names(name_set& names, const name_set& more) {
     names.bits[1] |= more.bits[1];
 }
 
-void drop_name(name_set& names, std::size_t index) {
-    names.bits[index / 64] &= ~(std::uint64_t{1} << (index % 64));
-}
+void drop_name(name_set& names, std::size_t index) { names.bits[index / 64] &= ~(std::uint64_t{1} << (index % 64)); }
 
-bool holds_name(const name_set& names, std::size_t index) {
-    return (names.bits[index / 64] >> (index % 64) & 1) != 0;
-}
+bool holds_name(const name_set& names, std::size_t index) { return (names.bits[index / 64] >> (index % 64) & 1) != 0; }
 
 // A value macro's name replaced by its value (up to ten times, each
 // occurrence the first from the start, the text cut at 255), the first
@@ -310,8 +307,7 @@ bool holds_name(const name_set& names, std::size_t index) {
 // it. An occurrence after a replacement cannot begin before
 // at - name.size() + 1, the text before that being unchanged and holding
 // none, so a search from there that finds none shows the name gone.
-void replace_value_at(work_text& work, name_set& names, std::size_t index, std::string_view value,
-                      std::size_t at) {
+void replace_value_at(work_text& work, name_set& names, std::size_t index, std::string_view value, std::size_t at) {
     const std::string_view name = macro_names[index];
     const bool literal = caller_text_macro(static_cast<macro>(index));
     value = value.substr(0, value_capacity);
@@ -383,12 +379,14 @@ bool replaced_by_value(macro m) {
 
 // No name is the beginning of another: where a name matches, a longer one
 // cannot match by what follows it.
-static_assert([] {
-    for (std::string_view shorter : macro_names)
-        for (std::string_view longer : macro_names)
-            if (longer.size() > shorter.size() && longer.substr(0, shorter.size()) == shorter) return false;
-    return true;
-}(), "no name begins another");
+static_assert(
+    [] {
+        for (std::string_view shorter : macro_names)
+            for (std::string_view longer : macro_names)
+                if (longer.size() > shorter.size() && longer.substr(0, shorter.size()) == shorter) return false;
+        return true;
+    }(),
+    "no name begins another");
 
 // Whether a mark followed by `next` can begin a name.
 bool name_can_begin(char mark, char next) {
@@ -402,8 +400,8 @@ constexpr std::array<bool, macro_count> one_pass_names = [] {
     std::array<bool, macro_count> table{};
     for (std::size_t index = first_restarting; index <= last_restarting; ++index) {
         const macro m = static_cast<macro>(index);
-        if (m == macro::cls || m == macro::clreol || m == macro::nonstop || m == macro::more ||
-            m == macro::wait || m == macro::beep || m == macro::ifmember || m == macro::atx)
+        if (m == macro::cls || m == macro::clreol || m == macro::nonstop || m == macro::more || m == macro::wait ||
+            m == macro::beep || m == macro::ifmember || m == macro::atx)
             continue;
         const std::string_view name = macro_names[index];
         if (name.back() != '$' && name.back() != '@') continue;
@@ -471,8 +469,8 @@ bool has_macro_marks(const std::string& text) {
 // With the trace on, a text in braces for a caller with a language set is
 // kept as it stands.
 bool kept_for_trace(const std::string& text) {
-    return g_display_settings.trace_on && g_display_settings.screen.caller_language &&
-           !text.empty() && text.front() == '{';
+    return g_display_settings.trace_on && g_display_settings.screen.caller_language && !text.empty() &&
+           text.front() == '{';
 }
 
 // The passes over the table: the lowest name of the table the text holds is
@@ -566,8 +564,8 @@ bool expand_in_one_pass(std::string& text, table_passes& passes) {
     const std::size_t size = source.size();
     for (std::size_t at = next_mark(source, 0); at < size; at = next_mark(source, at)) {
         if (at + 1 >= size) return false;
-        const name_set& candidates =
-            (data[at] == '$' ? names_after_dollar : names_after_at)[static_cast<unsigned char>(data[at + 1])];
+        const name_set& candidates = (data[at] == '$' ? names_after_dollar
+                                                      : names_after_at)[static_cast<unsigned char>(data[at + 1])];
         std::size_t match = macro_count;
         for (std::size_t index = next_name(candidates, 0); index < macro_count;
              index = next_name(candidates, index + 1)) {
@@ -645,7 +643,7 @@ bool expand_in_one_pass(std::string& text, table_passes& passes) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void expand_macros(std::string& text) {
     if (!has_macro_marks(text) || kept_for_trace(text)) return;

@@ -9,12 +9,12 @@
 inline constexpr std::size_t param_text_capacity = 128;
 
 struct message_params_state {
-    std::string param2_text;                  // $2$, at most 128
-    std::string param3_text;                  // $3$, at most 128
-    std::string param4_text;                  // $4$, at most 128
-    std::uint16_t param5_word = 0;            // $5W$
-    std::uint16_t param6_word = 0;            // $6W$
-    std::int32_t param7_long = 0;             // $7L$
+    std::string param2_text;                       // $2$, at most 128
+    std::string param3_text;                       // $3$, at most 128
+    std::string param4_text;                       // $4$, at most 128
+    std::uint16_t param5_word = 0;                 // $5W$
+    std::uint16_t param6_word = 0;                 // $6W$
+    std::int32_t param7_long = 0;                  // $7L$
     std::array<std::uint8_t, 4> param8_single{};   // $8S$, a BASIC single (MBF)
 };
 

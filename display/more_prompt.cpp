@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t prompt_capacity = 80;
 constexpr int more_error_limit = 20;
-constexpr int window_page_least = 10;            // a page length taken from the window size
+constexpr int window_page_least = 10;   // a page length taken from the window size
 constexpr int window_page_most = 200;
 
 void read_answer(int erase_mode) {
@@ -28,7 +28,9 @@ std::string take_word() { return g_prompt_reactions.take_word ? g_prompt_reactio
 void put_back_word() {
     if (g_prompt_reactions.put_back_word) g_prompt_reactions.put_back_word();
 }
-prompt_answer save_answer() { return g_prompt_reactions.save_answer ? g_prompt_reactions.save_answer() : prompt_answer{}; }
+prompt_answer save_answer() {
+    return g_prompt_reactions.save_answer ? g_prompt_reactions.save_answer() : prompt_answer{};
+}
 void restore_answer(const prompt_answer& answer) {
     if (g_prompt_reactions.restore_answer) g_prompt_reactions.restore_answer(answer);
 }
@@ -75,7 +77,10 @@ bool begins_with(const std::string& word, char c) { return !word.empty() && word
 
 // One showing of the More prompt and what the answer does. Returns true to
 // stop (the loop is left), false to go on; `again` asks once more.
-struct more_answer { bool stop = false; bool again = false; };
+struct more_answer {
+    bool stop = false;
+    bool again = false;
+};
 
 more_answer ask_more_once(std::string& saved_buffer) {
     count_input_error(more_error_limit);
@@ -122,7 +127,7 @@ bool show_more_prompt() {
 
 std::string_view cut_prompt(std::string_view text) { return text.substr(0, prompt_capacity); }
 
-}  // namespace
+}   // namespace
 
 bool more_check() {
     time_check();
@@ -163,8 +168,7 @@ void force_more() {
 
 void pause_unless_expert() {
     const prompt_caller paging = caller();
-    if (!paging.expert && paging_counting() && g_output.paging.count > 1 && !paging.pauses_disabled)
-        press_enter();
+    if (!paging.expert && paging_counting() && g_output.paging.count > 1 && !paging.pauses_disabled) press_enter();
 }
 
 void ask_line(std::string_view prompt, std::string_view options) {

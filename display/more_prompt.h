@@ -37,9 +37,9 @@ std::string take_answer_line();
 // The caller's answer line as the line editor keeps it, and the count of
 // input errors: saved around the More prompt and put back after it.
 struct prompt_answer {
-    std::string line;               // the rest of the command line
-    std::string word;               // the word last taken from it
-    std::int16_t input_errors = 0;  // wrong answers in a row so far
+    std::string line;                // the rest of the command line
+    std::string word;                // the word last taken from it
+    std::int16_t input_errors = 0;   // wrong answers in a row so far
 };
 
 // How the caller wants output paged, from the caller's record and the
@@ -56,15 +56,15 @@ struct prompt_caller {
 // installed once at start-up (set_prompt_reactions). One not installed is
 // skipped (an answer read as empty, a caller with no page length).
 struct prompt_reactions_state {
-    void (*read_answer)(int erase_mode) = nullptr;          // one command line from the caller
+    void (*read_answer)(int erase_mode) = nullptr;                // one command line from the caller
     void (*translate_answer)(std::string_view table) = nullptr;   // its first word through a table file
-    std::string (*take_word)() = nullptr;   // the answer's next word, taken off the line
-    void (*put_back_word)() = nullptr;      // that word back in front of the line
+    std::string (*take_word)() = nullptr;                         // the answer's next word, taken off the line
+    void (*put_back_word)() = nullptr;                            // that word back in front of the line
     prompt_answer (*save_answer)() = nullptr;
     void (*restore_answer)(const prompt_answer& answer) = nullptr;
     void (*count_input_error)(int limit) = nullptr;   // limit 0 clears the count
-    void (*time_check)() = nullptr;         // the time-limit check, before each line of a listing
-    void (*show_time)() = nullptr;          // the time left, above the prompt
+    void (*time_check)() = nullptr;                   // the time-limit check, before each line of a listing
+    void (*show_time)() = nullptr;                    // the time left, above the prompt
     prompt_caller (*caller)() = nullptr;
 };
 inline prompt_reactions_state g_prompt_reactions;

@@ -68,7 +68,7 @@ void keep_current_line(std::string_view text) {
     line.append(text.substr(0, room));
 }
 
-}  // namespace
+}   // namespace
 
 void emit_text(std::string_view text) {
     std::string_view out = text.substr(0, std::min(text.size(), text_capacity));
@@ -101,9 +101,7 @@ void emit_text(std::string_view text) {
     if (local_display_on()) local_write(out);
 }
 
-void emit_char(char c) {
-    emit_text(std::string_view(&c, 1));
-}
+void emit_char(char c) { emit_text(std::string_view(&c, 1)); }
 
 void count_line() {
     // Counting stays inside the state it is in: a full count does not turn
@@ -161,7 +159,7 @@ void emit_line_end() {
     if (local_display_on()) local_line_end();
 }
 
-}  // namespace
+}   // namespace
 
 void new_line() {
     com_throttle();
@@ -170,9 +168,7 @@ void new_line() {
     count_line();
 }
 
-void plain_text(std::string_view text) {
-    emit_text(text);
-}
+void plain_text(std::string_view text) { emit_text(text); }
 
 void plain_line(std::string_view text) {
     plain_text(text);
@@ -194,9 +190,7 @@ void display_line(std::string_view text) {
     new_line();
 }
 
-void beep() {
-    emit_char(bell);
-}
+void beep() { emit_char(bell); }
 
 void emit_spaces(int count) {
     static constexpr std::array<char, text_capacity> spaces = [] {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::size_t text_capacity = 255;          // every text is cut here
-inline constexpr std::size_t type_ahead_capacity = 128;    // local keys kept while output runs
+inline constexpr std::size_t text_capacity = 255;         // every text is cut here
+inline constexpr std::size_t type_ahead_capacity = 128;   // local keys kept while output runs
 
 // How output is paged: a state and, beside it, the lines counted in it.
 // Counting never moves from one state into another: a count stops at 999
@@ -17,16 +17,16 @@ inline constexpr std::size_t type_ahead_capacity = 128;    // local keys kept wh
 // In this order: every state from `stopped` on ends a listing, every state
 // from `aborted` on stops output, so each test is one comparison.
 enum class paging_state : std::uint8_t {
-    counting,        // lines since the last pause; a More prompt falls due past the page length
-    non_stop,        // no More prompt ("NS" or $NONSTOP$)
-    logging_off,     // the log-off screen: no More prompt while the call ends
-    stopped,         // the caller answered N at a More prompt: listings end until the next command
-    aborted,         // Ctrl-K was shown, or the caller's screen was written over
-    ctrl_k_pending,  // Ctrl-K was pressed: the next output shows "^K" and is aborted
+    counting,         // lines since the last pause; a More prompt falls due past the page length
+    non_stop,         // no More prompt ("NS" or $NONSTOP$)
+    logging_off,      // the log-off screen: no More prompt while the call ends
+    stopped,          // the caller answered N at a More prompt: listings end until the next command
+    aborted,          // Ctrl-K was shown, or the caller's screen was written over
+    ctrl_k_pending,   // Ctrl-K was pressed: the next output shows "^K" and is aborted
 };
 
-inline constexpr std::int16_t paging_count_limit = 999;       // counting stops here
-inline constexpr std::int16_t paging_non_stop_limit = 30000;  // lines counted without pauses
+inline constexpr std::int16_t paging_count_limit = 999;        // counting stops here
+inline constexpr std::int16_t paging_non_stop_limit = 30000;   // lines counted without pauses
 
 struct paging_status {
     paging_state state = paging_state::counting;
@@ -53,9 +53,7 @@ inline bool take_type_ahead_key(std::uint8_t& key) {
     g_output.local_type_ahead.erase(0, 1);
     return true;
 }
-inline void type_ahead(std::string_view keys) {
-    g_output.local_type_ahead.assign(keys.substr(0, type_ahead_capacity));
-}
+inline void type_ahead(std::string_view keys) { g_output.local_type_ahead.assign(keys.substr(0, type_ahead_capacity)); }
 inline void forget_type_ahead() { g_output.local_type_ahead.clear(); }
 // The caller's line as it now stands after a prompt redrawn from the editor.
 inline void set_current_line(std::string_view text) { g_output.current_line.assign(text.substr(0, text_capacity)); }
@@ -87,11 +85,11 @@ inline bool paging_stopped() { return g_output.paging.state >= paging_state::sto
 inline bool paging_counting() { return g_output.paging.state == paging_state::counting; }
 
 // The verbs that change it.
-void paging_restart();            // a fresh page: the prompt's line is its first
-void paging_clear();              // a fresh page with no line on it yet (a call starts)
-void paging_non_stop();           // no More prompt from here on
-void paging_stop();               // the caller said N at a More prompt
-void paging_abort();              // the caller's screen was written over: output stops, prompts redraw
-void paging_ctrl_k();             // Ctrl-K: the next output shows "^K", then output stops
-void paging_log_off();            // the log-off screen: never a More prompt
-void paging_next_command();       // a new command: a stopped listing is over, a page begins
+void paging_restart();        // a fresh page: the prompt's line is its first
+void paging_clear();          // a fresh page with no line on it yet (a call starts)
+void paging_non_stop();       // no More prompt from here on
+void paging_stop();           // the caller said N at a More prompt
+void paging_abort();          // the caller's screen was written over: output stops, prompts redraw
+void paging_ctrl_k();         // Ctrl-K: the next output shows "^K", then output stops
+void paging_log_off();        // the log-off screen: never a More prompt
+void paging_next_command();   // a new command: a stopped listing is over, a page begins

@@ -50,7 +50,7 @@ bool is_control(char c) {
     return byte < 0x20 || byte == 0x7f;
 }
 
-}  // namespace
+}   // namespace
 
 namespace orvane {
 
@@ -101,9 +101,7 @@ int minutes_left() { return ::minutes_left(); }
 // goes on to anything else.
 bool call_ended() { return notice_hangup(); }
 
-void log_off_caller() {
-    end_call('G');
-}
+void log_off_caller() { end_call('G'); }
 
 void show_time_left(bool with_used) { show_time(with_used); }
 
@@ -145,7 +143,8 @@ void set_colour(std::uint8_t attribute) {
 
 void move_cursor(int row, int column) {
     if (!caller_uses_ansi()) return;
-    emit_text("\x1b[" + std::to_string(std::clamp(row, 1, 255)) + ";" + std::to_string(std::clamp(column, 1, 255)) + "H");
+    emit_text("\x1b[" + std::to_string(std::clamp(row, 1, 255)) + ";" + std::to_string(std::clamp(column, 1, 255)) +
+              "H");
 }
 
 void clear_to_end_of_line() {
@@ -159,10 +158,8 @@ bool show_file(std::string_view name) {
 }
 
 void set_paging(bool on) {
-    if (on)
-        paging_restart();
-    else
-        paging_non_stop();
+    if (on) paging_restart();
+    else paging_non_stop();
 }
 
 bool more_check() { return ::more_check(); }
@@ -272,4 +269,4 @@ void bad_number_in_file(std::string_view name, int line_number) {
     fatal_error(runtime_error_text(io_invalid_number, code_offset(__builtin_return_address(0))) + " in " + where);
 }
 
-}  // namespace orvane
+}   // namespace orvane

@@ -8,9 +8,7 @@
 #include "fatal/sysop_lines.h"
 #include "platform/files.h"
 
-void open_failed(std::uint16_t code) {
-    open_failed(code, g_file_layer.dos_name);
-}
+void open_failed(std::uint16_t code) { open_failed(code, g_file_layer.dos_name); }
 
 void open_failed(std::uint16_t code, std::string_view name) { open_failed(code, name, files_last_errno()); }
 

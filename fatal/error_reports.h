@@ -14,7 +14,7 @@ inline constexpr std::uint16_t pcboard_sys_rewrite = 112;
 inline constexpr std::uint16_t pcboard_dat = 108;
 inline constexpr std::uint16_t config_file = 10000;
 inline constexpr std::uint16_t download_security = 701;
-}  // namespace open_code
+}   // namespace open_code
 
 // "[code] Can't open: " + the file layer's current name (dos_name).
 [[noreturn]] void open_failed(std::uint16_t code);

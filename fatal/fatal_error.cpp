@@ -122,7 +122,7 @@ void start_road() {
     set_drain_guard(road_drain_guard);
 }
 
-}  // namespace
+}   // namespace
 
 // Appended piece by piece: "(" + a temporary sets off a false -Wrestrict
 // in GCC 12's optimised builds.
@@ -136,9 +136,7 @@ std::string report_who() {
     return who;
 }
 
-void error_file_entry(std::string_view message) {
-    append_error_file(head_line(), std::string(message));
-}
+void error_file_entry(std::string_view message) { append_error_file(head_line(), std::string(message)); }
 
 void fatal_error(std::string_view text) {
     start_road();
@@ -163,9 +161,7 @@ void report_plain_error(std::string_view message) {
     fatal_plain_error("Error: " + cut_text(message, report_capacity));
 }
 
-void runtime_io_error(int code) {
-    fatal_error(runtime_error_text(code, code_offset(__builtin_return_address(0))));
-}
+void runtime_io_error(int code) { fatal_error(runtime_error_text(code, code_offset(__builtin_return_address(0)))); }
 
 void runtime_io_error_at(int code, std::string_view where) {
     fatal_error(runtime_error_text(code, code_offset(__builtin_return_address(0))) + " in " + std::string(where));
@@ -181,8 +177,7 @@ void fatal_from_exception() {
         code = runtime_range_error;
     } catch (const std::length_error&) {
         code = runtime_range_error;
-    } catch (...) {
-    }
+    } catch (...) {}
     // The place of a throw is gone by the time it is caught.
     fatal_error(runtime_error_text(code, 0));
 }

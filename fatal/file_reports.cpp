@@ -32,8 +32,8 @@ void note_for_sysop(const file_report& report) {
     if (report.kind == file_report_kind::runtime_error) {
         if (!report.subject) return;
         std::string action = "cannot " + std::string(report.action);
-        set_sysop_line(sysop_file_text(action, *report.subject, reason,
-                                       file_hint(report.action, *report.subject, reason)));
+        set_sysop_line(
+            sysop_file_text(action, *report.subject, reason, file_hint(report.action, *report.subject, reason)));
         return;
     }
     if (report.name) {
@@ -60,9 +60,7 @@ void note_for_sysop(const file_report& report) {
 
 void fatal_file_report(const file_report& report) {
     switch (report.kind) {
-    case file_report_kind::shown:
-        fatal_log(report.text);
-        return;
+    case file_report_kind::shown: fatal_log(report.text); return;
     case file_report_kind::runtime_error:
         note_for_sysop(report);
         fatal_error(runtime_error_text(report.runtime_code, code_offset(report.place)));
@@ -73,6 +71,6 @@ void fatal_file_report(const file_report& report) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void file_reports_install() { set_report_sink(fatal_file_report); }

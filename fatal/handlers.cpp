@@ -42,7 +42,7 @@ void prepare_error_path() {
     buffer[length] = '\0';
 }
 
-}  // namespace
+}   // namespace
 
 // Runs in the signal handler: flags only. The line reads as hung up at once,
 // so no flush or throttle keeps waiting for a caller who has gone.

@@ -36,7 +36,7 @@ bool relative(std::string_view name) {
     return !name.starts_with('/') && !name.starts_with('\\') && name.find(':') == std::string_view::npos;
 }
 
-}  // namespace
+}   // namespace
 
 std::string sysop_path(std::string_view name) {
     std::string typed = as_typed(name);
@@ -47,8 +47,7 @@ std::string sysop_path(std::string_view name) {
     return path;
 }
 
-std::string sysop_file_text(std::string_view action, std::string_view name, int errno_value,
-                            std::string_view hint) {
+std::string sysop_file_text(std::string_view action, std::string_view name, int errno_value, std::string_view hint) {
     std::string path = sysop_path(name);
     std::size_t slash = path.rfind('/');
     std::string directory = slash == 0 ? "/" : path.substr(0, slash);

@@ -12,8 +12,7 @@
 // for errno_value, then " (" + hint + ")" when a hint is given; with no
 // errno_value (0) the hint is the reason. name is the file as the door
 // named it (a DOS name or a Linux path).
-std::string sysop_file_text(std::string_view action, std::string_view name, int errno_value,
-                            std::string_view hint);
+std::string sysop_file_text(std::string_view action, std::string_view name, int errno_value, std::string_view hint);
 // The Linux path the door used for a name, from the root: found without
 // regard to case, PCBoard's directory as the command line spelled it.
 std::string sysop_path(std::string_view name);

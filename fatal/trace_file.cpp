@@ -17,7 +17,7 @@ void trace_forget() {
     if (g_file_layer.trace_output == trace_write) trace_output_to_screen();
 }
 
-}  // namespace
+}   // namespace
 
 void trace_file_reset() {
     if (g_trace.trace_file.mode != text_mode::closed) files_close(g_trace.trace_file.handle);
@@ -53,7 +53,8 @@ bool trace_is_on() { return g_trace.trace_on; }
 
 void trace_write(std::string_view text) {
     if (!g_trace.trace_on || text.empty()) return;
-    std::int32_t wrote = files_append_write(g_trace.trace_file.handle, text.data(), static_cast<std::uint32_t>(text.size()));
+    std::int32_t wrote = files_append_write(g_trace.trace_file.handle, text.data(),
+                                            static_cast<std::uint32_t>(text.size()));
     if (wrote == static_cast<std::int32_t>(text.size())) return;
     trace_forget();
     files_close(g_trace.trace_file.handle);

@@ -6,8 +6,8 @@
 #include "core/text_file.h"
 
 struct trace_file_state {
-    text_file trace_file;   // bound to g_door.trace_file_name
-    bool trace_on = false;  // the trace file is open
+    text_file trace_file;    // bound to g_door.trace_file_name
+    bool trace_on = false;   // the trace file is open
 };
 inline trace_file_state g_trace;
 // Closes a trace file left open (without a report) and forgets it.

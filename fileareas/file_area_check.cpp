@@ -65,11 +65,9 @@ void forget(std::string& answer) {
     answer.clear();
 }
 
-}  // namespace
+}   // namespace
 
-bool disp_file_check(std::string_view path) {
-    return file_area_check(path, g_pcbdat.download_security_path);
-}
+bool disp_file_check(std::string_view path) { return file_area_check(path, g_pcbdat.download_security_path); }
 
 bool file_area_check(std::string_view path, std::string_view security_file) {
     std::string security_name = cut_text(security_file, security_name_capacity);
@@ -79,8 +77,7 @@ bool file_area_check(std::string_view path, std::string_view security_file) {
     while (!endfile()) {
         security_entry entry = read_entry();
         if (!entry.directory.empty() && entry.directory != file.directory) continue;
-        std::string shown =
-            entry.file_pattern.empty() || entry.file_pattern == "*.*" ? file.name : entry.file_pattern;
+        std::string shown = entry.file_pattern.empty() || entry.file_pattern == "*.*" ? file.name : entry.file_pattern;
         if (wildcard_match(entry.file_pattern, file.name)) {
             closefile();
             return area_password_check(shown, entry.level, entry.password, refusal_text);
@@ -118,4 +115,3 @@ bool area_password_check(std::string_view shown_name, std::int16_t level, std::s
     pause_unless_expert();
     return false;
 }
-

@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
     for (std::size_t at = 0; at < text.size(); at += chunk) {
         local_write(text.substr(at, chunk));
-        if (g_video.cursor_x < 1 || g_video.cursor_x > screen_columns + 1)
-            fuzz_fail("cursor column off the screen");
+        if (g_video.cursor_x < 1 || g_video.cursor_x > screen_columns + 1) fuzz_fail("cursor column off the screen");
         if (g_video.cursor_y < g_video.window_top || g_video.cursor_y > g_video.window_bottom)
             fuzz_fail("cursor row outside the window");
     }

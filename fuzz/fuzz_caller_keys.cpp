@@ -17,7 +17,7 @@ void take(std::uint8_t byte) {
     if (std::optional<std::uint8_t> key = charset_decode(byte)) keys += static_cast<char>(*key);
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz_reset();

@@ -22,7 +22,7 @@ bool is_line(const std::string& line) {
            line.starts_with("connect:");
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args;

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line = text.substr(start,
+                                            end == std::string_view::npos ? std::string_view::npos : end - start);
         bool taken = take_door_setting(line);
         if (taken && line.find('=') == std::string_view::npos) fuzz_fail("a setting taken without a '='");
         if (end == std::string_view::npos) break;
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_write_file("HALVORIC.CNF", {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
     g_door.config_file_name = (fuzz_dir() / "HALVORIC.CNF").string();
     if (fuzz_run([] { read_door_settings(); }) != -1) fuzz_fail("reading the settings lines ended the program");
-    if (g_door_settings.caller_log && g_door_settings.caller_log->size() > 255) fuzz_fail("a setting over 255 characters");
+    if (g_door_settings.caller_log && g_door_settings.caller_log->size() > 255)
+        fuzz_fail("a setting over 255 characters");
     return 0;
 }

@@ -10,7 +10,7 @@
 namespace {
 constexpr const char* names[] = {"door32.sys", "DOOR.SYS", "PCBOARD.SYS", "call.txt", "DORINFO3.DEF", "CHAIN.TXT"};
 constexpr std::size_t name_count = sizeof(names) / sizeof(names[0]);
-}
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_reset();
     fuzz_remote_caller();
     auto [head, security] = fuzz_split({data, size}, std::string_view("\0", 1));
-    auto [requested, keys] =
-        fuzz_split({reinterpret_cast<const std::uint8_t*>(head.data()), head.size()}, "\r");
+    auto [requested, keys] = fuzz_split({reinterpret_cast<const std::uint8_t*>(head.data()), head.size()}, "\r");
     fuzz_write_file("FSEC", {reinterpret_cast<const std::uint8_t*>(security.data()), security.size()});
     path = std::string(requested);
     g_door.security_level = 20;

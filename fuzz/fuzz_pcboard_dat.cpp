@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int exit_code = fuzz_run([] { read_pcboard_dat(); });
     if (exit_code == -1 && g_readbas.buffer.data != nullptr) fuzz_fail("PCBOARD.DAT left open");
     if (g_pcbdat.name_extension.size() > 4 || g_pcbdat.colour_number.size() > 10 ||
-        g_pcbdat.colour_intensity.size() > 4 || g_pcbdat.event_time.size() > 7 ||
-        g_pcbdat.default_colour.size() > 12)
+        g_pcbdat.colour_intensity.size() > 4 || g_pcbdat.event_time.size() > 7 || g_pcbdat.default_colour.size() > 12)
         fuzz_fail("a PCBOARD.DAT value over its capacity");
     return 0;
 }

@@ -37,7 +37,7 @@ std::vector<written_entry> parse_written(const std::vector<std::uint8_t>& bytes)
     return entries;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

@@ -64,13 +64,13 @@ void empty_dir() {
     std::filesystem::current_path(dir, ignored);
 }
 
-}  // namespace
+}   // namespace
 
 void fuzz_reset() {
     if (!dir_made) {
         std::vector<int> before = open_fds();
         first_own_fd = before.empty() ? 3 : *std::max_element(before.begin(), before.end()) + 1;
-        reset_all();    // makes the temporary directory
+        reset_all();   // makes the temporary directory
         dir = fake_files_dir();
         dir_made = true;
     } else {
@@ -109,7 +109,7 @@ bool hang_up_when_drained() {
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 void fuzz_caller_types(std::string_view keys) {
     fake_serial_feed(keys);

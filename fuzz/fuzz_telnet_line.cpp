@@ -31,7 +31,7 @@ std::vector<std::uint8_t> answer_of(std::uint8_t mode, std::span<const std::uint
     return raw;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

@@ -19,7 +19,7 @@ std::string upper(std::string text) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string name(reinterpret_cast<const char*>(data), size);

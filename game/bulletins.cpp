@@ -12,7 +12,7 @@ using namespace orvane;
 namespace {
 
 struct bulletin_style {
-    std::string_view first_line;    // empty: none
+    std::string_view first_line;   // empty: none
     std::string_view title_prefix;
     std::string_view date_prefix;
     std::string_view header_prefix;
@@ -92,15 +92,14 @@ void show_row(const bulletin_style& style, std::size_t left, std::size_t right) 
     const score_entry& b = g_game.score_table[right];
     show_text("  " + std::string(style.name_colour));
     show_plain(dotted_name(a.name));
-    show_text(std::string(style.score_colour) + padded_right(score_text(a.score), 20) +
-              std::string(style.name_colour));
+    show_text(std::string(style.score_colour) + padded_right(score_text(a.score), 20) + std::string(style.name_colour));
     show_plain(dotted_name(b.name));
     show_line(std::string(style.score_colour) + score_text(b.score));
 }
 
 bool switched_off(std::string_view path) { return upper_text(path) == "NONE"; }
 
-}  // namespace
+}   // namespace
 
 std::vector<std::string> bulletin_lines(bulletin_kind kind) {
     const bulletin_style& style = style_of(kind);

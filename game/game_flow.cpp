@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t config_line_capacity = 255;
 constexpr int rounds_per_game = 10;
 
-}  // namespace
+}   // namespace
 
 void run_halvoric() {
     start_call();

@@ -16,20 +16,20 @@ inline constexpr std::string_view score_file_name = "HALVORIC.SCO";
 inline constexpr std::string_view empty_filler_name = "<EMPTY>";
 
 struct score_entry {
-    std::string name;               // at most 255; the 25-character USERS name for entries we add
-    std::int32_t score = 0;         // kept within the 16-bit signed range
+    std::string name;         // at most 255; the 25-character USERS name for entries we add
+    std::int32_t score = 0;   // kept within the 16-bit signed range
 };
 
 enum class bulletin_kind : std::uint8_t { plain = 0, ansi = 1, atx = 2 };
 
 struct game_state {
     // From the game configuration file.
-    std::string bbs_name;                           // line 3, at most 255
-    std::array<std::string, 3> bulletin_paths;      // lines 6, 7, 8: plain, ANSI, @X codes
+    std::string bbs_name;                        // line 3, at most 255
+    std::array<std::string, 3> bulletin_paths;   // lines 6, 7, 8: plain, ANSI, @X codes
 
     std::int16_t human_score = 0;
     std::int16_t computer_score = 0;
-    std::int16_t round = 1;                         // 1..10
+    std::int16_t round = 1;   // 1..10
     bool won = false;
 
     // The dice generator; seeded from the time of day, settable by tests.

@@ -97,7 +97,7 @@ void sort_range(int l, int r) {
 // host gave one, else the name, in the 25 characters of a USERS name.
 std::string public_name() { return padded_right(caller_alias(), 25); }
 
-}  // namespace
+}   // namespace
 
 int load_score_table(std::string_view file_name) {
     clear_scores();
@@ -164,7 +164,9 @@ int remove_scores(std::string_view name) {
     return removed;
 }
 
-int lock_scores(std::string_view file_name, std::uint32_t timeout_ms) { return lock_shared_file(file_name, timeout_ms); }
+int lock_scores(std::string_view file_name, std::uint32_t timeout_ms) {
+    return lock_shared_file(file_name, timeout_ms);
+}
 
 void unlock_scores(int handle) { unlock_shared_file(handle); }
 

@@ -39,7 +39,7 @@ std::string box_text(std::string_view colour, std::string_view text) {
                               92);
 }
 
-}  // namespace
+}   // namespace
 
 void show_title() {
     clear_game_screen();

@@ -26,8 +26,8 @@ std::string box_edge(char left, char fill, char right) {
 }
 
 std::string box_row(std::string_view inner) {
-    return " @X19" + std::string(1, frame_vertical) + std::string(inner) + "@X19" +
-           std::string(1, frame_vertical) + "@X07";
+    return " @X19" + std::string(1, frame_vertical) + std::string(inner) + "@X19" + std::string(1, frame_vertical) +
+           "@X07";
 }
 
 std::string score_row(std::string_view left_label, std::int16_t left_value, std::string_view right_label,
@@ -50,19 +50,19 @@ char read_answer() {
     return upper_text(word.substr(0, 1))[0];
 }
 
-}  // namespace
+}   // namespace
 
 void show_status_box(std::int16_t round, std::int16_t death_number, std::string_view half_label) {
     clear_game_screen();
     show_line(box_edge(frame_top_left, frame_double, frame_top_right));
-    show_line(box_row("@X1E" + center_text(std::string(game_name) + " v" + std::string(game_version),
-                                           box_inner_width)));
+    show_line(
+        box_row("@X1E" + center_text(std::string(game_name) + " v" + std::string(game_version), box_inner_width)));
     show_line(box_edge(frame_tee_left, frame_single, frame_tee_right));
     show_line(score_row("Human Score    : ", g_game.human_score, "Death Number  : ", death_number));
     show_line(score_row("Computer Score : ", g_game.computer_score, "Current Round : ", round));
     show_line(box_edge(frame_tee_left, frame_single, frame_tee_right));
-    show_line(box_row("@X0E" + center_text("It Is Current The " + std::string(half_label) + " Of The Round.",
-                                           box_inner_width)));
+    show_line(box_row("@X0E" +
+                      center_text("It Is Current The " + std::string(half_label) + " Of The Round.", box_inner_width)));
     show_line(box_edge(frame_bottom_left, frame_double, frame_bottom_right));
 }
 
@@ -89,10 +89,10 @@ enum class half_choice { roll_on, bank, redraw };
 // What makes a half the caller's or the computer's: its texts, its pauses
 // and its choices; the roll, the pot and the death test are the same.
 struct half_player {
-    std::string_view label;             // in the status box: "TOP", "BOTTOM"
+    std::string_view label;   // in the status box: "TOP", "BOTTOM"
     std::string_view death_text;
-    int death_width;                    // the death line is centred in this
-    std::string_view new_score_text;    // before the new score
+    int death_width;                   // the death line is centred in this
+    std::string_view new_score_text;   // before the new score
     std::uint32_t bank_pause_ms;
     // After a roll line, before it is judged: true to draw the box again
     // and show the same roll once more.
@@ -136,10 +136,15 @@ std::int16_t computer_bank(std::int16_t pot) {
     return g_game.computer_score;
 }
 
-constexpr half_player human_player = {"TOP", "Sorry, But You're @X8EDEAD@X02!", 82, "Your New Score Is", 2000,
-                                      never_again, human_choice, human_bank};
-constexpr half_player computer_player = {"BOTTOM", "The Computer Has @X8EDIED@X02!", 86,
-                                         "The Computer's New Score Is", 1000, every_thirteenth, computer_choice,
+constexpr half_player human_player = {
+    "TOP", "Sorry, But You're @X8EDEAD@X02!", 82, "Your New Score Is", 2000, never_again, human_choice, human_bank};
+constexpr half_player computer_player = {"BOTTOM",
+                                         "The Computer Has @X8EDIED@X02!",
+                                         86,
+                                         "The Computer's New Score Is",
+                                         1000,
+                                         every_thirteenth,
+                                         computer_choice,
                                          computer_bank};
 
 void play_half(std::int16_t round, const half_player& player) {
@@ -182,8 +187,8 @@ void play_half(std::int16_t round, const half_player& player) {
             done = true;
             next_line();
             next_line();
-            show_line(" @X0E" + center_text(std::string(player.new_score_text) + " @X0F" + number_text(score) + "@X0E.",
-                                            86));
+            show_line(" @X0E" +
+                      center_text(std::string(player.new_score_text) + " @X0F" + number_text(score) + "@X0E.", 86));
             pause_ms(player.bank_pause_ms);
             break;
         }
@@ -200,7 +205,7 @@ void play_half(std::int16_t round, const half_player& player) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void human_half(std::int16_t round) { play_half(round, human_player); }
 

@@ -9,11 +9,9 @@
 
 namespace {
 
-bool ends_word(char c) {
-    return static_cast<unsigned char>(c) <= 32 || c == ';' || c == ',';
-}
+bool ends_word(char c) { return static_cast<unsigned char>(c) <= 32 || c == ';' || c == ','; }
 
-}  // namespace
+}   // namespace
 
 void split_word(std::string& word, std::string& text) {
     trim_left(text);

@@ -186,7 +186,7 @@ std::uint8_t next_key() {
     return wait_for_key();
 }
 
-}  // namespace
+}   // namespace
 
 std::uint8_t wait_key() {
     const char remembered = g_key_input.activity_code;
@@ -230,8 +230,7 @@ bool output_wait_must_end(std::uint32_t, std::uint32_t still_ms) {
     // The idle limit counts while nothing leaves: a caller holding output
     // with Ctrl-S is not reading, whatever the door has queued.
     const auto limit = static_cast<std::int16_t>(60 * g_input_settings.keyboard_timeout_minutes);
-    if (!g_call.dropped && limit > 0 && still_ms / 1000u >= static_cast<std::uint32_t>(limit))
-        keyboard_timeout();
+    if (!g_call.dropped && limit > 0 && still_ms / 1000u >= static_cast<std::uint32_t>(limit)) keyboard_timeout();
     g_key_input.output_wait_checking = false;
     return g_call.dropped;
 }

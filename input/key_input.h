@@ -7,20 +7,20 @@
 #include "core/text_file.h"
 
 // Reserved key values: none of them is ever a typed character.
-inline constexpr std::uint8_t key_lost = 227;    // call over: carrier gone, idle, the call ended
-inline constexpr std::uint8_t key_none = 255;    // nothing usable (a sysop key ran, time ran out)
-inline constexpr std::uint8_t key_abort = 11;    // output cancelled or the prompt must be redrawn
+inline constexpr std::uint8_t key_lost = 227;   // call over: carrier gone, idle, the call ended
+inline constexpr std::uint8_t key_none = 255;   // nothing usable (a sysop key ran, time ran out)
+inline constexpr std::uint8_t key_abort = 11;   // output cancelled or the prompt must be redrawn
 
 struct key_input_state {
-    bool input_from_file = false;   // keys come from input_file (Alt-I switches it)
-    text_file input_file;           // opened for reading by the sysop's Alt-I
-    bool key_from_remote = false;   // the last key came from the caller
-    bool sysop_keys_enabled = true; // a local extended key goes to the sysop key handler
-    char activity_code = '0';       // shown on the status line
-    bool chat_active = false;       // sysop chat is running
-    bool shutdown_done = false;     // shutdown has closed the call: carrier loss goes unreported
-    bool output_wait_checking = false;    // output_wait_must_end's re-entry guard
-    bool output_given_up = false;         // after the call ended, output stood still too long
+    bool input_from_file = false;        // keys come from input_file (Alt-I switches it)
+    text_file input_file;                // opened for reading by the sysop's Alt-I
+    bool key_from_remote = false;        // the last key came from the caller
+    bool sysop_keys_enabled = true;      // a local extended key goes to the sysop key handler
+    char activity_code = '0';            // shown on the status line
+    bool chat_active = false;            // sysop chat is running
+    bool shutdown_done = false;          // shutdown has closed the call: carrier loss goes unreported
+    bool output_wait_checking = false;   // output_wait_must_end's re-entry guard
+    bool output_given_up = false;        // after the call ended, output stood still too long
 };
 
 inline key_input_state g_key_input;
@@ -30,8 +30,8 @@ inline void key_input_reset() { g_key_input = {}; }
 // by start-up once they are read (set_input_settings).
 struct input_settings_state {
     std::int16_t keyboard_timeout_minutes = 0;   // the idle limit; 0 none
-    bool input_filter_off = false;  // the line editor takes control codes and accented letters
-    bool accept_escape = false;     // Esc is a character in a field that ends by itself
+    bool input_filter_off = false;               // the line editor takes control codes and accented letters
+    bool accept_escape = false;                  // Esc is a character in a field that ends by itself
 };
 inline input_settings_state g_input_settings;
 inline void input_settings_reset() { g_input_settings = {}; }
@@ -43,12 +43,12 @@ void set_input_settings(const input_settings_state& settings);
 // them. One not installed is skipped.
 struct input_reactions_state {
     void (*caller_log)(std::string_view text, bool show) = nullptr;
-    void (*time_check)() = nullptr;         // the time-limit check, at every pass of a wait
-    void (*status_line)() = nullptr;        // redraws the status line's current page
-    void (*status_line_moved)() = nullptr;  // redraws it after the sysop's terminal changed size
-    void (*sysop_key)() = nullptr;          // reads and runs a sysop key (an extended local key)
-    void (*disconnect_warning)() = nullptr; // before each key of a line: the warning near the time limit
-    void (*chat_request)() = nullptr;       // as a line starts: another node's chat request
+    void (*time_check)() = nullptr;           // the time-limit check, at every pass of a wait
+    void (*status_line)() = nullptr;          // redraws the status line's current page
+    void (*status_line_moved)() = nullptr;    // redraws it after the sysop's terminal changed size
+    void (*sysop_key)() = nullptr;            // reads and runs a sysop key (an extended local key)
+    void (*disconnect_warning)() = nullptr;   // before each key of a line: the warning near the time limit
+    void (*chat_request)() = nullptr;         // as a line starts: another node's chat request
 };
 inline input_reactions_state g_input_reactions;
 void set_input_reactions(const input_reactions_state& reactions);

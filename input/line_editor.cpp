@@ -28,8 +28,8 @@ constexpr int last_column = 79;
 // Codes the input filter refuses: control codes, and the accented and Greek
 // letters of the upper half. Box-drawing characters pass.
 bool filtered_out(std::uint8_t c) {
-    return c <= 7 || (c >= 10 && c <= 12) || (c >= 14 && c <= 26) || c == 30 ||
-           (c >= 128 && c <= 168) || (c >= 224 && c <= 246) || c >= 251;
+    return c <= 7 || (c >= 10 && c <= 12) || (c >= 14 && c <= 26) || c == 30 || (c >= 128 && c <= 168) ||
+           (c >= 224 && c <= 246) || c >= 251;
 }
 
 struct edit_field {
@@ -109,12 +109,11 @@ bool edit_key(edit_field& field, std::uint8_t key) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void edit_line(std::string& buffer, int max_length, bool echo, bool auto_enter) {
     max_length = std::clamp(max_length, 0, command_buffer_capacity);
-    if (buffer.size() > static_cast<std::size_t>(command_buffer_capacity))
-        buffer.resize(command_buffer_capacity);
+    if (buffer.size() > static_cast<std::size_t>(command_buffer_capacity)) buffer.resize(command_buffer_capacity);
     edit_field field{buffer, static_cast<std::size_t>(max_length), echo, auto_enter};
 
     const std::string prompt = g_output.current_line;

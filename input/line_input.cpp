@@ -16,10 +16,8 @@ void read_command_line(int erase_mode) {
     line.clear();
     input_line(line, command_buffer_capacity);
     upper_in_place(line);
-    if (erase_mode > 0)
-        erase_line(static_cast<int>(line.size()));
-    else
-        new_line();
+    if (erase_mode > 0) erase_line(static_cast<int>(line.size()));
+    else new_line();
     // Only the first " NS" (else the first ";NS") counts, and only at the end.
     std::size_t suffix = line.find(" NS");
     if (suffix == std::string::npos) suffix = line.find(";NS");

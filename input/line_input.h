@@ -5,9 +5,9 @@
 #include <utility>
 
 struct input_state {
-    std::string command_buffer;     // at most 255: the line last read, upper-cased
-    std::string command_word;       // the word last taken from it (words are at most 128)
-    std::int32_t command_number = 0;    // the digits of command_word; 0 without digits
+    std::string command_buffer;        // at most 255: the line last read, upper-cased
+    std::string command_word;          // the word last taken from it (words are at most 128)
+    std::int32_t command_number = 0;   // the digits of command_word; 0 without digits
 };
 
 inline input_state g_input;
@@ -33,7 +33,7 @@ void input_line(std::string& buffer, int max_length);
 // line afterwards instead of ending it. A trailing " NS" or ";NS" is cut off
 // and turns non-stop output on.
 void read_command_line(int erase_mode);
-void read_command();        // read_command_line(0)
+void read_command();   // read_command_line(0)
 // After something wrote over the caller's prompt: the editor redraws it.
 void request_redraw();
 // Ctrl-K reached the line: the command line goes (a serial driver's cancel

@@ -21,9 +21,7 @@ constexpr int off_hook_tries = 6;
 // each reply loop reads at most this many lines.
 constexpr int reply_lines_max = 20;
 
-bool reply_starts_with(char c) {
-    return !g_input.command_buffer.empty() && g_input.command_buffer.front() == c;
-}
+bool reply_starts_with(char c) { return !g_input.command_buffer.empty() && g_input.command_buffer.front() == c; }
 
 // Reads reply lines until the modem has been quiet for a whole reply wait.
 void read_until_quiet() {
@@ -36,11 +34,10 @@ void read_until_quiet() {
 // Reads past the modem's echo of the command (lines beginning with 'A').
 void read_past_echo() {
     read_modem_reply();
-    for (int lines = 1; lines < reply_lines_max && reply_starts_with('A'); ++lines)
-        read_modem_reply();
+    for (int lines = 1; lines < reply_lines_max && reply_starts_with('A'); ++lines) read_modem_reply();
 }
 
-}  // namespace
+}   // namespace
 
 void drop_line(bool line_speed_differs) {
     com_flush();

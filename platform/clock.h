@@ -3,18 +3,18 @@
 #include <cstdint>
 
 struct wall_time {
-    std::int16_t year = 1980;      // four digits
-    std::uint8_t month = 1;        // 1..12
-    std::uint8_t day = 1;          // 1..31
-    std::uint8_t weekday = 2;      // 0 Sunday .. 6 Saturday
+    std::int16_t year = 1980;   // four digits
+    std::uint8_t month = 1;     // 1..12
+    std::uint8_t day = 1;       // 1..31
+    std::uint8_t weekday = 2;   // 0 Sunday .. 6 Saturday
     std::uint8_t hour = 0;
     std::uint8_t minute = 0;
     std::uint8_t second = 0;
     std::uint8_t hundredths = 0;
 };
 
-std::uint32_t clock_ms();          // monotonic milliseconds; wraps after 49 days
-wall_time clock_now();             // local date and time of the OS
+std::uint32_t clock_ms();   // monotonic milliseconds; wraps after 49 days
+wall_time clock_now();      // local date and time of the OS
 
 // Descriptors that a wait watches: the serial line and the local keyboard
 // register theirs here. `events` are poll() events; registering a descriptor

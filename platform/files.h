@@ -31,7 +31,10 @@ inline constexpr int dos_not_a_file = 26;   // DOS's "unknown media type"
 // The Linux path a name stands for, found without regard to case; for a name
 // that does not exist, its existing directories found that way and the rest
 // as spelled. A negative value: minus the DOS error (3 for an unmapped drive).
-struct files_path { std::string path; int error = 0; };
+struct files_path {
+    std::string path;
+    int error = 0;
+};
 files_path files_resolve(std::string_view name);
 
 // The DOS error code for an errno value.
@@ -88,7 +91,7 @@ int files_rename(std::string_view from, std::string_view to, bool replace);
 struct file_info {
     bool exists = false;
     bool is_directory = false;
-    bool is_regular = false;        // a plain file: not a directory, FIFO, socket or device
+    bool is_regular = false;   // a plain file: not a directory, FIFO, socket or device
     std::uint64_t size = 0;
 };
 file_info files_stat(std::string_view name);

@@ -39,17 +39,17 @@ int serial_line_write(std::span<const std::uint8_t> first, std::span<const std::
 // Bytes the line layer has taken but not yet written (telnet's escaped output
 // and its negotiation); the next write or serial_line_push() sends them.
 bool serial_line_output_pending();
-int serial_line_push();             // sends what is pending; bytes left, or -1 on hang-up
+int serial_line_push();   // sends what is pending; bytes left, or -1 on hang-up
 
 // A tty's own output queue beneath ours (on a serial port, what is written
 // but not yet on the wire) and its controls; elsewhere 0 and nothing.
-std::size_t serial_line_unsent();           // bytes the kernel holds unsent
-std::uint32_t serial_line_speed_bps();      // the line's output speed as the BBS set it; 0 unknown
-void serial_line_hold_output(bool held);    // stop or restart the kernel's sending (tcflow)
-void serial_line_discard_output();          // drop what the kernel holds unsent (tcflush)
+std::size_t serial_line_unsent();          // bytes the kernel holds unsent
+std::uint32_t serial_line_speed_bps();     // the line's output speed as the BBS set it; 0 unknown
+void serial_line_hold_output(bool held);   // stop or restart the kernel's sending (tcflow)
+void serial_line_discard_output();         // drop what the kernel holds unsent (tcflush)
 
-bool serial_line_dcd();             // a serial port's DCD line; elsewhere: no hang-up seen by poll()
-bool serial_line_cts();             // a serial port's CTS line; true elsewhere
+bool serial_line_dcd();   // a serial port's DCD line; elsewhere: no hang-up seen by poll()
+bool serial_line_cts();   // a serial port's CTS line; true elsewhere
 // A serial port's DTR (with RTS when raised). On a socket, lowering it shuts
 // the connection down: the caller is hung up. On a pty or pipe it does nothing.
 void serial_line_set_dtr(bool on);
@@ -57,7 +57,7 @@ void serial_line_set_dtr(bool on);
 // What the caller's terminal said about itself, on a line that can tell
 // (telnet TERMINAL-TYPE and NAWS); elsewhere nothing is known.
 struct serial_line_window {
-    std::uint16_t columns = 0;      // 0: not told
+    std::uint16_t columns = 0;   // 0: not told
     std::uint16_t rows = 0;
 };
 serial_line_window serial_line_window_size();   // the latest the caller sent

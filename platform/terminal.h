@@ -64,4 +64,3 @@ void terminal_resume();
 // plain terminal first when leaving full screen hides what was painted.
 // Returns the program's exit status, or -1 when it could not be started.
 int terminal_run_program(std::string_view program, std::string_view banner);
-

@@ -27,7 +27,7 @@ namespace {
 void clear_records() {
     door_state_reset();
     pcboard_records_reset();
-    pcbdat_reset();                 // no caller log before PCBOARD.DAT is read
+    pcbdat_reset();   // no caller log before PCBOARD.DAT is read
     time_limits_reset();
     log_off_reset();
     door_settings_reset();
@@ -56,7 +56,7 @@ void take_command_line(int argc, char** argv, std::string_view default_config) {
         set_exit_reason(g_door.args[2][0]);
 }
 
-}  // namespace
+}   // namespace
 
 void door_environment_init(int argc, char** argv, std::string_view default_config) {
     clear_records();

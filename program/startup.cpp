@@ -175,16 +175,14 @@ void start_trace() {
         trace_line(date_text() + " " + time_text() + " (" + g_door.connect_text + ") " + g_door.user_name);
 }
 
-}  // namespace
+}   // namespace
 
-void route_local_reports() {
-    set_local_reports(local_report, local_keep_after_close);
-}
+void route_local_reports() { set_local_reports(local_report, local_keep_after_close); }
 
 void door_units_init(int argc, char** argv, const door_program& program) {
     answer_help_or_version(argc, argv, program);
-    install_fatal_reactions();      // the fatal road reaches the caller log
-    file_reports_install();         // the file layer's failures take the fatal road
+    install_fatal_reactions();   // the fatal road reaches the caller log
+    file_reports_install();      // the file layer's failures take the fatal road
     // Reports made before the line is open must not reach the caller on it
     // either (a host that makes the line standard error too).
     const std::string line = line_named_at_start(argc, argv);
@@ -192,11 +190,11 @@ void door_units_init(int argc, char** argv, const door_program& program) {
     // The caller is on standard input and output: the console must not draw there.
     console_init(line == "stdio");
     route_local_reports();
-    file_layer_init();              // trace setting (ORVDEBUG) and retry count (RETRY_COUNT)
+    file_layer_init();   // trace setting (ORVDEBUG) and retry count (RETRY_COUNT)
     door_environment_init(argc, argv, program.config_file);
     set_config_optional(program.config_file_optional);
     // The display files keep no header between calls: nothing to clear.
-    comm_reset();                   // trace off, serial queues empty
+    comm_reset();   // trace off, serial queues empty
     set_drain_guard(output_wait_must_end);
     install_reactions();
 }
@@ -214,7 +212,7 @@ void door_startup() {
     if (drop_file) apply_board_settings();
     hand_down_settings();
     take_charset_setting();
-    set_text_attr(0x0F);            // white on black
+    set_text_attr(0x0F);   // white on black
     set_serial_settings();
     com_open();
     check_line_opened();
@@ -224,7 +222,7 @@ void door_startup() {
     set_door_dir(g_door.start_dir);
     set_door_files();
     start_trace();
-    fault_report_prepare();         // a crash report from here on names the caller
+    fault_report_prepare();   // a crash report from here on names the caller
     forget_command_line();
     forget_scratch_line();
     check_time_limits(true);

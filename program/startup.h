@@ -33,6 +33,6 @@ void route_local_reports();
 void door_startup();
 
 // Steps of door_startup.
-void local_setup();           // LOCAL: record 1, 120 minutes, PCBOARD.SYS never read
-void drop_file_setup();       // -D: the caller from the drop file, the board from the settings lines
-void choose_comm_driver();    // remote: line 1 of the configuration file picks the driver
+void local_setup();          // LOCAL: record 1, 120 minutes, PCBOARD.SYS never read
+void drop_file_setup();      // -D: the caller from the drop file, the board from the settings lines
+void choose_comm_driver();   // remote: line 1 of the configuration file picks the driver

@@ -44,8 +44,7 @@ constexpr std::uint8_t ansi_to_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 void console_file_write(std::string_view text) {
     if (text.empty()) return;
     unpark_cursor();
-    if (g_console.enabled && !g_console.direct_video && g_video.cursor_y <= g_console.status_row)
-        terminal_stream(text);
+    if (g_console.enabled && !g_console.direct_video && g_video.cursor_y <= g_console.status_row) terminal_stream(text);
     if (g_console.keep_cells) video_write(text);
     else video_advance(text);
 }
@@ -325,8 +324,12 @@ void headless_filter(std::string_view text, std::size_t i) {
             ++i;
             switch (byte) {
             case 13: x = 1; break;
-            case 10: if (y < bottom) ++y; break;
-            case 8: if (x > 1) --x; break;
+            case 10:
+                if (y < bottom) ++y;
+                break;
+            case 8:
+                if (x > 1) --x;
+                break;
             case 7: terminal_beep(); break;
             default:   // a glyph
                 if (++x > screen_columns) {
@@ -354,7 +357,8 @@ void headless_filter(std::string_view text, std::size_t i) {
             const std::uint64_t not_m = word ^ (byte_ones * 'm');
             const std::uint64_t marks = (not_m - byte_ones) & ~not_m & byte_highs;   // the first mark is exact
             if (marks != 0) {
-                const unsigned bits = static_cast<unsigned>(std::countr_zero(marks)) + 1;   // 8 per byte, the "m"'s last
+                const unsigned bits = static_cast<unsigned>(std::countr_zero(marks)) +
+                                      1;   // 8 per byte, the "m"'s last
                 const std::uint64_t head = word & (~std::uint64_t{0} >> (64 - bits));
                 const console_state::colour_memo& memo = g_console.colour_memos[memo_slot_of_head(head)];
                 if (load_8(memo.bytes.data()) == head) {
@@ -386,8 +390,7 @@ std::vector<screen_cell> small_screen_notice(int columns, int rows) {
     std::string text = " Screen is " + std::to_string(columns) + "x" + std::to_string(rows) +
                        "; the door needs 80x25 to show the whole call";
     std::vector<screen_cell> cells(screen_columns, screen_cell{' ', 0x70});
-    for (std::size_t x = 0; x < text.size() && x < cells.size(); ++x)
-        cells[x].ch = static_cast<std::uint8_t>(text[x]);
+    for (std::size_t x = 0; x < text.size() && x < cells.size(); ++x) cells[x].ch = static_cast<std::uint8_t>(text[x]);
     return cells;
 }
 
@@ -408,7 +411,7 @@ void follow_terminal_size() {
     g_console.size_changed = true;
 }
 
-}  // namespace
+}   // namespace
 
 void console_reset() {
     g_console = {};
@@ -523,9 +526,9 @@ void console_flush() {
                 terminal_paint_row(1, small_screen_notice(terminal_columns(), terminal_rows()));
                 continue;
             }
-            terminal_paint_row(y, std::span<const screen_cell>(
-                                      g_video.cells.data() + static_cast<std::size_t>((y - 1) * screen_columns),
-                                      screen_columns));
+            terminal_paint_row(
+                y, std::span<const screen_cell>(
+                       g_video.cells.data() + static_cast<std::size_t>((y - 1) * screen_columns), screen_columns));
         }
         video_all_painted();
     }
@@ -543,9 +546,7 @@ bool console_follow_terminal() {
 void caller_window() { video_set_window(1, g_console.status_row); }
 void full_window() { video_set_window(1, g_console.status_row + 2); }
 
-void local_gotoxy(int x, int y) {
-    video_gotoxy(x < 1 ? 1 : x, y < 1 ? 1 : y);
-}
+void local_gotoxy(int x, int y) { video_gotoxy(x < 1 ? 1 : x, y < 1 ? 1 : y); }
 
 void ansi_gotoxy(int x, int y) {
     local_gotoxy(x, y);

@@ -8,15 +8,15 @@
 #include <string_view>
 
 struct console_state {
-    bool enabled = false;           // a terminal shows the local screen
-    bool keep_cells = true;         // video memory is drawn into; without a console only the cursor moves
-    bool direct_video = true;       // full screen; false: the BIOS way, a plain stream
-    std::uint8_t status_row = 23;   // last row of the caller window
-    bool monochrome = false;        // a mode-7 screen: coloured backgrounds become reverse video
-    std::uint8_t saved_attr = 0x07; // save_attr / restore_attr
-    bool cursor_placed = false;     // an ANSI sequence placed the cursor (the More prompt reads it)
-    bool cursor_parked = false;     // park_cursor hid the cursor until the next write or move
-    bool cleared_to_home = false;   // the last sequence was ESC [J: the cursor was left at home
+    bool enabled = false;             // a terminal shows the local screen
+    bool keep_cells = true;           // video memory is drawn into; without a console only the cursor moves
+    bool direct_video = true;         // full screen; false: the BIOS way, a plain stream
+    std::uint8_t status_row = 23;     // last row of the caller window
+    bool monochrome = false;          // a mode-7 screen: coloured backgrounds become reverse video
+    std::uint8_t saved_attr = 0x07;   // save_attr / restore_attr
+    bool cursor_placed = false;       // an ANSI sequence placed the cursor (the More prompt reads it)
+    bool cursor_parked = false;       // park_cursor hid the cursor until the next write or move
+    bool cleared_to_home = false;     // the last sequence was ESC [J: the cursor was left at home
 
     // The ANSI interpreter.
     std::uint8_t foreground = 7;
@@ -25,8 +25,8 @@ struct console_state {
     std::uint16_t param_count = 0;
     std::uint8_t current_value = 0;
     bool value_started = false;
-    bool in_sequence = false;       // a sequence began in an earlier write
-    std::uint8_t saved_x = 1;       // ESC [s
+    bool in_sequence = false;   // a sequence began in an earlier write
+    std::uint8_t saved_x = 1;   // ESC [s
     std::uint8_t saved_y = 1;
     // Colour sequences met before, whole within one write, and what they
     // set. One that applies the reset "0" sets the same colours whatever
@@ -45,8 +45,8 @@ struct console_state {
     bool paint_pending = false;
     std::uint32_t last_paint_ms = 0;
     bool painted_once = false;
-    bool too_small = false;         // the terminal is smaller than 80 x 25: a notice shows on row 1
-    bool size_changed = false;      // the status rows moved; the status line is due again
+    bool too_small = false;      // the terminal is smaller than 80 x 25: a notice shows on row 1
+    bool size_changed = false;   // the status rows moved; the status line is due again
 };
 
 inline constexpr std::uint32_t paint_interval_ms = 25;

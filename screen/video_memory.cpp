@@ -43,7 +43,7 @@ constexpr std::array<bool, 14> moves_cursor = [] {
     return table;
 }();
 
-}  // namespace
+}   // namespace
 
 void video_reset() { g_video = {}; }
 
@@ -98,13 +98,22 @@ void video_write(std::string_view text) {
     while (i < text.size()) {
         auto byte = static_cast<std::uint8_t>(text[i]);
         switch (byte) {
-        case 13: g_video.cursor_x = 1; ++i; continue;
-        case 10: line_feed(); ++i; continue;
+        case 13:
+            g_video.cursor_x = 1;
+            ++i;
+            continue;
+        case 10:
+            line_feed();
+            ++i;
+            continue;
         case 8:
             if (g_video.cursor_x > 1) --g_video.cursor_x;
             ++i;
             continue;
-        case 7: terminal_beep(); ++i; continue;
+        case 7:
+            terminal_beep();
+            ++i;
+            continue;
         default: break;
         }
         // A run of glyphs up to the end of the row, marked changed once.
@@ -158,8 +167,12 @@ void advance_over(std::string_view text) {
         if (byte < 14 && moves_cursor[byte]) {
             switch (byte) {
             case 13: x = 1; break;
-            case 10: if (y < bottom) ++y; break;
-            case 8: if (x > 1) --x; break;
+            case 10:
+                if (y < bottom) ++y;
+                break;
+            case 8:
+                if (x > 1) --x;
+                break;
             default: terminal_beep(); break;
             }
         } else if (++x > screen_columns) {   // past column 80: the next row
@@ -171,7 +184,7 @@ void advance_over(std::string_view text) {
     g_video.cursor_y = y;
 }
 
-}  // namespace
+}   // namespace
 
 void video_advance(std::string_view text) { advance_over(text); }
 

@@ -18,9 +18,9 @@ struct video_state {
     int rows = 25;
     std::vector<screen_cell> cells = std::vector<screen_cell>(25 * screen_columns);
     std::vector<bool> dirty = std::vector<bool>(25, true);   // rows changed since the last paint
-    int window_top = 1;         // screen rows of the text window, columns 1..80
+    int window_top = 1;                                      // screen rows of the text window, columns 1..80
     int window_bottom = 25;
-    int cursor_x = 1;           // screen column and row
+    int cursor_x = 1;   // screen column and row
     int cursor_y = 1;
     std::uint8_t text_attr = 0x07;
     bool any_dirty = true;

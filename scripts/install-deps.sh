@@ -2,14 +2,15 @@
 # Installs the Debian packages that building and playing need, when missing;
 # with --package also what building the Debian package needs (dpkg-dev for
 # dpkg-shlibdeps and dpkg-buildflags); with --test also what the tests,
-# benchmarks and fuzzing need, and the package's checks (lintian, man-db).
+# benchmarks and fuzzing need, the package's checks (lintian, man-db), and the
+# format check (clang-format).
 set -e
 pkgs="cmake ninja-build g++ pkg-config libncurses-dev libtelnet-dev python3 telnet"
 if [ "$1" = "--package" ] || [ "$1" = "--test" ]; then
   pkgs="$pkgs dpkg-dev"
 fi
 if [ "$1" = "--test" ]; then
-  pkgs="$pkgs clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev python3-pytest
+  pkgs="$pkgs clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev python3-pytest
         python3-pexpect python3-pyte faketime tmux procps binutils lintian man-db"
 fi
 missing=""

@@ -28,7 +28,7 @@ void fill_buffer(block_file& file) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void block_open(block_file& file, std::string_view name, std::uint16_t records, std::uint16_t record_size) {
     file = {};
@@ -69,8 +69,8 @@ void block_read(block_file& file, std::uint8_t* destination) {
     // read) is the end, not a record.
     g_block_reader.block_error = file.index >= file.count;
     if (g_block_reader.block_error) return;
-    std::copy_n(file.buffer.begin() + static_cast<std::ptrdiff_t>(file.index) * file.record_size,
-                file.record_size, destination);
+    std::copy_n(file.buffer.begin() + static_cast<std::ptrdiff_t>(file.index) * file.record_size, file.record_size,
+                destination);
     ++file.index;
 }
 

@@ -8,16 +8,16 @@
 #include <vector>
 
 struct block_file {
-    std::string name;                   // at most 64
-    std::int16_t handle = -1;           // -1 when the open failed
+    std::string name;           // at most 64
+    std::int16_t handle = -1;   // -1 when the open failed
     std::uint16_t records_per_buffer = 0;
     std::uint16_t record_size = 0;
     std::uint16_t buffer_size = 0;
     std::vector<std::uint8_t> buffer;   // empty when the open failed
     bool has_buffer = false;
-    std::uint16_t block_start = 0;      // record number of the buffer's first record
-    std::uint16_t index = 0;            // next record within the buffer
-    std::uint16_t count = 0;            // records held
+    std::uint16_t block_start = 0;   // record number of the buffer's first record
+    std::uint16_t index = 0;         // next record within the buffer
+    std::uint16_t count = 0;         // records held
     bool backward = true;
 };
 

@@ -30,9 +30,7 @@ constexpr record_field name_field{4, 25, field_kind::text};
 constexpr record_field city_field{29, 24, field_kind::text};
 static_assert(city_field.offset + city_field.width == node_record_size);
 
-std::string field(const node_record& record, const record_field& f) {
-    return field_raw(record, f.offset, f.width);
-}
+std::string field(const node_record& record, const record_field& f) { return field_raw(record, f.offset, f.width); }
 
 // The field without the blanks and control bytes at its end.
 std::string trimmed(const node_record& record, const record_field& f) {
@@ -94,7 +92,7 @@ void show_chat_request(const block_file& file, const node_record& record) {
     request_redraw();
 }
 
-}  // namespace
+}   // namespace
 
 void node_list() {
     block_file file;

@@ -154,7 +154,7 @@ void page_caller() {
     pad_to_column(79);
 }
 
-}  // namespace
+}   // namespace
 
 void draw_status(int page) {
     if (page < 0 || page > 3) page = 0;

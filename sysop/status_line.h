@@ -8,10 +8,10 @@ inline constexpr const char* kit_short_version = "3.4";
 
 struct status_state {
     std::uint8_t last_status_page = 0;
-    std::uint16_t first_area = 0;    // first area number on page 2
+    std::uint16_t first_area = 0;   // first area number on page 2
     // 6 spaces and 70 positions, rebuilt by page 2.
     std::string area_ruler = std::string(6, ' ') +
-        "M.........1.........2.........3.........4.........5.........6.........";
+                             "M.........1.........2.........3.........4.........5.........6.........";
 };
 
 inline status_state g_status;
@@ -24,8 +24,8 @@ void draw_status(int page);
 void draw_normal_status();
 // The page last shown again, after the sysop's terminal changed size.
 void redraw_last_status();
-void status_init();      // once at start-up, after the serial port is open
-void status_remove();    // at shutdown of a local call
+void status_init();     // once at start-up, after the serial port is open
+void status_remove();   // at shutdown of a local call
 
 // Writers of the local output file.
 void local_text(std::string_view text);

@@ -36,7 +36,7 @@ void chat_key(std::uint8_t key, std::uint8_t previous) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void sysop_chat() {
     if (g_key_input.chat_active) return;

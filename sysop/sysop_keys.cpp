@@ -74,7 +74,7 @@ int status_page_after(std::uint8_t scan) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void read_sysop_key() { sysop_key(local_read_key()); }
 

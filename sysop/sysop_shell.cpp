@@ -26,7 +26,7 @@ std::string shell_program() {
     return "/bin/sh";
 }
 
-}  // namespace
+}   // namespace
 
 void sysop_shell() {
     full_window();

@@ -12,11 +12,11 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <iconv.h>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <iconv.h>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -230,7 +230,8 @@ int change_scores(const tool_options& options) {
     const int removed = remove_scores(stored_name(options.name));
     if (removed == 0) {
         unlock_scores(lock);
-        fail("no entry named \"" + options.name + "\" in " + std::string(score_file_name) + " (see list); nothing was changed");
+        fail("no entry named \"" + options.name + "\" in " + std::string(score_file_name) +
+             " (see list); nothing was changed");
     }
     save_and_publish(lock);
     std::cout << "Removed " << removed << (removed == 1 ? " entry" : " entries") << " of " << options.name
@@ -238,7 +239,7 @@ int change_scores(const tool_options& options) {
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");

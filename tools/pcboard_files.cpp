@@ -72,8 +72,8 @@ pcbdat_fixture board_settings(const std::string& node) {
     dat.multi_node = " 0";
     dat.node_number = node;
     dat.board_name = "MORROWFEN SAMPLE BBS";
-    dat.sysop_macros = {"Hello from the sysop!", "Please hold on a moment.", "Good luck!",
-                        "", "", "", "", "", "", "Thanks for calling!"};
+    dat.sysop_macros = {"Hello from the sysop!", "Please hold on a moment.", "Good luck!", "", "", "", "", "", "",
+                        "Thanks for calling!"};
     dat.colour_number = "37";
     dat.colour_intensity = "0";
     dat.event_active = " 0";
@@ -119,11 +119,9 @@ int write_sample(const fs::path& dir) {
     users_fixture sysop = caller("SYSOP", "MORROWFEN", 110);
     sysop.expert = 'Y';
     sysop.comment1 = "THE SYSOP";
-    write_users(dir / "USERS", {sysop,
-                                caller("ANN SMITH", "SPRINGFIELD, IL", 20),
-                                caller("BOB JONES", "DAYTON, OH", 20),
-                                caller("CAROL WHITE", "ALBANY, NY", 20),
-                                caller("DAVE BROWN", "FRESNO, CA", 10)});
+    write_users(dir / "USERS",
+                {sysop, caller("ANN SMITH", "SPRINGFIELD, IL", 20), caller("BOB JONES", "DAYTON, OH", 20),
+                 caller("CAROL WHITE", "ALBANY, NY", 20), caller("DAVE BROWN", "FRESNO, CA", 10)});
     // Line 1 chooses the interrupt-driven driver; 3 is the board's name;
     // 6 to 8 are the plain, ANSI and @X-code top-players bulletins.
     write_file_bytes(dir / "HALVORIC.CNF", text_bytes("INTERRUPT\r\n"
@@ -257,7 +255,7 @@ int add_user(const fs::path& path, const std::string& name) {
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();

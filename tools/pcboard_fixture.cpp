@@ -46,7 +46,7 @@ std::string filler_line(int line) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 std::array<std::uint8_t, 8> basic_double(std::int32_t value) {
     std::array<std::uint8_t, 8> bytes{};
@@ -57,7 +57,7 @@ std::array<std::uint8_t, 8> basic_double(std::int32_t value) {
     // value = 0.1mmm (binary) * 2^(exponent - 128); the leading 1 is implied.
     int bits = 0;
     while ((magnitude >> bits) != 0) ++bits;
-    std::uint64_t mantissa = magnitude << (56 - bits);      // bit 55 is the leading 1
+    std::uint64_t mantissa = magnitude << (56 - bits);   // bit 55 is the leading 1
     bytes[7] = static_cast<std::uint8_t>(128 + bits);
     for (int i = 0; i < 7; ++i) bytes[i] = static_cast<std::uint8_t>(mantissa >> (8 * i));
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x7F) | (negative ? 0x80 : 0));
@@ -87,7 +87,7 @@ std::vector<std::uint8_t> pcbsys_bytes(const pcbsys_fixture& f) {
     put_le16(b, 61, static_cast<std::uint16_t>(f.time_allowed));
     put_le16(b, 63, static_cast<std::uint16_t>(f.download_limit));
     put_byte(b, 65, f.conference_byte);
-    std::fill(b.begin() + 66, b.begin() + 76, 0);         // joined and scanned bitmaps
+    std::fill(b.begin() + 66, b.begin() + 76, 0);   // joined and scanned bitmaps
     put_le16(b, 76, static_cast<std::uint16_t>(f.time_adjustment));
     put_le16(b, 78, static_cast<std::uint16_t>(f.credit_minutes));
     put_text(b, 80, 4, f.language);
@@ -97,14 +97,14 @@ std::vector<std::uint8_t> pcbsys_bytes(const pcbsys_fixture& f) {
     put_text(b, 112, 5, f.event_time);
     put_text(b, 117, 2, f.event_active);
     put_text(b, 119, 2, " 0");
-    std::fill(b.begin() + 121, b.begin() + 125, 0);       // memorized message number
+    std::fill(b.begin() + 121, b.begin() + 125, 0);   // memorized message number
     put_byte(b, 125, f.comm_port);
     put_byte(b, 126, ' ');
     put_byte(b, 127, 0);
     // The v14.5 extension.
     put_byte(b, 128, f.graphics == 'Y' ? 1 : 0);
-    put_le16(b, 129, 1);          // country code
-    put_le16(b, 131, 437);        // code page
+    put_le16(b, 129, 1);     // country code
+    put_le16(b, 131, 437);   // code page
     put_byte(b, 133, 'Y');
     put_byte(b, 134, 'N');
     put_byte(b, 135, 0);
@@ -126,7 +126,7 @@ std::vector<std::uint8_t> user_bytes(const users_fixture& f) {
     put_text(b, 87, 6, f.date_last_on);
     put_text(b, 93, 5, f.time_last_on);
     put_byte(b, 98, static_cast<std::uint8_t>(f.expert));
-    put_text(b, 99, 2, "Z ");                 // protocol and a reserved byte
+    put_text(b, 99, 2, "Z ");   // protocol and a reserved byte
     put_text(b, 101, 6, f.last_scan_date);
     put_byte(b, 107, f.security);
     put_le16(b, 108, f.times_on);
@@ -151,15 +151,16 @@ std::vector<std::uint8_t> user_bytes(const users_fixture& f) {
 
 std::string pcbdat_text(const pcbdat_fixture& f) {
     std::map<int, std::string> named = {
-        {1, f.version}, {2, f.sysop_name}, {5, f.local_graphics}, {29, f.users_path},
-        {30, f.caller_log_path}, {33, f.download_security_path}, {41, f.node_status_path},
-        {47, f.logoff_file}, {52, f.comm_port}, {56, f.off_hook_command}, {57, f.ignore_cts},
-        {61, f.off_hook_after_call}, {71, f.input_filter_off}, {78, f.exit_after_logoff},
-        {81, f.subscription_mode}, {82, f.accept_escape}, {89, f.keyboard_timeout},
-        {90, f.multi_node}, {91, f.node_number}, {93, f.node_check_interval}, {94, f.board_name},
-        {96, f.name_extension}, {110, f.colour_number}, {111, f.colour_intensity},
-        {112, f.event_active}, {113, f.event_time}, {114, f.event_margin}, {116, f.event_no_cut},
-        {119, f.printer_port}};
+        {1, f.version},           {2, f.sysop_name},           {5, f.local_graphics},
+        {29, f.users_path},       {30, f.caller_log_path},     {33, f.download_security_path},
+        {41, f.node_status_path}, {47, f.logoff_file},         {52, f.comm_port},
+        {56, f.off_hook_command}, {57, f.ignore_cts},          {61, f.off_hook_after_call},
+        {71, f.input_filter_off}, {78, f.exit_after_logoff},   {81, f.subscription_mode},
+        {82, f.accept_escape},    {89, f.keyboard_timeout},    {90, f.multi_node},
+        {91, f.node_number},      {93, f.node_check_interval}, {94, f.board_name},
+        {96, f.name_extension},   {110, f.colour_number},      {111, f.colour_intensity},
+        {112, f.event_active},    {113, f.event_time},         {114, f.event_margin},
+        {116, f.event_no_cut},    {119, f.printer_port}};
     for (int i = 0; i < 10; ++i) named[97 + i] = f.sysop_macros[static_cast<std::size_t>(i)];
     std::string text;
     for (int line = 1; line <= f.line_count; ++line) {
@@ -212,7 +213,7 @@ void write_sample_bbs(const std::filesystem::path& dir) {
     sysop.name = "THE SYSOP";
     sysop.security = 110;
     sysop.expert = 'Y';
-    users_fixture ann;                  // record 2, the caller PCBOARD.SYS names
+    users_fixture ann;   // record 2, the caller PCBOARD.SYS names
     users_fixture carol;
     carol.name = "CAROL WHITE";
     carol.expiry_date = "930101";

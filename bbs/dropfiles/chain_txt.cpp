@@ -16,11 +16,11 @@ std::optional<std::int32_t> seconds_of(const std::string& line) {
     return whole_number(std::string_view(line).substr(0, line.find('.')));
 }
 
-}  // namespace
+}   // namespace
 
 drop_read read_chain_txt(std::string_view text) {
-    drop_text in =
-        open_drop_text(hand_over::chain_txt, text, "CHAIN.TXT", chain_needed_lines, "the 16 or more it needs");
+    drop_text in = open_drop_text(hand_over::chain_txt, text, "CHAIN.TXT", chain_needed_lines,
+                                  "the 16 or more it needs");
     if (!in.result.mistake.empty()) return in.result;
     drop_call& call = in.result.call;
     auto record = in.number(1, "user number");

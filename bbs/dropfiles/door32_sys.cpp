@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t door32_lines = 11;
 
-}  // namespace
+}   // namespace
 
 drop_read read_door32_sys(std::string_view text) {
     drop_text in = open_drop_text(hand_over::door32_sys, text, "DOOR32.SYS", door32_lines, "11");

@@ -13,11 +13,11 @@ constexpr std::size_t expert_line = 22;
 constexpr std::size_t record_line = 26;
 constexpr std::size_t alias_line = 36;
 
-}  // namespace
+}   // namespace
 
 drop_read read_door_sys(std::string_view text) {
-    drop_text in =
-        open_drop_text(hand_over::door_sys, text, "DOOR.SYS", door_sys_needed_lines, "the 21 or more it needs");
+    drop_text in = open_drop_text(hand_over::door_sys, text, "DOOR.SYS", door_sys_needed_lines,
+                                  "the 21 or more it needs");
     if (!in.result.mistake.empty()) return in.result;
     drop_call& call = in.result.call;
     auto port = drop_com_port(in.line(1));

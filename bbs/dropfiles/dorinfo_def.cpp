@@ -25,7 +25,7 @@ std::string name_of(const std::string& first, const std::string& last) {
     return first + " " + last;
 }
 
-}  // namespace
+}   // namespace
 
 int dorinfo_node(std::string_view base_name) {
     std::string name = upper_copy(base_name);
@@ -38,8 +38,8 @@ int dorinfo_node(std::string_view base_name) {
 }
 
 drop_read read_dorinfo_def(std::string_view text) {
-    drop_text in =
-        open_drop_text(hand_over::dorinfo_def, text, "DORINFO", dorinfo_needed_lines, "the 12 or more it needs");
+    drop_text in = open_drop_text(hand_over::dorinfo_def, text, "DORINFO", dorinfo_needed_lines,
+                                  "the 12 or more it needs");
     if (!in.result.mistake.empty()) return in.result;
     drop_call& call = in.result.call;
     // Line 4: "COM1" (or "COM1:"); "0" or "COM0" for a caller at the console.

@@ -5,7 +5,7 @@
 namespace {
 constexpr std::size_t line_capacity = 255;
 constexpr char ctrl_z = 0x1A;
-}  // namespace
+}   // namespace
 
 std::vector<std::string> drop_file_lines(std::string_view text) {
     // A byte-order mark says UTF-8; the fields are read as they are.
@@ -62,9 +62,7 @@ std::optional<int> drop_com_port(std::string text) {
     return *port;
 }
 
-std::string drop_call_name(const drop_call& call) {
-    return call.real_name.empty() ? call.alias : call.real_name;
-}
+std::string drop_call_name(const drop_call& call) { return call.real_name.empty() ? call.alias : call.real_name; }
 
 void make_caller_texts(drop_call& call) {
     for (std::string* text : {&call.baud, &call.real_name, &call.alias, &call.city}) make_caller_text(*text);

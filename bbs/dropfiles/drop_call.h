@@ -12,22 +12,22 @@
 
 struct drop_call {
     hand_over kind = hand_over::pcboard;
-    bool local = false;             // the caller is at the host's console
-    int comm_type = -1;             // DOOR32.SYS: 0 local, 1 serial, 2 socket
-    int handle = -1;                // DOOR32.SYS: the descriptor of the caller's line
-    int com_port = 0;               // DOOR.SYS: COMn
+    bool local = false;   // the caller is at the host's console
+    int comm_type = -1;   // DOOR32.SYS: 0 local, 1 serial, 2 socket
+    int handle = -1;      // DOOR32.SYS: the descriptor of the caller's line
+    int com_port = 0;     // DOOR.SYS: COMn
     std::string baud;
     std::string real_name;
     std::string alias;
     std::string city;
     int security = 10;
     int minutes_left = 0;
-    char graphics = 'N';            // 'Y' ANSI, 'N' plain, '7' seven-bit plain
+    char graphics = 'N';   // 'Y' ANSI, 'N' plain, '7' seven-bit plain
     int node = 0;
     int page_length = 0;            // 0: none given; the caller's window rows give it
     int page_length_unknown = 23;   // with neither the file nor the window giving one
     bool expert = false;
-    int user_number = 1;            // the host's record number, from 1
+    int user_number = 1;   // the host's record number, from 1
 };
 
 // A reader's answer: the call, or what is wrong with the file.
@@ -54,7 +54,7 @@ std::optional<std::int32_t> drop_number(const std::vector<std::string>& lines, s
 struct drop_text {
     drop_read result;
     std::vector<std::string> lines;
-    std::string_view file;          // its name in a mistake
+    std::string_view file;   // its name in a mistake
     // Line n (from 1); empty past the end.
     std::string line(std::size_t n) const { return drop_line(lines, n); }
     // Line n as a whole number (drop_number), the mistake kept in the answer.

@@ -1,9 +1,9 @@
 #include "bbs/dropfiles/drop_file.h"
 
-#include <cctype>
-#include <cerrno>
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -131,7 +131,7 @@ struct line_keeper {
     std::string& text;
     std::size_t line_bytes = 0;
     std::size_t lines = 0;
-    bool ended = false;             // a Ctrl-Z, or enough lines
+    bool ended = false;   // a Ctrl-Z, or enough lines
 
     void take(std::uint8_t c) {
         if (ended) return;
@@ -182,18 +182,18 @@ std::optional<drop_file_bytes> read_drop_file(std::string_view name, std::string
 std::optional<int> pcboard_sys_minutes() {
     std::uint16_t raw_left = pcbsys_word(pcbsys_field::minutes_left);
     int left = static_cast<std::int16_t>(raw_left);
-    if (left < 0) return std::nullopt;                              // the host says the time is up
+    if (left < 0) return std::nullopt;   // the host says the time is up
     if (left >= 1 && left <= most_minutes) return left;
     if (raw_left != blank_word && left > most_minutes && left / 60 <= most_minutes) return left / 60;
     int allowed = pcbsys_int(pcbsys_field::time_allowed);
-    if (allowed > most_minutes) allowed /= 60;                      // seconds
+    if (allowed > most_minutes) allowed /= 60;   // seconds
     if (allowed < 1 || allowed > most_minutes) return std::nullopt;
     int logon = pcbsys_int(pcbsys_field::logon_minute);
-    if (logon <= 0 || logon >= 1440) return allowed;                // no logon minute: the whole allowance
+    if (logon <= 0 || logon >= 1440) return allowed;   // no logon minute: the whole allowance
     int now = minutes_since_midnight();
     int used = now >= logon ? now - logon : now + 1440 - logon;
-    int remaining =
-        allowed - used + pcbsys_int(pcbsys_field::time_adjustment) + pcbsys_int(pcbsys_field::credit_minutes);
+    int remaining = allowed - used + pcbsys_int(pcbsys_field::time_adjustment) +
+                    pcbsys_int(pcbsys_field::credit_minutes);
     if (remaining < 1 || remaining > most_minutes) return allowed;
     return remaining;
 }
@@ -329,7 +329,7 @@ drop_read read_text_drop_file(hand_over kind, std::string_view text) {
     return read;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<hand_over> drop_file_kind(std::string_view name, std::span<const std::uint8_t> bytes) {
     std::string file = base_name(name);

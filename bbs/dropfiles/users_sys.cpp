@@ -8,7 +8,7 @@
 namespace {
 
 constexpr std::size_t header_size = 40;
-constexpr std::size_t header_record_size = 6;       // 2, the fixed record's size
+constexpr std::size_t header_record_size = 6;   // 2, the fixed record's size
 
 // In the fixed record, from its start.
 constexpr std::size_t name_offset = 0;              // 26
@@ -29,7 +29,7 @@ std::string c_text(std::span<const std::uint8_t> record, std::size_t offset, std
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 bool read_users_sys(std::span<const std::uint8_t> bytes, drop_call& call) {
     if (bytes.size() < header_size + least_record) return false;

@@ -52,7 +52,7 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 bool take_door_setting(std::string_view line) {
     auto equals = line.find('=');

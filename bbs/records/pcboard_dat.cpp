@@ -100,9 +100,9 @@ enum class dat_kind {
     line,         // a line with its comment removed, cut to capacity
     flag,
     number,
-    port,         // the comm port line: "COM2" gives 2, "NONE" 0
-    macros,       // the ten sysop macros, one a line from here
-    colours,      // colour number and intensity, then the default colour set from them
+    port,      // the comm port line: "COM2" gives 2, "NONE" 0
+    macros,    // the ten sysop macros, one a line from here
+    colours,   // colour number and intensity, then the default colour set from them
 };
 
 struct dat_line {
@@ -145,8 +145,8 @@ constexpr dat_line dat_lines[] = {
     number_line(93, &pcbdat_state::node_check_interval),
     text_line(94, dat_kind::shown, &pcbdat_state::board_name),
     text_line(96, dat_kind::shown_text, &pcbdat_state::name_extension, 4),
-    {97, dat_kind::macros},                                   // 97..106
-    {110, dat_kind::colours},                                 // 110, 111
+    {97, dat_kind::macros},     // 97..106
+    {110, dat_kind::colours},   // 110, 111
     flag_line(112, &pcbdat_state::event_active),
     text_line(113, dat_kind::line, &pcbdat_state::event_time, 7),
     number_line(114, &pcbdat_state::event_margin),
@@ -183,10 +183,10 @@ void read_lines() {
         read_dat_line(entry);
     }
     skip_to(151);
-    if (g_pcbdat.pcb_145) skiplines(30);                      // 151..180: nothing of them is used
+    if (g_pcbdat.pcb_145) skiplines(30);   // 151..180: nothing of them is used
 }
 
-}  // namespace
+}   // namespace
 
 void read_pcboard_dat() {
     std::string name = path_join(g_door.pcb_dir, "PCBOARD.DAT");

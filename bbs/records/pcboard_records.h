@@ -20,7 +20,7 @@ struct pcboard_records {
     std::uint16_t pcbsys_length = pcbsys_record_size;
     // The caller's USERS record; bytes 0..24 are the name, blank padded.
     std::array<std::uint8_t, user_record_size> user_record{};
-    char graphics_mode = 'N';       // 'Y' ANSI colour, 'N' plain, '7' seven-bit plain
+    char graphics_mode = 'N';   // 'Y' ANSI colour, 'N' plain, '7' seven-bit plain
 };
 
 inline pcboard_records g_pcb;

@@ -30,7 +30,7 @@ bool logged_in() {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void read_pcboard_sys() {
     std::int16_t handle = open_checked(g_door.pcbsys_path, 0, 9990);
@@ -81,6 +81,4 @@ void blank_pcboard_sys() {
     write_pcboard_sys();
 }
 
-bool line_speed_differs() {
-    return pcbsys_text(pcbsys_field::port_speed) != pcbsys_text(pcbsys_field::connect_speed);
-}
+bool line_speed_differs() { return pcbsys_text(pcbsys_field::port_speed) != pcbsys_text(pcbsys_field::connect_speed); }

@@ -14,10 +14,9 @@ bool display_reads(record_field field) {
     const auto overlaps = [field](record_field other) {
         return field.offset < other.offset + other.width && other.offset < field.offset + field.width;
     };
-    return overlaps(pcbsys_field::display) || overlaps(pcbsys_field::caller_alarm) ||
-           overlaps(pcbsys_field::language);
+    return overlaps(pcbsys_field::display) || overlaps(pcbsys_field::caller_alarm) || overlaps(pcbsys_field::language);
 }
-}  // namespace
+}   // namespace
 
 bool pcbsys_flag(record_field field) { return pcbsys_char(field) == '-'; }
 void set_pcbsys_flag(record_field field, bool on) { set_pcbsys_text(field, on ? "-1" : " 0"); }

@@ -36,8 +36,7 @@ void copy_to_field(std::span<std::uint8_t> field, std::string_view text) {
     for (std::size_t i = 0; i < count; ++i) field[i] = static_cast<std::uint8_t>(text[i]);
 }
 
-void put_field_text(std::span<std::uint8_t> record, std::size_t offset, std::size_t width,
-                    std::string_view text) {
+void put_field_text(std::span<std::uint8_t> record, std::size_t offset, std::size_t width, std::string_view text) {
     if (offset >= record.size()) return;
     width = std::min(width, record.size() - offset);
     copy_to_field(record.subspan(offset, width), text);

@@ -34,5 +34,4 @@ std::string field_text(std::span<const std::uint8_t> record, std::size_t offset,
 // Fills the field with spaces and copies the first min(length, width)
 // characters of the text into it.
 void copy_to_field(std::span<std::uint8_t> field, std::string_view text);
-void put_field_text(std::span<std::uint8_t> record, std::size_t offset, std::size_t width,
-                    std::string_view text);
+void put_field_text(std::span<std::uint8_t> record, std::size_t offset, std::size_t width, std::string_view text);

@@ -8,9 +8,7 @@
 
 namespace {
 
-std::uint16_t caller_record_number() {
-    return pcbsys_word(pcbsys_field::user_number);
-}
+std::uint16_t caller_record_number() { return pcbsys_word(pcbsys_field::user_number); }
 
 bool subscription_expired() {
     if (!g_pcbdat.subscription_mode) return false;
@@ -19,7 +17,7 @@ bool subscription_expired() {
     return expiry < today_yymmdd();
 }
 
-}  // namespace
+}   // namespace
 
 // Record n from 1; n = 0 wraps to 65535 and so reads as beyond the end.
 void read_user(user_record_bytes& buffer, std::uint16_t n) {

@@ -5,7 +5,7 @@
 
 namespace {
 std::span<std::uint8_t> image() { return g_pcb.user_record; }
-}  // namespace
+}   // namespace
 
 std::string user_text(record_field field) { return field_text(image(), field.offset, field.width); }
 std::string user_raw(record_field field) { return field_raw(image(), field.offset, field.width); }

@@ -43,7 +43,7 @@ std::string expanded(std::string_view text) {
     return line;
 }
 
-}  // namespace
+}   // namespace
 
 void log_message(std::string_view text, bool show) {
     std::string message = cut_text(text, 128);

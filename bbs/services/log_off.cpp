@@ -36,7 +36,7 @@ void book_minutes_today(std::int16_t logon, std::int16_t now) {
                  static_cast<std::int16_t>(user_int(user_field::minutes_today) + (now - logon + 1) - credit));
 }
 
-}  // namespace
+}   // namespace
 
 void log_off() {
     bool quick = !g_input.command_buffer.empty() && g_input.command_buffer[0] == 'Q';
@@ -45,7 +45,7 @@ void log_off() {
     auto used = static_cast<std::int16_t>(now - logon + 1);
     if (now < logon) used = static_cast<std::int16_t>(used + 1440);
     book_minutes_today(logon, now);
-    paging_log_off();      // no More prompt from here on
+    paging_log_off();   // no More prompt from here on
     if (!quick) display_file(g_pcbdat.logoff_file, 2);
     log_minutes_used(used);
     if (check_time_limits(false)) {

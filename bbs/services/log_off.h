@@ -8,7 +8,7 @@
 #include "bbs/services/caller_log.h"
 
 struct log_off_state {
-    bool event_ran = false;      // log_off found the event due
+    bool event_ran = false;   // log_off found the event due
 };
 inline log_off_state g_log_off_flags;
 inline void log_off_reset() { g_log_off_flags = {}; }

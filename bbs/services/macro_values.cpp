@@ -123,7 +123,7 @@ std::optional<std::string> record_value(macro m) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<std::string> caller_macro_value(macro m) {
     if (auto value = caller_value(m)) return value;

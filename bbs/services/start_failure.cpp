@@ -14,7 +14,8 @@ void start_failure(std::string_view report, std::string_view sysop) {
     if (!sysop.empty()) set_sysop_line(sysop);
     else if (g_door.command.drop_file.empty()) set_sysop_line(std::string(report) + " (see docs/sysop.md)");
     else
-        set_sysop_line(std::string(report) + " (check the drop file the host writes, and the door's entry in the host)");
+        set_sysop_line(std::string(report) +
+                       " (check the drop file the host writes, and the door's entry in the host)");
     // The report quotes what the host wrote: it goes out as it stands.
     report_plain_error(report);
 }

@@ -39,7 +39,7 @@ int two_digits(std::string_view text, std::size_t from) {
     return value;
 }
 
-}  // namespace
+}   // namespace
 
 void start_own_clock(std::int16_t minutes) {
     g_time_limits.own_clock = true;
@@ -53,17 +53,16 @@ std::int16_t logon_minute() {
     return g_time_limits.own_clock ? g_time_limits.start_minute : pcbsys_int(pcbsys_field::logon_minute);
 }
 
-std::int16_t minutes_used() {
-    return word(minute_since_logon_day(minute_of_day()) - logon_minute());
-}
+std::int16_t minutes_used() { return word(minute_since_logon_day(minute_of_day()) - logon_minute()); }
 
 std::int16_t minutes_left() {
     std::int16_t left = g_time_limits.own_clock
-        ? word(g_time_limits.given_minutes - minutes_used() +
-               (pcbsys_int(pcbsys_field::time_adjustment) - g_time_limits.adjustment_at_start) +
-               (pcbsys_int(pcbsys_field::credit_minutes) - g_time_limits.credit_at_start))
-        : word(pcbsys_int(pcbsys_field::time_allowed) - minutes_used() + pcbsys_int(pcbsys_field::time_adjustment) +
-               pcbsys_int(pcbsys_field::credit_minutes) + pcbsys_int(pcbsys_field::added_minutes));
+                            ? word(g_time_limits.given_minutes - minutes_used() +
+                                   (pcbsys_int(pcbsys_field::time_adjustment) - g_time_limits.adjustment_at_start) +
+                                   (pcbsys_int(pcbsys_field::credit_minutes) - g_time_limits.credit_at_start))
+                            : word(pcbsys_int(pcbsys_field::time_allowed) - minutes_used() +
+                                   pcbsys_int(pcbsys_field::time_adjustment) +
+                                   pcbsys_int(pcbsys_field::credit_minutes) + pcbsys_int(pcbsys_field::added_minutes));
     set_pcbsys_int(pcbsys_field::minutes_left, left);
     return left;
 }
@@ -96,8 +95,8 @@ void check_time_exceeded() {
     if (g_time_limits.exceeded_busy) return;
     g_time_limits.exceeded_busy = true;
     notice_hangup();
-    if ((g_call.exit_reason == '-' || g_call.exit_reason == 'N') && !g_key_input.chat_active &&
-        !g_call.dropped && minutes_left() <= 0) {
+    if ((g_call.exit_reason == '-' || g_call.exit_reason == 'N') && !g_key_input.chat_active && !g_call.dropped &&
+        minutes_left() <= 0) {
         end_call();
         new_line();
         log_message("Time Limit Exceeded!", true);
@@ -106,10 +105,8 @@ void check_time_exceeded() {
 }
 
 void show_time(bool with_used) {
-    if (with_used)
-        display_text("$YELLOW$($GREEN$@TIMEUSED@ used, $RED$@TIMELEFT@ left$YELLOW$) ");
-    else
-        display_text("$YELLOW$($RED$@TIMELEFT@ left$YELLOW$) ");
+    if (with_used) display_text("$YELLOW$($GREEN$@TIMEUSED@ used, $RED$@TIMELEFT@ left$YELLOW$) ");
+    else display_text("$YELLOW$($RED$@TIMELEFT@ left$YELLOW$) ");
 }
 
 void show_time_left() { show_time(false); }

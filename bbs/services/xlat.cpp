@@ -19,7 +19,10 @@ namespace {
 constexpr std::size_t table_line_capacity = 129;
 constexpr std::size_t answer_capacity = 128;
 
-struct table_match { bool found = false; std::string translation; };
+struct table_match {
+    bool found = false;
+    std::string translation;
+};
 
 // The first line whose level the caller reaches and whose answer is `word`.
 table_match find_translation(const std::string& path, const std::string& word) {
@@ -50,7 +53,7 @@ table_match find_translation(const std::string& path, const std::string& word) {
     return match;
 }
 
-}  // namespace
+}   // namespace
 
 void xlat(std::string_view table_name) {
     next_command_word();

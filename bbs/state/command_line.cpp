@@ -21,7 +21,8 @@ struct option_reader {
     // is a mistake, as two lines are.
     void note(std::string_view long_name, std::string_view as_written) {
         if (std::find(seen.begin(), seen.end(), long_name) != seen.end()) {
-            if (result.mistake.empty()) result.mistake = std::string(as_written) + " is given twice: give each option once";
+            if (result.mistake.empty())
+                result.mistake = std::string(as_written) + " is given twice: give each option once";
             return;
         }
         seen.push_back(long_name);
@@ -86,8 +87,7 @@ bool take_option(option_reader& reader, std::string_view word) {
     } else if (name == "--connect") {
         auto text = reader.value(name, inline_value, has_inline);
         if (!text) return true;
-        if (!valid_connect(*text) && result.mistake.empty())
-            result.mistake = "--connect " + *text + ": not HOST:PORT";
+        if (!valid_connect(*text) && result.mistake.empty()) result.mistake = "--connect " + *text + ": not HOST:PORT";
         set_line(result, "connect:" + *text, "--connect " + *text);
     } else if (name == "-N" || name == "--node") {
         reader.note("--node", name);
@@ -96,8 +96,7 @@ bool take_option(option_reader& reader, std::string_view word) {
         auto node = whole_number(*text);
         if ((!node || *node < 1 || *node > highest_node) && result.mistake.empty())
             result.mistake = std::string(name) + " " + *text + ": a node is 1 to 999";
-        else if (node)
-            result.node = *node;
+        else if (node) result.node = *node;
     } else if (name == "--charset") {
         reader.note("--charset", name);
         auto text = reader.value(name, inline_value, has_inline);
@@ -138,7 +137,7 @@ void check_combination(command_line& result) {
     if (result.words.size() < 2) result.mistake = "CONFIG_FILE and PCBOARD_DIR, or -D DROP_FILE, are needed";
 }
 
-}  // namespace
+}   // namespace
 
 command_line parse_command_line(std::span<const std::string> args) {
     command_line result;
@@ -159,11 +158,17 @@ command_line parse_command_line(std::span<const std::string> args) {
 std::string usage_text(std::string_view program, std::string_view config_file) {
     std::string name(program);
     std::string config(config_file);
-    return "Usage:   " + name + " CONFIG_FILE PCBOARD_DIR [MODE] [LOCAL]\r\n"
-           "         " + name + " [CONFIG_FILE] -D DROP_FILE [-N NODE]"
+    return "Usage:   " + name +
+           " CONFIG_FILE PCBOARD_DIR [MODE] [LOCAL]\r\n"
+           "         " +
+           name +
+           " [CONFIG_FILE] -D DROP_FILE [-N NODE]"
            " [-H FD [--telnet] | --stdio | --connect HOST:PORT]\r\n"
            "Option:  --charset cp437|utf8|auto, the caller's character set, in either form\r\n"
            "         each option at most once; one of -H, --stdio and --connect\r\n"
-           "Example: " + name + " " + config + " /srv/bbs/node1 LOCAL\r\n"
-           "         " + name + " -D /srv/sbbs/node1/door32.sys -H 5 --telnet\r\n";
+           "Example: " +
+           name + " " + config +
+           " /srv/bbs/node1 LOCAL\r\n"
+           "         " +
+           name + " -D /srv/sbbs/node1/door32.sys -H 5 --telnet\r\n";
 }

@@ -15,15 +15,15 @@ struct command_line {
     // The caller's line as the command line names it: "fd:N", "telnet:N",
     // "connect:HOST:PORT" or "stdio"; empty when COMDEV or the drop file says.
     std::string line;
-    std::string line_option;    // the option as written, for reports: "-H 5"
-    bool telnet = false;        // --telnet: the handle speaks telnet
-    int node = 0;               // -N; 0 when not given
-    std::string drop_file;      // -D
+    std::string line_option;   // the option as written, for reports: "-H 5"
+    bool telnet = false;       // --telnet: the handle speaks telnet
+    int node = 0;              // -N; 0 when not given
+    std::string drop_file;     // -D
     // --charset as written (start-up checks the value); unset when not given.
     std::optional<std::string> charset;
-    bool help = false;          // --help or -h
-    bool version = false;       // --version
-    std::string mistake;        // what is wrong with it; empty when it is sound
+    bool help = false;      // --help or -h
+    bool version = false;   // --version
+    std::string mistake;    // what is wrong with it; empty when it is sound
 };
 
 // Reads and checks the parameters (the program's name not included).

@@ -25,12 +25,12 @@ struct door_state {
     std::string start_dir;          // current directory at start, at most 50 characters
     std::string door_dir;
     std::string door_name = "Orvane";   // at most 20 characters; the game sets its own
-    std::string connect_text;       // at most 8: connect speed, trailing blanks removed
-    std::string user_name;          // at most 30
-    std::string first_name;         // at most 20
-    std::string alias;              // at most 25: a drop file's alias; empty when it gave none
-    std::string language_ext;       // at most 4
-    std::string comspec;            // at most 50
+    std::string connect_text;           // at most 8: connect speed, trailing blanks removed
+    std::string user_name;              // at most 30
+    std::string first_name;             // at most 20
+    std::string alias;                  // at most 25: a drop file's alias; empty when it gave none
+    std::string language_ext;           // at most 4
+    std::string comspec;                // at most 50
     std::int16_t security_level = 0;
     std::int16_t current_conference = 0;
     // The page length when the caller's record has none (0) and the
@@ -38,27 +38,27 @@ struct door_state {
     // or what a drop-file start takes for a file with no such field.
     int page_length_unknown = 0;
 
-    std::vector<std::string> args;  // the command-line words, program name and options not included
-    command_line command;           // the whole command line, options included
-    std::string program_name;       // as started, without its directory: usage and reports
-    std::string config_default;     // the configuration file when a drop-file start names none
-    bool config_optional = false;   // config_default may be missing
+    std::vector<std::string> args;   // the command-line words, program name and options not included
+    command_line command;            // the whole command line, options included
+    std::string program_name;        // as started, without its directory: usage and reports
+    std::string config_default;      // the configuration file when a drop-file start names none
+    bool config_optional = false;    // config_default may be missing
     hand_over hand_over_kind = hand_over::pcboard;
     // The caller's line when the command line or the drop file names it
     // ("fd:5", "telnet:5", "connect:HOST:PORT", "stdio"); empty: COMDEV.
     std::string line_name;
-    std::string line_source;        // how it was named, for a report: "-H 5", "COMDEV=fd:5"
+    std::string line_source;                     // how it was named, for a report: "-H 5", "COMDEV=fd:5"
     std::optional<std::string> charset_option;   // --charset as given (empty: no value)
     charset_setting charset = charset_setting::automatic;
 
     // PCBoard's files and the door's own, built at start-up.
-    std::string kit_version;        // written into every error-file entry
+    std::string kit_version;   // written into every error-file entry
     std::string door_bat_path;
     std::string pcbsys_path;
-    std::string scratch_file_name;  // $SCRATCH$
-    std::string mail_file_name;     // $MAIL$
-    std::string door_res_path;      // $R$
-    std::string trace_file_name;    // at most 50
+    std::string scratch_file_name;   // $SCRATCH$
+    std::string mail_file_name;      // $MAIL$
+    std::string door_res_path;       // $R$
+    std::string trace_file_name;     // at most 50
 };
 
 inline door_state g_door;
@@ -105,4 +105,3 @@ void set_language_ext(std::string_view ext);
 void set_security_level(std::int16_t level);
 void set_page_length_unknown(int lines);
 void set_current_conference(std::int16_t conference);
-

@@ -16,7 +16,7 @@ void show_built_in_screen() {
     orvane::next_line();
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     orvane::open_door(argc, argv, {"Hello", "1.0", "HELLO.CFG", true});

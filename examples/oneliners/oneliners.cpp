@@ -5,9 +5,8 @@
 //
 // The wall is ONELINER.TXT in the door's directory, or the file the second
 // line of the configuration file names, so that every node's door shares
-// one (its first line is the kit's: the serial driver, BIOS by default). Each line of it is the writer's name in 25 characters, then their
-// text. Both came from callers: they are shown as text, never as macros or
-// colour codes.
+// one (its first line is the kit's: the serial driver, BIOS by default). Each line of it is the writer's name in 25
+// characters, then their text. Both came from callers: they are shown as text, never as macros or colour codes.
 #include <orvane/orvane.h>
 
 #include <cstddef>
@@ -74,7 +73,7 @@ bool add_line(const std::string& wall, const std::string& text) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     orvane::open_door(argc, argv, {"Oneliners", "1.0", "ONELINER.CFG", true});

@@ -170,8 +170,8 @@ void set_colour(std::uint8_t attribute);
 void move_cursor(int row, int column);
 // The rest of the line blanked; nothing for a caller without ANSI.
 void clear_to_end_of_line();
-void clear_caller_screen();              // the caller's screen and the console's window
-void clear_local_screen();               // the console's caller window only
+void clear_caller_screen();   // the caller's screen and the console's window
+void clear_local_screen();    // the console's caller window only
 // The caller's variant of a display file by its base name (a DOS path with
 // no extension): NAME, with "G" after it for an ANSI caller, the caller's
 // language extension and a security level after it where such files are
@@ -249,4 +249,4 @@ void unlock_shared_file(int handle);
 // call, and the program ends (exit 99).
 [[noreturn]] void bad_number_in_file(std::string_view name, int line_number);
 
-}  // namespace orvane
+}   // namespace orvane

@@ -20,4 +20,4 @@ namespace orvane {
 // built before.
 const char* version();
 
-}  // namespace orvane
+}   // namespace orvane

@@ -22,7 +22,7 @@ watch_state g_watches;
 // counts the milliseconds in between.
 struct wall_cache {
     bool valid = false;
-    std::int64_t read_ms = 0;       // monotonic, when the wall clock was read
+    std::int64_t read_ms = 0;   // monotonic, when the wall clock was read
     std::int64_t next_second_ms = 0;
     std::int32_t ms_into_second = 0;
     wall_time value;
@@ -65,13 +65,12 @@ int ms_until(std::uint32_t deadline_ms) {
     return remaining > 0 ? remaining : 0;
 }
 
-}  // namespace
+}   // namespace
 
 std::uint32_t clock_ms() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-              static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<std::uint32_t>(ms);
 }
 

@@ -23,7 +23,7 @@ void civil_from_days(long days, long& year, unsigned& month, unsigned& day) {
     if (month <= 2) ++year;
 }
 
-}  // namespace
+}   // namespace
 
 long fault_utc_offset() {
     time_t now = time(nullptr);

@@ -26,15 +26,11 @@ int files_create_beside(std::string_view name, std::string& temp_name) {
 }
 std::string files_replace_target(std::string_view name) { return posix_files::replace_target(name); }
 int files_close(int fd) { return posix_files::close_file(fd); }
-std::int32_t files_read(int fd, void* buffer, std::uint32_t count) {
-    return posix_files::read_file(fd, buffer, count);
-}
+std::int32_t files_read(int fd, void* buffer, std::uint32_t count) { return posix_files::read_file(fd, buffer, count); }
 std::int32_t files_write(int fd, const void* buffer, std::uint32_t count) {
     return posix_files::write_file(fd, buffer, count);
 }
-std::int64_t files_seek(int fd, std::int64_t offset, int method) {
-    return posix_files::seek_file(fd, offset, method);
-}
+std::int64_t files_seek(int fd, std::int64_t offset, int method) { return posix_files::seek_file(fd, offset, method); }
 int files_fsync(int fd) { return posix_files::fsync_file(fd); }
 int files_delete(std::string_view name) { return posix_files::delete_file(name); }
 int files_rename(std::string_view from, std::string_view to, bool replace) {

@@ -40,14 +40,23 @@ int dos_error_for(int e) {
     failed_errno = e;
     switch (e) {
     case ENOENT: return dos_file_not_found;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return dos_path_not_found;
-    case EMFILE: case ENFILE: return dos_too_many_files;
-    case EACCES: case EPERM: case EAGAIN: case EROFS: case EBUSY:
-    case EISDIR: case ETXTBSY: case EEXIST: return dos_access_denied;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return dos_path_not_found;
+    case EMFILE:
+    case ENFILE: return dos_too_many_files;
+    case EACCES:
+    case EPERM:
+    case EAGAIN:
+    case EROFS:
+    case EBUSY:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST: return dos_access_denied;
     case EBADF: return dos_invalid_handle;
-    case EXDEV: return 17;      // not the same device
-    case EINVAL: return 1;      // invalid function
-    case EIO: return 29;        // write fault
+    case EXDEV: return 17;   // not the same device
+    case EINVAL: return 1;   // invalid function
+    case EIO: return 29;     // write fault
     default: return dos_general_failure;
     }
 }
@@ -124,8 +133,7 @@ static std::string current_drive_root() {
         if (realpath(root->c_str(), resolved) == nullptr) continue;
         std::string real = resolved;
         bool holds = cwd == real || real == "/" ||
-                     (cwd.size() > real.size() && cwd.compare(0, real.size(), real) == 0 &&
-                      cwd[real.size()] == '/');
+                     (cwd.size() > real.size() && cwd.compare(0, real.size(), real) == 0 && cwd[real.size()] == '/');
         if (holds && real.size() > best.size()) best = real;
     }
     return best.empty() ? cwd : best;
@@ -147,8 +155,7 @@ static files_path translate(std::string_view name) {
 
 // The entry of `directory` that matches `component` without regard to case;
 // the first in byte order when several do.
-static std::optional<std::string> find_entry(const std::string& directory,
-                                             const std::string& component) {
+static std::optional<std::string> find_entry(const std::string& directory, const std::string& component) {
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
     if (dir == nullptr) return std::nullopt;
     std::optional<std::string> best;
@@ -180,7 +187,7 @@ files_path resolve(std::string_view name) {
             if (found) {
                 candidate = built + *found;
             } else {
-                lost = true;    // the rest does not exist: keep its spelling
+                lost = true;   // the rest does not exist: keep its spelling
             }
         }
         built = candidate;
@@ -329,9 +336,7 @@ std::string replace_target(std::string_view name) {
     return path;
 }
 
-int close_file(int fd) {
-    return close(fd) == 0 ? 0 : -dos_error_for(errno);
-}
+int close_file(int fd) { return close(fd) == 0 ? 0 : -dos_error_for(errno); }
 
 std::int32_t read_file(int fd, void* buffer, std::uint32_t count) {
     std::uint32_t done = 0;
@@ -424,9 +429,7 @@ std::int64_t seek_file(int fd, std::int64_t offset, int method) {
 
 // The data and what it takes to read it back (the size); not the times,
 // whose journal commit would make every USERS write-back cost milliseconds.
-int fsync_file(int fd) {
-    return fdatasync(fd) == 0 ? 0 : -dos_error_for(errno);
-}
+int fsync_file(int fd) { return fdatasync(fd) == 0 ? 0 : -dos_error_for(errno); }
 
 int delete_file(std::string_view name) {
     files_path where = resolve(name);
@@ -452,8 +455,7 @@ int rename_file(std::string_view from, std::string_view to, bool replace) {
     if (replace) {
         result = rename(source.path.c_str(), target.path.c_str());
     } else {
-        result = renameat2(AT_FDCWD, source.path.c_str(), AT_FDCWD, target.path.c_str(),
-                           RENAME_NOREPLACE);
+        result = renameat2(AT_FDCWD, source.path.c_str(), AT_FDCWD, target.path.c_str(), RENAME_NOREPLACE);
         if (result != 0 && errno == EINVAL) {
             // A file system without the flag: the check and the rename are two steps.
             if (entry_exists(target.path)) return -dos_access_denied;
@@ -523,8 +525,6 @@ int lock_file(int fd, std::uint32_t offset, std::uint32_t length, bool exclusive
     return lock_range(fd, offset, length, type);
 }
 
-int unlock_file(int fd, std::uint32_t offset, std::uint32_t length) {
-    return lock_range(fd, offset, length, F_UNLCK);
-}
+int unlock_file(int fd, std::uint32_t offset, std::uint32_t length) { return lock_range(fd, offset, length, F_UNLCK); }
 
-}  // namespace posix_files
+}   // namespace posix_files

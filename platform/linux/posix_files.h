@@ -48,4 +48,4 @@ std::optional<std::vector<std::string>> list_directory(std::string_view name);
 int lock_file(int fd, std::uint32_t offset, std::uint32_t length, bool exclusive);
 int unlock_file(int fd, std::uint32_t offset, std::uint32_t length);
 
-}  // namespace posix_files
+}   // namespace posix_files

@@ -10,13 +10,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <array>
-#include <charconv>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -45,7 +45,7 @@ void install(int signal_number, void (*handler)(int), int flags) {
     sigaction(signal_number, &action, nullptr);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -53,14 +53,16 @@ namespace {
 std::string g_named_line;
 
 bool same_file(int a, int b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     if (a < 0 || b < 0 || fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
     if (S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode)) return first.st_rdev == second.st_rdev;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool same_as_path(int fd, const std::string& path) {
-    struct stat open_one {}, named {};
+    struct stat open_one {
+    }, named{};
     if (fstat(fd, &open_one) != 0 || stat(path.c_str(), &named) != 0) return false;
     if (S_ISCHR(open_one.st_mode) && S_ISCHR(named.st_mode)) return open_one.st_rdev == named.st_rdev;
     return open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
@@ -92,7 +94,7 @@ bool stderr_is_callers_line() {
     return same_as_path(STDERR_FILENO, g_named_line);
 }
 
-}  // namespace
+}   // namespace
 
 void process_report(std::string_view text) {
     if (text.empty() || stderr_is_callers_line()) return;
@@ -166,7 +168,7 @@ std::uint32_t read_memory_available() {
     return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes);
 }
 
-}  // namespace
+}   // namespace
 
 std::uint32_t process_memory_available() {
     std::uint32_t now = clock_ms();

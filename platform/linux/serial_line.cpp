@@ -32,17 +32,17 @@ struct serial_line_state {
     serial_line_kind kind = serial_line_kind::none;
     int read_fd = -1;
     int write_fd = -1;
-    bool owns_fd = false;           // opened from a path: closed at the end
+    bool owns_fd = false;   // opened from a path: closed at the end
     bool read_is_socket = false;
     bool write_is_socket = false;
     saved_tty read_tty;
     saved_tty write_tty;
-    int read_flags = -1;            // fcntl flags as found, put back at close
+    int read_flags = -1;   // fcntl flags as found, put back at close
     int write_flags = -1;
     std::vector<std::uint8_t> pending;   // taken but not yet written (telnet)
     std::size_t pending_start = 0;
     std::string error;
-    std::int64_t carrier_seen_us = -1;  // when the line last showed its caller there
+    std::int64_t carrier_seen_us = -1;   // when the line last showed its caller there
 };
 serial_line_state g_line;
 
@@ -152,7 +152,7 @@ bool fit_for_line(int fd, bool pipe_allowed, std::string_view name) {
     std::string unfit = unfit_line(fd, pipe_allowed);
     if (unfit.empty()) return true;
     g_line.error = std::string(name) + " is " + unfit + ", not a connection" +
-                 (pipe_allowed ? " (a socket, a terminal or a pipe)" : " (a connected socket or a terminal)");
+                   (pipe_allowed ? " (a socket, a terminal or a pipe)" : " (a connected socket or a terminal)");
     return false;
 }
 
@@ -227,8 +227,7 @@ int connect_to(std::string_view target) {
     if (fd >= 0) return fd;
     if (last_errno == ETIMEDOUT)
         fail("cannot connect: no answer in " + std::to_string(connect_limit_ms / 1000) + " seconds");
-    else if (last_errno == EINTR)
-        fail("cannot connect: given up at a signal from the host");
+    else if (last_errno == EINTR) fail("cannot connect: given up at a signal from the host");
     else {
         errno = last_errno;
         fail_errno("cannot connect");
@@ -245,7 +244,7 @@ int push_pending() {
         const std::uint8_t* from = g_line.pending.data() + g_line.pending_start;
         std::size_t size = g_line.pending.size() - g_line.pending_start;
         ssize_t written = g_line.write_is_socket ? send(g_line.write_fd, from, size, MSG_NOSIGNAL)
-                                               : write(g_line.write_fd, from, size);
+                                                 : write(g_line.write_fd, from, size);
         if (written < 0) {
             if (is_transient(errno)) break;
             return -1;
@@ -271,7 +270,8 @@ bool adopt(int read_fd, int write_fd, serial_line_kind kind) {
     g_line.write_flags = fcntl(write_fd, F_GETFL);
     if (g_line.read_flags < 0 || g_line.write_flags < 0) return fail_errno("descriptor not open");
     if (!make_raw(read_fd, g_line.read_tty)) return fail_errno("cannot set raw mode");
-    struct stat read_info {}, write_info {};
+    struct stat read_info {
+    }, write_info{};
     fstat(read_fd, &read_info);
     fstat(write_fd, &write_info);
     bool same_tty = read_info.st_rdev == write_info.st_rdev && S_ISCHR(read_info.st_mode);
@@ -284,7 +284,7 @@ bool adopt(int read_fd, int write_fd, serial_line_kind kind) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool serial_line_open(std::string_view name) {
     serial_line_close();
@@ -292,7 +292,8 @@ bool serial_line_open(std::string_view name) {
     bool opened = false;
     int fd = -1;
     if (name == "stdio") {
-        if (!fit_for_line(STDIN_FILENO, true, "standard input") || !fit_for_line(STDOUT_FILENO, true, "standard output"))
+        if (!fit_for_line(STDIN_FILENO, true, "standard input") ||
+            !fit_for_line(STDOUT_FILENO, true, "standard output"))
             return false;
         opened = adopt(STDIN_FILENO, STDOUT_FILENO, kind_of(STDIN_FILENO));
     } else if (name.starts_with("fd:")) {
@@ -412,10 +413,12 @@ std::size_t serial_line_unsent() {
 std::uint32_t serial_line_speed_bps() {
     termios settings{};
     if (g_line.write_fd < 0 || tcgetattr(g_line.write_fd, &settings) != 0) return 0;
-    struct { speed_t code; std::uint32_t bps; } const speeds[] = {
-        {B300, 300},       {B1200, 1200},     {B2400, 2400},     {B4800, 4800},
-        {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
-        {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+    struct {
+        speed_t code;
+        std::uint32_t bps;
+    } const speeds[] = {
+        {B300, 300},     {B1200, 1200},   {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},
+        {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
     };
     const speed_t code = cfgetospeed(&settings);
     for (const auto& speed : speeds)
@@ -473,8 +476,7 @@ void serial_line_set_dtr(bool on) {
             if (g_line.write_fd != g_line.read_fd) shutdown(g_line.write_fd, SHUT_RDWR);
         }
         break;
-    default:
-        break;   // a pty or a pipe has no modem lines
+    default: break;   // a pty or a pipe has no modem lines
     }
 }
 

@@ -18,12 +18,12 @@ struct telnet_line_state {
     std::uint8_t* data = nullptr;   // where decoded data goes during telnet_line_decode
     std::size_t data_room = 0;      // and how much it takes: the raw bytes' count
     std::size_t data_count = 0;
-    bool last_in_cr = false;        // a NUL after CR is the line end's filler
-    bool binary_out = false;        // the client agreed to receive 8-bit data as it is
+    bool last_in_cr = false;   // a NUL after CR is the line end's filler
+    bool binary_out = false;   // the client agreed to receive 8-bit data as it is
     bool failed = false;
-    bool type_awaited = false;      // DO TERMINAL-TYPE sent, no name and no refusal yet
-    std::uint8_t refusal_seen = 0;  // bytes of IAC WONT TERMINAL-TYPE matched so far
-    std::string terminal_type;      // the first name the client gave
+    bool type_awaited = false;          // DO TERMINAL-TYPE sent, no name and no refusal yet
+    std::uint8_t refusal_seen = 0;      // bytes of IAC WONT TERMINAL-TYPE matched so far
+    std::string terminal_type;          // the first name the client gave
     std::uint16_t window_columns = 0;   // NAWS, the latest the client sent
     std::uint16_t window_rows = 0;
     // Subnegotiations are held here until their IAC SE and handed to
@@ -31,9 +31,9 @@ struct telnet_line_state {
     // on one past its 16 KiB buffer and reads the rest of it as data, which
     // would be the caller's keys.
     sub_state sub = sub_state::data;
-    std::vector<std::uint8_t> sub_held;  // IAC SB ... so far
+    std::vector<std::uint8_t> sub_held;   // IAC SB ... so far
     bool sub_too_long = false;
-    std::vector<std::uint8_t> passed;    // what goes on to libtelnet from one read
+    std::vector<std::uint8_t> passed;   // what goes on to libtelnet from one read
 };
 telnet_line_state g_telnet_line;
 
@@ -41,12 +41,9 @@ telnet_line_state g_telnet_line;
 // the client may tell its terminal type and window size. Everything else it
 // offers is refused.
 const telnet_telopt_t telnet_options[] = {
-    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
-    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
-    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
-    {-1, 0, 0},
+    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT}, {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO}, {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
+    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},   {-1, 0, 0},
 };
 
 // A terminal type is a short name ("XTERM-256COLOR"); more is not a name.
@@ -87,13 +84,11 @@ void take_data(const char* bytes, std::size_t size) {
 
 void on_event(telnet_t* telnet, telnet_event_t* event, void*) {
     switch (event->type) {
-    case TELNET_EV_DATA:
-        take_data(event->data.buffer, event->data.size);
-        break;
+    case TELNET_EV_DATA: take_data(event->data.buffer, event->data.size); break;
     case TELNET_EV_SEND:
         if (g_telnet_line.out)
             g_telnet_line.out->insert(g_telnet_line.out->end(), event->data.buffer,
-                                    event->data.buffer + event->data.size);
+                                      event->data.buffer + event->data.size);
         break;
     case TELNET_EV_DO:
         if (event->neg.telopt == TELNET_TELOPT_BINARY) g_telnet_line.binary_out = true;
@@ -117,8 +112,7 @@ void on_event(telnet_t* telnet, telnet_event_t* event, void*) {
     case TELNET_EV_COMPRESS:   // we never offer COMPRESS2: a client that starts it anyway is gone
         g_telnet_line.failed = true;
         break;
-    default:
-        break;   // subnegotiations, warnings: nothing for the door
+    default: break;   // subnegotiations, warnings: nothing for the door
     }
 }
 
@@ -153,7 +147,8 @@ void hold_sub_byte(std::uint8_t byte) {
 // libtelnet too): libtelnet gets all of it, or none when it was over-long.
 void end_sub() {
     if (!g_telnet_line.sub_too_long)
-        g_telnet_line.passed.insert(g_telnet_line.passed.end(), g_telnet_line.sub_held.begin(), g_telnet_line.sub_held.end());
+        g_telnet_line.passed.insert(g_telnet_line.passed.end(), g_telnet_line.sub_held.begin(),
+                                    g_telnet_line.sub_held.end());
     g_telnet_line.sub_held.clear();
     g_telnet_line.sub_too_long = false;
 }
@@ -200,7 +195,7 @@ void pass_whole_subnegotiations(std::span<const std::uint8_t> raw) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void telnet_line_start(std::vector<std::uint8_t>* out) {
     telnet_line_stop();
@@ -232,7 +227,8 @@ std::size_t telnet_line_decode(std::span<const std::uint8_t> raw, std::uint8_t* 
     if (g_telnet_line.type_awaited) look_for_refusal(raw);
     pass_whole_subnegotiations(raw);
     const std::vector<std::uint8_t>& passed = g_telnet_line.passed;
-    if (!passed.empty()) telnet_recv(g_telnet_line.session, reinterpret_cast<const char*>(passed.data()), passed.size());
+    if (!passed.empty())
+        telnet_recv(g_telnet_line.session, reinterpret_cast<const char*>(passed.data()), passed.size());
     g_telnet_line.data = nullptr;
     g_telnet_line.data_room = 0;
     return g_telnet_line.data_count;

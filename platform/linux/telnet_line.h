@@ -18,7 +18,7 @@ std::size_t telnet_line_decode(std::span<const std::uint8_t> raw, std::uint8_t* 
 // The door's bytes, escaped (IAC doubled; a bare CR as CR NUL unless the
 // client took BINARY), appended to `out`.
 void telnet_line_encode(std::span<const std::uint8_t> data);
-bool telnet_line_failed();          // the protocol broke down: treat as a hang-up
+bool telnet_line_failed();   // the protocol broke down: treat as a hang-up
 // What the client told: the first terminal type it named (empty: none yet),
 // whether that is still awaited, and its latest window size (0: not told).
 std::string telnet_line_terminal_type();

@@ -12,11 +12,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
-#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -33,18 +33,18 @@ struct linux_terminal_state {
     terminal_mode mode = terminal_mode::off;
     int in_fd = -1;
     int out_fd = -1;
-    int tty_fd = -1;                // /dev/tty when we opened it
+    int tty_fd = -1;   // /dev/tty when we opened it
     FILE* curses_out = nullptr;
     FILE* curses_in = nullptr;
     SCREEN* screen = nullptr;
     termios saved{};
     bool saved_valid = false;
     bool colours = false;
-    bool bright_colours = false;    // 16 colours: bright foregrounds as colours, not only bold
-    std::string key_bytes;          // read but not yet decoded
-    std::deque<std::uint8_t> keys;  // decoded, in BIOS form
+    bool bright_colours = false;         // 16 colours: bright foregrounds as colours, not only bold
+    std::string key_bytes;               // read but not yet decoded
+    std::deque<std::uint8_t> keys;       // decoded, in BIOS form
     std::vector<terminal_cell> shadow;   // what the full screen holds, rows x 80
-    int shown_lines = 0;            // the terminal size curses drew for last
+    int shown_lines = 0;                 // the terminal size curses drew for last
     int shown_cols = 0;
     std::string stream_out;
     std::string note_after_close;   // written once full screen has ended
@@ -156,7 +156,7 @@ void stream_raw_mode() {
 }
 
 // PC colour number -> curses colour.
-constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 void init_colours() {
@@ -274,10 +274,11 @@ void redraw_after_resize() {
     g_term.shown_cols = COLS;
     erase();
     for (int row = 1; row <= shadow_rows(); ++row)
-        for (int x = 0; x < 80; ++x) draw_cell(row, x, g_term.shadow[static_cast<std::size_t>(row - 1) * 80 + static_cast<std::size_t>(x)]);
+        for (int x = 0; x < 80; ++x)
+            draw_cell(row, x, g_term.shadow[static_cast<std::size_t>(row - 1) * 80 + static_cast<std::size_t>(x)]);
 }
 
-}  // namespace
+}   // namespace
 
 terminal_mode terminal_open(terminal_mode wanted, bool caller_on_stdio) {
     if (g_term.mode != terminal_mode::off) terminal_close();
@@ -337,7 +338,7 @@ winsize window_size() {
     return ws;
 }
 
-}  // namespace
+}   // namespace
 
 int terminal_rows() {
     winsize ws = window_size();

@@ -8,9 +8,9 @@
 #include <vector>
 
 struct key_decode {
-    std::size_t used = 0;               // bytes of the input taken
-    std::vector<std::uint8_t> codes;    // 0, 1 or 2 codes (a dropped sequence gives none)
-    bool incomplete = false;            // the input may be the start of a longer key: wait for more
+    std::size_t used = 0;              // bytes of the input taken
+    std::vector<std::uint8_t> codes;   // 0, 1 or 2 codes (a dropped sequence gives none)
+    bool incomplete = false;           // the input may be the start of a longer key: wait for more
 };
 
 // Decodes the key at the front of `bytes` (not empty). With more_may_follow

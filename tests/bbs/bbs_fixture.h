@@ -2,8 +2,8 @@
 // PCBoard files built byte by byte, a controlled clock, and what a fatal exit
 // reported.
 #pragma once
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -38,7 +38,8 @@ inline std::string file_text(const std::filesystem::path& path) {
 // The names of the files in dir, sorted.
 inline std::vector<std::string> files_in(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -54,7 +55,7 @@ inline void set_wall(int hour, int minute, int day = 10) {
 }
 
 struct bbs_test : ::testing::Test {
-    std::filesystem::path dir;      // PCBoard's directory
+    std::filesystem::path dir;   // PCBoard's directory
     pcbsys_fixture sys;
     pcbdat_fixture dat;
     std::vector<users_fixture> users{users_fixture{}, users_fixture{}, users_fixture{}};
@@ -101,7 +102,8 @@ struct bbs_test : ::testing::Test {
     }
 
     // Runs f, which must end the program; returns the exit code.
-    template <class F> int exit_code_of(F&& f) {
+    template <class F>
+    int exit_code_of(F&& f) {
         try {
             f();
         } catch (const fake_exit& e) {
@@ -120,7 +122,8 @@ struct bbs_test : ::testing::Test {
         return text;
     }
 
-    template <class F> std::string fatal_report(F&& f, int expected_code = 99) {
+    template <class F>
+    std::string fatal_report(F&& f, int expected_code = 99) {
         testing::internal::CaptureStderr();
         int code = exit_code_of(f);
         std::string captured = testing::internal::GetCapturedStderr();

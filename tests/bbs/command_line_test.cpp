@@ -23,7 +23,10 @@ TEST(command_line_test, the_ways_hosts_pass_the_line_node_and_drop_file) {
         {{"-H", "5", "A.CNF", "/bbs"}, {"A.CNF", "/bbs"}, "fd:5", 0, ""},
         {{"-D", "/n1/door32.sys"}, {}, "", 0, "/n1/door32.sys"},
         {{"--dropfile=/n1/DOOR.SYS", "--node=7", "--stdio"}, {}, "stdio", 7, "/n1/DOOR.SYS"},
-        {{"MY.CNF", "-N", "12", "-D", "x/PCBOARD.SYS", "--handle", "9", "--telnet"}, {"MY.CNF"}, "telnet:9", 12,
+        {{"MY.CNF", "-N", "12", "-D", "x/PCBOARD.SYS", "--handle", "9", "--telnet"},
+         {"MY.CNF"},
+         "telnet:9",
+         12,
          "x/PCBOARD.SYS"},
         {{"-D", "door32.sys", "--telnet"}, {}, "", 0, "door32.sys"},   // the handle of line 2 speaks telnet
         {{"-D", "d.sys", "--connect", "127.0.0.1:4711"}, {}, "connect:127.0.0.1:4711", 0, "d.sys"},
@@ -110,4 +113,4 @@ TEST(command_line_test, the_usage_names_the_program_as_started_and_every_option)
     EXPECT_TRUE(text.ends_with("\r\n"));
 }
 
-}  // namespace
+}   // namespace

@@ -19,10 +19,10 @@ TEST(door_state_test, the_callers_texts_are_kept_whole_or_cut_never_grown) {
         const std::string* field;
         std::string whole;
     } cases[] = {
-        {set_connect_text, &g_door.connect_text, "115200"},                      // a drop file's speed line
-        {set_user_name, &g_door.user_name, "Bartholomew Fitzgerald-Wo"},      // PCBOARD.SYS 84, 25 characters
-        {set_first_name, &g_door.first_name, "BARTHOLOMEWJOHN"},                // PCBOARD.SYS 25, 15 characters
-        {set_language_ext, &g_door.language_ext, ".FRE"},                       // PCBOARD.SYS 80, 4 characters
+        {set_connect_text, &g_door.connect_text, "115200"},                // a drop file's speed line
+        {set_user_name, &g_door.user_name, "Bartholomew Fitzgerald-Wo"},   // PCBOARD.SYS 84, 25 characters
+        {set_first_name, &g_door.first_name, "BARTHOLOMEWJOHN"},           // PCBOARD.SYS 25, 15 characters
+        {set_language_ext, &g_door.language_ext, ".FRE"},                  // PCBOARD.SYS 80, 4 characters
         {store_door_name, &g_door.door_name, "HALVORIC"},
         {set_comspec, &g_door.comspec, "C:\\DOS\\COMMAND.COM"},
     };
@@ -42,4 +42,4 @@ TEST(door_state_test, the_callers_texts_are_kept_whole_or_cut_never_grown) {
     for (const auto& c : cases) EXPECT_EQ(*c.field, c.whole);
 }
 
-}  // namespace
+}   // namespace

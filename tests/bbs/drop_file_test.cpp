@@ -57,7 +57,7 @@ std::vector<std::uint8_t> users_sys(const std::string& name, const std::string& 
                                     bool alias_support = true) {
     std::size_t record_size = alias.empty() ? 218 : 245;
     std::vector<std::uint8_t> bytes(40 + record_size, 0);
-    bytes[0] = 0xDC, bytes[1] = 0x05;                        // version 1500
+    bytes[0] = 0xDC, bytes[1] = 0x05;   // version 1500
     bytes[6] = static_cast<std::uint8_t>(record_size);
     bytes[7] = static_cast<std::uint8_t>(record_size >> 8);
     auto put = [&](std::size_t offset, const std::string& text) {
@@ -80,9 +80,37 @@ std::vector<std::uint8_t> users_sys(const std::string& name, const std::string& 
 // seconds left set, and the speed of line 21.
 std::string chain_txt(const std::string& real_name, const std::string& seconds, const std::string& speed = "38400",
                       const char* end = "\n") {
-    return joined({"12", "annie", real_name, "", "33", "F", "0", "01/02/27", "80", "25", "40", "0", "0", "1", "1",
-                   seconds, "C:\\WWIV\\GFILES\\", "C:\\WWIV\\DATA\\", "SYSOP.1", "", speed, "1", "The Board",
-                   "Pat Sysop", "36000", "0", "0", "0", "0", "0", "8N1"},
+    return joined({"12",
+                   "annie",
+                   real_name,
+                   "",
+                   "33",
+                   "F",
+                   "0",
+                   "01/02/27",
+                   "80",
+                   "25",
+                   "40",
+                   "0",
+                   "0",
+                   "1",
+                   "1",
+                   seconds,
+                   "C:\\WWIV\\GFILES\\",
+                   "C:\\WWIV\\DATA\\",
+                   "SYSOP.1",
+                   "",
+                   speed,
+                   "1",
+                   "The Board",
+                   "Pat Sysop",
+                   "36000",
+                   "0",
+                   "0",
+                   "0",
+                   "0",
+                   "0",
+                   "8N1"},
                   end);
 }
 
@@ -118,17 +146,49 @@ TEST_F(drop_file_test, door32_sys_from_each_writer) {
         int minutes, security, node;
     } cases[] = {
         // Synchronet on a socket, CR LF lines: the handle of line 2; the alias is the public name.
-        {"\r\n", {"2", "7", "38400", "Synchronet 3.19b", "12", "Ann Smith", "annie", "50", "45", "1", "3"}, {},
-         "Ann Smith", "annie", "fd:7", true, 45, 50, 3},
+        {"\r\n",
+         {"2", "7", "38400", "Synchronet 3.19b", "12", "Ann Smith", "annie", "50", "45", "1", "3"},
+         {},
+         "Ann Smith",
+         "annie",
+         "fd:7",
+         true,
+         45,
+         50,
+         3},
         // Mystic on Linux, LF lines, the caller on stdio, an alias only.
-        {"\n", {"2", "0", "0", "Mystic BBS 1.12", "3", "", "BOB THE BUILDER", "20", "1440", "0", "2"}, {"--stdio"},
-         "BOB THE BUILDER", "BOB THE BUILDER", "stdio", false, 1440, 20, 2},
+        {"\n",
+         {"2", "0", "0", "Mystic BBS 1.12", "3", "", "BOB THE BUILDER", "20", "1440", "0", "2"},
+         {"--stdio"},
+         "BOB THE BUILDER",
+         "BOB THE BUILDER",
+         "stdio",
+         false,
+         1440,
+         20,
+         2},
         // A telnet socket the host does not decode; -N wins over line 11; Avatar is ANSI here.
-        {"\r\n", {"2", "9", "115200", "ENiGMA", "1", "Carol White", "", "255", "30", "2", "1"},
-         {"--telnet", "-N", "14"}, "Carol White", "Carol White", "telnet:9", true, 30, 255, 14},
+        {"\r\n",
+         {"2", "9", "115200", "ENiGMA", "1", "Carol White", "", "255", "30", "2", "1"},
+         {"--telnet", "-N", "14"},
+         "Carol White",
+         "Carol White",
+         "telnet:9",
+         true,
+         30,
+         255,
+         14},
         // Synchronet's standard I/O: comm type 0 and handle -1, the line named by --stdio.
-        {"\r\n", {"0", "-1", "0", "Synchronet 3.22a", "4", "Dan Grey", "dgrey", "60", "50", "1", "2"}, {"--stdio"},
-         "Dan Grey", "dgrey", "stdio", true, 50, 60, 2},
+        {"\r\n",
+         {"0", "-1", "0", "Synchronet 3.22a", "4", "Dan Grey", "dgrey", "60", "50", "1", "2"},
+         {"--stdio"},
+         "Dan Grey",
+         "dgrey",
+         "stdio",
+         true,
+         50,
+         60,
+         2},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -153,9 +213,19 @@ TEST_F(drop_file_test, door32_sys_from_each_writer) {
 
 TEST_F(drop_file_test, door_sys_of_52_and_of_31_lines) {
     fake_env_set("COMDEV", "fd:4");
-    auto long_one = door_sys_lines(52, {{1, "COM1:"}, {2, "57600"}, {4, "4"}, {10, "DAVE BROWN"}, {11, "OSLO, NORWAY"},
-                                        {15, "30"}, {18, "2400"}, {19, "40"}, {20, "GR"}, {21, "20"},
-                                        {22, "Y"}, {26, "5"}, {36, "DAVEY"}});
+    auto long_one = door_sys_lines(52, {{1, "COM1:"},
+                                        {2, "57600"},
+                                        {4, "4"},
+                                        {10, "DAVE BROWN"},
+                                        {11, "OSLO, NORWAY"},
+                                        {15, "30"},
+                                        {18, "2400"},
+                                        {19, "40"},
+                                        {20, "GR"},
+                                        {21, "20"},
+                                        {22, "Y"},
+                                        {26, "5"},
+                                        {36, "DAVEY"}});
     write_file_bytes(dir / "DOOR.SYS", bytes_of(joined(long_one, "\r\n")));
     start({"-D", (dir / "DOOR.SYS").string()});
     EXPECT_EQ(g_door.user_name, "DAVE BROWN");
@@ -173,8 +243,17 @@ TEST_F(drop_file_test, door_sys_of_52_and_of_31_lines) {
     // An older writer: 31 lines, the minutes line 0 and the seconds line
     // right, plain text, a caller at the console.
     SetUp();
-    auto short_one = door_sys_lines(31, {{1, "COM0:"}, {2, "0"}, {4, "1"}, {10, "EVE GREEN"}, {11, "LEEDS"},
-                                         {15, "10"}, {18, "1800"}, {19, "0"}, {20, "NG"}, {21, "24"}, {22, "N"}});
+    auto short_one = door_sys_lines(31, {{1, "COM0:"},
+                                         {2, "0"},
+                                         {4, "1"},
+                                         {10, "EVE GREEN"},
+                                         {11, "LEEDS"},
+                                         {15, "10"},
+                                         {18, "1800"},
+                                         {19, "0"},
+                                         {20, "NG"},
+                                         {21, "24"},
+                                         {22, "N"}});
     write_file_bytes(dir / "door.sys", bytes_of(joined(short_one, "\n")));
     start({"-D", (dir / "door.sys").string()});
     EXPECT_EQ(g_door.user_name, "EVE GREEN");
@@ -192,9 +271,9 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
         std::optional<std::uint16_t> minutes_left;   // nullopt: left blank
         const char* beside;                          // USERS.SYS, USER.SYS or none
         int minutes;
-        int hour = 10, minute = 30;                  // the time of the start
+        int hour = 10, minute = 30;   // the time of the start
         char node = '5';
-        std::vector<std::uint8_t> tail = {};         // from offset 144: a node of 255 is in the last two bytes
+        std::vector<std::uint8_t> tail = {};   // from offset 144: a node of 255 is in the last two bytes
         int node_number = 5;
     } cases[] = {
         {128, 600, 60, std::nullopt, "USER.SYS", 30},   // 109 not written: allowed less the 30 minutes since 10:00
@@ -204,7 +283,8 @@ TEST_F(drop_file_test, pcboard_sys_as_other_hosts_write_it) {
         {145, 600, 60, 1, "", 1},                       // one minute left is one minute, not the allowance
         {150, 600, 4800, std::nullopt, "", 50},         // 80 minutes allowed, in seconds, less the 30 used
         {128, 1430, 60, std::nullopt, "", 40, 0, 10},   // on since 23:50: 20 minutes used across midnight
-        {146, 600, 60, 35, "", 35, 10, 30, '\xFF', {0x2C, 0x01}, 300},   // node byte 255: node 300 in the last two bytes
+        {146, 600, 60, 35, "", 35, 10, 30, '\xFF', {0x2C, 0x01}, 300},   // node byte 255: node 300 in the last two
+                                                                         // bytes
     };
     for (const auto& c : cases) {
         SetUp();
@@ -284,7 +364,7 @@ TEST_F(drop_file_test, a_door32_or_door_sys_start_writes_back_nothing_but_the_ca
     EXPECT_EQ(g_input_settings.keyboard_timeout_minutes, 3);   // the idle limit the keys keep
     EXPECT_TRUE(g_pcbdat.multi_node);
     EXPECT_FALSE(g_pcbdat.event_active);
-    end_call();                // the door ends the call (the caller lost, say)
+    end_call();   // the door ends the call (the caller lost, say)
     set_exit_reason('G');
     EXPECT_EQ(exit_code_of([] { door_exit(); }), 0);
     EXPECT_EQ(file_bytes(dir / "door32.sys"), bytes_of(door32));
@@ -310,7 +390,7 @@ TEST_F(drop_file_test, a_bad_hand_over_is_reported_and_touches_nothing) {
     };
     struct {
         const char* file;
-        std::string content;        // empty: no file
+        std::string content;   // empty: no file
         std::vector<std::string> options;
         bool fail_open;
         const char* want;
@@ -321,21 +401,34 @@ TEST_F(drop_file_test, a_bad_hand_over_is_reported_and_touches_nothing) {
         {"door32.sys", door32("45", "1000"), {}, false, "node 1000 is not 1 to 999"},
         {"door32.sys", door32("-5", "1"), {}, false, "-5 minutes left is not 1 to 1440"},
         {"door32.sys", door32("99999", "1"), {}, false, "99999 minutes left is not 1 to 1440"},
-        {"door32.sys", door32("45", "1"), {}, true, "Can't open the caller's line DOOR32.SYS handle 7: descriptor not open"},
-        {"door32.sys", joined({"3", "7", "0", "X", "1", "A", "", "5", "5", "1", "1"}, "\n"), {}, false,
+        {"door32.sys",
+         door32("45", "1"),
+         {},
+         true,
+         "Can't open the caller's line DOOR32.SYS handle 7: descriptor not open"},
+        {"door32.sys",
+         joined({"3", "7", "0", "X", "1", "A", "", "5", "5", "1", "1"}, "\n"),
+         {},
+         false,
          "comm type 3 is not 0, 1 or 2"},
         {"notes.txt", "hello\r\n", {}, false, "is not a DOOR32.SYS, DOOR.SYS, PCBOARD.SYS, DORINFO1.DEF or CHAIN.TXT"},
-        {"DORINFO1.DEF", joined({"B", "S", "O", "LPT1", "38400", "0", "A", "B", "C", "1", "10", "30", "-1"}, "\r\n"),
-         {}, false, "DORINFO line 4 is not a COM port: LPT1"},
+        {"DORINFO1.DEF",
+         joined({"B", "S", "O", "LPT1", "38400", "0", "A", "B", "C", "1", "10", "30", "-1"}, "\r\n"),
+         {},
+         false,
+         "DORINFO line 4 is not a COM port: LPT1"},
         {"DORINFO3.DEF", "Board\r\nSys\r\nOp\r\n", {}, false, "DORINFO has 3 lines, not the 12 or more it needs"},
-        {"CHAIN.TXT", joined(std::vector<std::string>(15, "1"), "\n"), {}, false,
+        {"CHAIN.TXT",
+         joined(std::vector<std::string>(15, "1"), "\n"),
+         {},
+         false,
          "CHAIN.TXT has 15 lines, not the 16 or more it needs"},
         {"chain.txt", chain_txt("Ann", "a lot"), {}, false, "CHAIN.TXT line 16 (seconds left) is not a number: a lot"},
         {"chain.txt", chain_txt("Ann", "59"), {}, false, "0 minutes left is not 1 to 1440"},
     };
     for (const auto& c : cases) {
         SetUp();
-        write_bbs();                          // a PCBoard set-up beside it must stay as it is
+        write_bbs();   // a PCBoard set-up beside it must stay as it is
         auto sys_before = file_bytes(dir / "PCBOARD.SYS");
         auto users_before = file_bytes(dir / "USERS");
         if (!c.content.empty()) write_file_bytes(dir / c.file, bytes_of(c.content));
@@ -354,7 +447,9 @@ TEST_F(drop_file_test, a_bad_hand_over_is_reported_and_touches_nothing) {
     // A directory where the drop file should be.
     SetUp();
     std::filesystem::create_directory(dir / "door32.sys");
-    EXPECT_NE(fatal_report([&] { start({"-D", (dir / "door32.sys").string()}); }).find(": a directory"),
+    EXPECT_NE(fatal_report([&] {
+                  start({"-D", (dir / "door32.sys").string()});
+              }).find(": a directory"),
               std::string::npos);
 }
 
@@ -365,7 +460,8 @@ TEST_F(drop_file_test, a_fifo_in_place_of_a_drop_file_or_the_file_beside_it_ends
     ASSERT_EQ(mkfifo((dir / "door32.sys").c_str(), 0600), 0);
     std::string report = fatal_report([&] { start({"-D", (dir / "door32.sys").string()}); });
     EXPECT_NE(report.find("Can't read the drop file " + (dir / "door32.sys").string() + ": not a regular file"),
-              std::string::npos) << report;
+              std::string::npos)
+        << report;
     SetUp();
     sys.node = '5';
     write_file_bytes(dir / "pcboard.sys", pcbsys_bytes(sys));
@@ -391,10 +487,18 @@ TEST_F(drop_file_test, a_drop_file_is_read_whole_whatever_its_lines_and_a_byte_o
         {"a BBS name of 100,000 characters",
          joined({"2", "7", "0", long_line, "1", "Bob Jones", "", "50", "44", "1", "3"}, "\r\n"), "Bob Jones", 44},
         {"a caller's name of 100,000 characters",
-         joined({"2", "7", "0", "Host", "1", long_line, "", "50", "43", "1", "3"}, "\n"), "BBBBBBBBBBBBBBBBBBBBBBBBB", 43},
+         joined({"2", "7", "0", "Host", "1", long_line, "", "50", "43", "1", "3"}, "\n"), "BBBBBBBBBBBBBBBBBBBBBBBBB",
+         43},
         {"DOOR.SYS with a byte-order mark and a long line 3",
-         bom + joined(door_sys_lines(52, {{1, "COM1:"}, {3, long_line}, {4, "3"}, {10, "Carol White"}, {15, "30"},
-                                          {18, "2520"}, {19, "42"}, {20, "GR"}, {21, "24"}}),
+         bom + joined(door_sys_lines(52, {{1, "COM1:"},
+                                          {3, long_line},
+                                          {4, "3"},
+                                          {10, "Carol White"},
+                                          {15, "30"},
+                                          {18, "2520"},
+                                          {19, "42"},
+                                          {20, "GR"},
+                                          {21, "24"}}),
                       "\r\n"),
          "Carol White", 42},
     };
@@ -463,22 +567,71 @@ TEST_F(drop_file_test, dorinfo_def_and_chain_txt_from_each_writer) {
     } cases[] = {
         // Mystic: LF lines, the speed with its settings, the handle split in two.
         {"DORINFO1.DEF",
-         joined({"Mystic Test", "Pat", "Sysop", "COM1", "38400 BAUD,N,8,1", "0", "Ann", "Smith", "Leeds", "1", "30", "55",
-                 "-1"}, "\n"),
-         {"--stdio"}, "Ann Smith", "Ann Smith", "Leeds", false, true, 55, 30, 1, 0},
+         joined({"Mystic Test", "Pat", "Sysop", "COM1", "38400 BAUD,N,8,1", "0", "Ann", "Smith", "Leeds", "1", "30",
+                 "55", "-1"},
+                "\n"),
+         {"--stdio"},
+         "Ann Smith",
+         "Ann Smith",
+         "Leeds",
+         false,
+         true,
+         55,
+         30,
+         1,
+         0},
         // ENiGMA on node 12: its handle's one word on both name lines, 546 minutes, CR LF.
         {"DORINFOb.def",
          joined({"Enigma Board", "sysop", "sysop", "COM1", "57600", "0", "annie", "annie", "", "1", "20", "546", "-1"},
                 "\r\n"),
-         {"-H", "5"}, "annie", "annie", "", false, true, 546, 20, 12, 0},
+         {"-H", "5"},
+         "annie",
+         "annie",
+         "",
+         false,
+         true,
+         546,
+         20,
+         12,
+         0},
         // A caller at the console, plain text, node 10.
-        {"DORINFO0.DEF", joined({"B", "S", "O", "0", "0", "0", "EVE", "GREEN", "YORK", "0", "10", "30", "0"}, "\r\n"),
-         {}, "EVE GREEN", "EVE GREEN", "YORK", true, false, 30, 10, 10, 0},
+        {"DORINFO0.DEF",
+         joined({"B", "S", "O", "0", "0", "0", "EVE", "GREEN", "YORK", "0", "10", "30", "0"}, "\r\n"),
+         {},
+         "EVE GREEN",
+         "EVE GREEN",
+         "YORK",
+         true,
+         false,
+         30,
+         10,
+         10,
+         0},
         // WWIV: the handle is public, the real name the sysop's; seconds with a fraction; 25 rows.
-        {"CHAIN.TXT", chain_txt("Ann Smith", "2700.00", "38400", "\r\n"), {"--stdio"}, "Ann Smith", "annie", "",
-         false, true, 45, 40, 1, 24},
+        {"CHAIN.TXT",
+         chain_txt("Ann Smith", "2700.00", "38400", "\r\n"),
+         {"--stdio"},
+         "Ann Smith",
+         "annie",
+         "",
+         false,
+         true,
+         45,
+         40,
+         1,
+         24},
         // Mystic at the console: "KB" for the speed; -N gives the node.
-        {"chain.txt", chain_txt("Ann Smith", "1200", "KB"), {"-N", "4"}, "Ann Smith", "annie", "", true, true, 20, 40, 4,
+        {"chain.txt",
+         chain_txt("Ann Smith", "1200", "KB"),
+         {"-N", "4"},
+         "Ann Smith",
+         "annie",
+         "",
+         true,
+         true,
+         20,
+         40,
+         4,
          24},
     };
     for (const auto& c : cases) {
@@ -513,8 +666,14 @@ TEST_F(drop_file_test, dorinfo_def_and_chain_txt_from_each_writer) {
 TEST_F(drop_file_test, the_window_rows_give_the_page_length_a_drop_file_does_not) {
     const std::string door32 = joined({"2", "7", "0", "Host", "1", "Ann Smith", "", "50", "60", "1", "1"}, "\r\n");
     auto door_sys = [](const char* page_length) {
-        return joined(door_sys_lines(52, {{1, "COM1:"}, {4, "1"}, {10, "DAVE BROWN"}, {15, "30"}, {18, "2400"},
-                                          {19, "40"}, {20, "GR"}, {21, page_length}}),
+        return joined(door_sys_lines(52, {{1, "COM1:"},
+                                          {4, "1"},
+                                          {10, "DAVE BROWN"},
+                                          {15, "30"},
+                                          {18, "2400"},
+                                          {19, "40"},
+                                          {20, "GR"},
+                                          {21, page_length}}),
                       "\r\n");
     };
     struct {
@@ -523,12 +682,9 @@ TEST_F(drop_file_test, the_window_rows_give_the_page_length_a_drop_file_does_not
         std::uint16_t rows;   // 0: the line tells none
         int page_length;
     } cases[] = {
-        {"door32.sys", door32, 40, 39},
-        {"door32.sys", door32, 0, 23},
-        {"DOOR.SYS", door_sys("0"), 30, 29},
-        {"DOOR.SYS", door_sys("0"), 0, 0},
-        {"DOOR.SYS", door_sys("20"), 40, 20},
-        {"CHAIN.TXT", chain_txt("Ann", "600"), 40, 24},
+        {"door32.sys", door32, 40, 39},       {"door32.sys", door32, 0, 23},
+        {"DOOR.SYS", door_sys("0"), 30, 29},  {"DOOR.SYS", door_sys("0"), 0, 0},
+        {"DOOR.SYS", door_sys("20"), 40, 20}, {"CHAIN.TXT", chain_txt("Ann", "600"), 40, 24},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -565,14 +721,15 @@ TEST_F(drop_file_test, the_kind_is_told_by_name_then_by_content) {
     EXPECT_EQ(drop_file_kind("call.3", pcboard), hand_over::pcboard_sys);
     EXPECT_EQ(drop_file_kind("call.5", pcboard_off), hand_over::pcboard_sys);
     EXPECT_EQ(drop_file_kind("call.4", std::vector<std::uint8_t>(40, 'x')), std::nullopt);
-    auto dorinfo = bytes_of(joined({"COM BBS", "S", "O", "COM1", "2400", "0", "A", "B", "C", "1", "10", "30", "-1"}, "\r\n"));
+    auto dorinfo = bytes_of(
+        joined({"COM BBS", "S", "O", "COM1", "2400", "0", "A", "B", "C", "1", "10", "30", "-1"}, "\r\n"));
     auto chain = bytes_of(chain_txt("Ann", "600"));
     EXPECT_EQ(drop_file_kind("/n2/DORINFO2.DEF", door32), hand_over::dorinfo_def);
     EXPECT_EQ(drop_file_kind("dorinfoz.def", door32), hand_over::dorinfo_def);
     EXPECT_EQ(drop_file_kind("DORINFO.DEF", dorinfo), hand_over::dorinfo_def);   // by content: no node in the name
     EXPECT_EQ(drop_file_kind("Chain.Txt", door32), hand_over::chain_txt);
-    EXPECT_EQ(drop_file_kind("call.6", dorinfo), hand_over::dorinfo_def);        // a board named COM... is no DOOR.SYS
-    EXPECT_EQ(drop_file_kind("call.7", chain), hand_over::chain_txt);            // user 12, then a handle
+    EXPECT_EQ(drop_file_kind("call.6", dorinfo), hand_over::dorinfo_def);   // a board named COM... is no DOOR.SYS
+    EXPECT_EQ(drop_file_kind("call.7", chain), hand_over::chain_txt);       // user 12, then a handle
 }
 
-}  // namespace
+}   // namespace

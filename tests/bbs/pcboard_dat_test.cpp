@@ -36,14 +36,14 @@ TEST_F(pcboard_dat_test, every_line_lands_in_its_value) {
     dat.input_filter_off = "-1";
     dat.exit_after_logoff = "-1";
     dat.subscription_mode = "-1";
-    dat.accept_escape = "y";                     // only a capital Y is true
+    dat.accept_escape = "y";   // only a capital Y is true
     dat.keyboard_timeout = "  7";
-    dat.node_check_interval = "12 # no";         // not a number: 0
+    dat.node_check_interval = "12 # no";   // not a number: 0
     dat.board_name = "THE BOARD";
     dat.name_extension = ".ARJX";
     dat.sysop_macros[9] = "LAST MACRO";
     dat.event_active = "-1";
-    dat.event_time = "03:15 # nightly";         // cut to 7, then the comment goes
+    dat.event_time = "03:15 # nightly";   // cut to 7, then the comment goes
     dat.event_margin = "10";
     dat.event_no_cut = "-1";
     dat.printer_port = "2";
@@ -121,10 +121,10 @@ TEST_F(pcboard_dat_test, the_default_colour_goes_to_the_local_screen) {
 TEST_F(pcboard_dat_test, colours_a_file_cut_short_does_not_give_are_white) {
     struct {
         const char* how;
-        int line_count;            // lines written whole
-        std::string number;        // 110
-        std::string intensity;     // 111
-        std::string tail;          // bytes after the last whole line
+        int line_count;          // lines written whole
+        std::string number;      // 110
+        std::string intensity;   // 111
+        std::string tail;        // bytes after the last whole line
         std::string want;
         std::uint8_t attr;
     } cases[] = {
@@ -183,4 +183,4 @@ TEST_F(pcboard_dat_test, a_short_file_leaves_the_rest_off_and_a_missing_one_ends
     EXPECT_NE(text.find("PCBOARD.DAT"), std::string::npos) << text;
 }
 
-}  // namespace
+}   // namespace

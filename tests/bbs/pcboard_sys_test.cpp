@@ -60,7 +60,8 @@ TEST_F(pcboard_sys_test, nobody_logged_in_ends_the_run_and_removes_door_bat_in_m
         set_exit_reason(c.mode);
         std::string text = fatal_report([] { load_pcboard_sys(); });
         EXPECT_NE(text.find(std::string("Error: Not Logged In or Invalid User Number in PCBOARD.SYS! ") + c.report),
-                  std::string::npos) << text;
+                  std::string::npos)
+            << text;
         EXPECT_EQ(!std::filesystem::exists(dir / "$DOOR.BAT"), c.door_bat_deleted) << c.mode;
     }
 }
@@ -96,7 +97,7 @@ TEST_F(pcboard_sys_test, it_goes_back_with_exactly_the_bytes_read_and_the_doors_
         }
         EXPECT_EQ(differing, 0u);
         if (length > 143) {
-            EXPECT_EQ(after[142], 7);       // the conference from the USERS record
+            EXPECT_EQ(after[142], 7);   // the conference from the USERS record
             EXPECT_EQ(after[143], 0);
         }
         // Replaced in one step: nothing else is left beside it.
@@ -125,7 +126,12 @@ TEST_F(pcboard_sys_test, blanking_clears_9_to_127_and_keeps_the_flags_and_the_ta
 // Whichever step of the replacement fails, the disk not confirming the new
 // bytes included, PCBoard finds the old file whole and nothing left beside it.
 TEST_F(pcboard_sys_test, a_failed_replacement_ends_with_112_and_keeps_the_old_file) {
-    struct { fake_file_op op; int errno_value; int times; const char* what; } cases[] = {
+    struct {
+        fake_file_op op;
+        int errno_value;
+        int times;
+        const char* what;
+    } cases[] = {
         {fake_file_op::create, EACCES, 100, "create denied, every retry"},
         {fake_file_op::write, ENOSPC, 1, "disk full"},
         {fake_file_op::fsync, EIO, 1, "the disk does not confirm the bytes"},
@@ -149,4 +155,4 @@ TEST_F(pcboard_sys_test, a_failed_replacement_ends_with_112_and_keeps_the_old_fi
     }
 }
 
-}  // namespace
+}   // namespace

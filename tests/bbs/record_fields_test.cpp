@@ -50,4 +50,4 @@ TEST(record_fields, each_record_has_one_sound_table) {
     expect_a_sound_table(pcbsys_field::all, pcbsys_record_size);
 }
 
-}  // namespace
+}   // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "program/startup.h"
 #include "core/file_layer.h"
 #include "platform/clock.h"
+#include "program/startup.h"
 #include "screen/local_screen.h"
 #include "tests/bbs/bbs_fixture.h"
 #include "tests/fakes/fake_terminal.h"
@@ -52,31 +52,60 @@ TEST_F(startup_reports_test, each_refusal_keeps_its_report_and_adds_the_sysops_l
         std::string report, line;
         std::size_t user_records = 3;
     } cases[] = {
-        {{"HALVORIC.CNF"}, true, true, " Error:  Invalid command parameters\n",
+        {{"HALVORIC.CNF"},
+         true,
+         true,
+         " Error:  Invalid command parameters\n",
          "halvoric: CONFIG_FILE and PCBOARD_DIR, or -D DROP_FILE, are needed (halvoric --help shows the usage)\n"},
-        {{"MISSING.CNF", at}, true, true, " Error: [10,000] Can't open: MISSING.CNF\n",
+        {{"MISSING.CNF", at},
+         true,
+         true,
+         " Error: [10,000] Can't open: MISSING.CNF\n",
          "halvoric: cannot open MISSING.CNF in " + at +
              ": No such file or directory (is the door's directory the current directory?)\n"},
         // PCBoard's names are upper-cased DOS names: the line shows the
         // directory as it was typed, with Linux's separator.
-        {{"HALVORIC.CNF", at + "/NoSuch/dir"}, false, false, "\\PCBOARD.SYS\n",
+        {{"HALVORIC.CNF", at + "/NoSuch/dir"},
+         false,
+         false,
+         "\\PCBOARD.SYS\n",
          "halvoric: cannot open PCBOARD.SYS in " + at +
              "/NoSuch/dir: No such file or directory (is PCBOARD_DIR, the second word of the command line, "
              "PCBoard's directory?)\n"},
-        {{"HALVORIC.CNF", at}, true, false, " Error: [108] Can't open: ",
+        {{"HALVORIC.CNF", at},
+         true,
+         false,
+         " Error: [108] Can't open: ",
          "halvoric: cannot open PCBOARD.DAT in " + at + ": No such file or directory (is PCBOARD_DIR"},
-        {{"CNFDIR", at}, true, true, " Error: [10,000] Can't open: CNFDIR\n",
+        {{"CNFDIR", at},
+         true,
+         true,
+         " Error: [10,000] Can't open: CNFDIR\n",
          "halvoric: cannot open CNFDIR in " + at + ": Is a directory (that is a directory: name the file)\n"},
-        {{"LOOP.A", at}, true, true, " Error: [10,000] Can't open: LOOP.A\n",
+        {{"LOOP.A", at},
+         true,
+         true,
+         " Error: [10,000] Can't open: LOOP.A\n",
          "halvoric: cannot open LOOP.A in " + at + ": Too many levels of symbolic links"},
-        {{"-D", "LOOP.A"}, false, false, " Error: Can't read the drop file LOOP.A: too many levels of symbolic links\n",
+        {{"-D", "LOOP.A"},
+         false,
+         false,
+         " Error: Can't read the drop file LOOP.A: too many levels of symbolic links\n",
          "halvoric: cannot read LOOP.A in " + at + ": Too many levels of symbolic links"},
-        {{"-D", "CNFDIR"}, false, false, " Error: Can't read the drop file CNFDIR: a directory\n",
+        {{"-D", "CNFDIR"},
+         false,
+         false,
+         " Error: Can't read the drop file CNFDIR: a directory\n",
          "halvoric: cannot read CNFDIR in " + at + ": Is a directory"},
         // PCBOARD.SYS names record 2 of a USERS file that holds one.
-        {{"HALVORIC.CNF", at}, true, true, " Error: READ FAILURE, FN=",
-         "halvoric: cannot read USERS in " + at + ": it is shorter than the door expects: damaged, or not the file "
-         "it should be\n", 1},
+        {{"HALVORIC.CNF", at},
+         true,
+         true,
+         " Error: READ FAILURE, FN=",
+         "halvoric: cannot read USERS in " + at +
+             ": it is shorter than the door expects: damaged, or not the file "
+             "it should be\n",
+         1},
     };
     for (auto& c : cases) {
         SetUp();
@@ -189,4 +218,4 @@ TEST_F(startup_reports_test, a_lock_that_cannot_be_made_says_why) {
     EXPECT_FALSE(std::filesystem::exists("$door.err"));
 }
 
-}  // namespace
+}   // namespace

@@ -19,8 +19,8 @@ void put16(std::size_t offset, std::int16_t value) {
 std::int16_t get16(std::size_t offset) {
     return static_cast<std::int16_t>(g_pcb.pcbsys_record[offset] | (g_pcb.pcbsys_record[offset + 1] << 8));
 }
-constexpr std::size_t logon_at = 52, added_at = 54, allowed_at = 61, limit_at = 63, adjust_at = 76,
-                      credit_at = 78, left_at = 109;
+constexpr std::size_t logon_at = 52, added_at = 54, allowed_at = 61, limit_at = 63, adjust_at = 76, credit_at = 78,
+                      left_at = 109;
 
 struct time_limits_test : bbs_test {
     void SetUp() override {
@@ -51,7 +51,7 @@ TEST_F(time_limits_test, minutes_are_counted_across_midnight_and_left_is_kept_in
     EXPECT_EQ(minutes_used(), 20);
     EXPECT_EQ(minutes_left(), 60 - 20 + 3 + 2 - 1);
     EXPECT_EQ(get16(left_at), 44);
-    set_wall(1, 30, 11);                        // well past the limit: negative, not wrapped
+    set_wall(1, 30, 11);   // well past the limit: negative, not wrapped
     logon(23, 50, 10);
     EXPECT_EQ(minutes_left(), 10 - 100);
     EXPECT_EQ(get16(left_at), -90);
@@ -65,11 +65,10 @@ TEST_F(time_limits_test, minutes_until_the_event) {
         int logon_hour, logon_minute, now_hour, now_minute;
         std::int16_t want;
     } cases[] = {
-        {false, "02:00", 5, 1, 0, 1, 30, 9999},
-        {true, "02:00", 5, 1, 0, 1, 30, 25},
-        {true, "00:30", 0, 23, 0, 23, 30, 60},      // earlier than the logon minute: tomorrow's
-        {true, "00:30", 0, 23, 0, 0, 10, 20},       // ... and still after midnight
-        {true, "xx:yy", 0, 0, 0, 0, 0, 0},          // not numbers: an event at 00:00
+        {false, "02:00", 5, 1, 0, 1, 30, 9999}, {true, "02:00", 5, 1, 0, 1, 30, 25},
+        {true, "00:30", 0, 23, 0, 23, 30, 60},   // earlier than the logon minute: tomorrow's
+        {true, "00:30", 0, 23, 0, 0, 10, 20},    // ... and still after midnight
+        {true, "xx:yy", 0, 0, 0, 0, 0, 0},       // not numbers: an event at 00:00
     };
     for (const auto& c : cases) {
         g_pcbdat.event_active = c.active;
@@ -90,7 +89,7 @@ TEST_F(time_limits_test, an_event_cuts_the_time_once_with_the_message_and_later_
     EXPECT_EQ(minutes_left(), 25);
     std::string shown = file_text(dir / "CALLER");   // nothing to the log
     EXPECT_EQ(shown, "");
-    add_credit(600);                                 // ten minutes: cut again, no second message
+    add_credit(600);   // ten minutes: cut again, no second message
     EXPECT_EQ(minutes_left(), 25);
     EXPECT_EQ(get16(adjust_at), -15);
     EXPECT_FALSE(g_time_limits.announce_reduction);
@@ -105,7 +104,7 @@ TEST_F(time_limits_test, no_cut_with_event_no_cut_but_logoff_still_sees_the_even
     EXPECT_EQ(get16(adjust_at), 0);
     EXPECT_FALSE(check_time_limits(false));
     set_wall(2, 0);
-    EXPECT_TRUE(check_time_limits(false));          // the event's own time has come
+    EXPECT_TRUE(check_time_limits(false));   // the event's own time has come
     set_wall(1, 59);
     EXPECT_FALSE(check_time_limits(false));
 }
@@ -114,14 +113,14 @@ TEST_F(time_limits_test, credit_counts_whole_minutes_only) {
     logon(1, 0, 60);
     event_at("01:40", 0);
     set_wall(1, 10);
-    check_time_limits(true);                         // cut to 30
+    check_time_limits(true);   // cut to 30
     std::int16_t adjust = get16(adjust_at);
     add_credit(59);
     EXPECT_EQ(get16(credit_at), 0);
-    EXPECT_EQ(get16(adjust_at), adjust);            // no re-check for nothing
+    EXPECT_EQ(get16(adjust_at), adjust);   // no re-check for nothing
     add_credit(90);
     EXPECT_EQ(get16(credit_at), 1);
-    EXPECT_EQ(minutes_left(), 30);                  // the new minute cannot reach past the event
+    EXPECT_EQ(minutes_left(), 30);   // the new minute cannot reach past the event
     add_credit(-120);
     EXPECT_EQ(get16(credit_at), -1);
 }
@@ -135,9 +134,9 @@ TEST_F(time_limits_test, kbytes_left) {
     } cases[] = {
         {100, 0, 0, 100},
         {100, 20, 10 * 1024 + 1, 109},
-        {100, 0, 200 * 1024, 0},                    // below 0
-        {32767, 0, 999999999, 32767},               // unlimited: downloads do not count
-        {32767, 40000, 0, 65535},                   // capped
+        {100, 0, 200 * 1024, 0},        // below 0
+        {32767, 0, 999999999, 32767},   // unlimited: downloads do not count
+        {32767, 40000, 0, 65535},       // capped
     };
     for (const auto& c : cases) {
         put16(limit_at, c.limit);
@@ -201,15 +200,15 @@ TEST_F(time_limits_test, disconnect_warnings_count_down_once_per_minute) {
         com_flush();
         return fake_serial_sent();
     };
-    EXPECT_EQ(warning_at(10, 55), "");                        // 5 left: not yet
+    EXPECT_EQ(warning_at(10, 55), "");   // 5 left: not yet
     std::string four = warning_at(10, 56);
     EXPECT_NE(four.find("Warning: Automatic disconnect in (4) minutes! "), std::string::npos) << four;
     EXPECT_NE(four.find('\a'), std::string::npos);
-    EXPECT_EQ(warning_at(10, 56), "");                        // same minute: once
+    EXPECT_EQ(warning_at(10, 56), "");   // same minute: once
     EXPECT_NE(warning_at(10, 59).find("(1) minute! "), std::string::npos);
     EXPECT_NE(warning_at(11, 2).find("(0) minutes! "), std::string::npos);   // -2 shows as 0
     set_exit_reason('N');
-    EXPECT_EQ(warning_at(11, 3), "");                         // only mode '-' is warned
+    EXPECT_EQ(warning_at(11, 3), "");   // only mode '-' is warned
 }
 
-}  // namespace
+}   // namespace

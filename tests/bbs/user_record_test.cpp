@@ -22,8 +22,7 @@ TEST_F(user_record_test, an_expired_subscription_gives_the_expired_level) {
         const char* expiry;
         std::int16_t want;
     } cases[] = {
-        {true, "000000", 20}, {true, "260609", 5}, {true, "260610", 20},
-        {true, "270101", 20}, {false, "260609", 20},
+        {true, "000000", 20}, {true, "260609", 5}, {true, "260610", 20}, {true, "270101", 20}, {false, "260609", 20},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -77,4 +76,4 @@ TEST_F(user_record_test, saving_writes_only_the_callers_400_bytes) {
     EXPECT_EQ(file_bytes(dir / "USERS").size(), 1200u);
 }
 
-}  // namespace
+}   // namespace

@@ -44,4 +44,4 @@ TEST_P(serial_bursts_test, a_hang_up_between_bursts_is_seen_at_the_next_line) {
 INSTANTIATE_TEST_SUITE_P(drivers, serial_bursts_test, ::testing::Values(false, true),
                          [](const auto& instance) { return instance.param ? "direct" : "bios"; });
 
-}  // namespace
+}   // namespace

@@ -135,8 +135,13 @@ TEST_F(serial_pacing_test, a_final_line_keeps_its_kernel_alone_and_writes_whole_
 // a read in between finds nothing while the caller waits for the echo. A
 // serial port still reads before it writes (its Ctrl-S stops the kernel).
 TEST_F(serial_pacing_test, a_key_s_echo_is_written_before_the_line_is_read_again) {
-    struct { serial_line_kind kind; int reads_before_echo; } cases[] = {
-        {serial_line_kind::socket, 1}, {serial_line_kind::pty, 1}, {serial_line_kind::pipe, 1},
+    struct {
+        serial_line_kind kind;
+        int reads_before_echo;
+    } cases[] = {
+        {serial_line_kind::socket, 1},
+        {serial_line_kind::pty, 1},
+        {serial_line_kind::pipe, 1},
         {serial_line_kind::serial_port, 3},
     };
     for (const auto& c : cases) {
@@ -157,4 +162,4 @@ TEST_F(serial_pacing_test, a_key_s_echo_is_written_before_the_line_is_read_again
     }
 }
 
-}  // namespace
+}   // namespace

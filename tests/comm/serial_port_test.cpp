@@ -1,16 +1,16 @@
 #include "comm/serial_port.h"
-#include "comm/serial_service.h"
 #include <gtest/gtest.h>
 #include <string>
 #include "comm/port_select.h"
+#include "comm/serial_service.h"
 #include "core/call.h"
 #include "core/waits.h"
 #include "display/output.h"
 #include "input/line_input.h"
 #include "tests/fakes/fake_env.h"
 #include "tests/fakes/fake_serial.h"
-#include "tests/support/reset.h"
 #include "tests/support/paging.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST(port_select, table_and_environment) {
         {2, nullptr, nullptr, 0x2F8, 3, 11, 8, "/dev/ttyS1"},
         {1, "744", "5", 0x2E8, 5, 13, 32, "/dev/ttyS0"},
         {8, nullptr, nullptr, 0x3E8, 5, 13, 32, "/dev/ttyS7"},
-        {5, nullptr, nullptr, 0, 0, 8, 1, ""},        // no standard address, no default line
+        {5, nullptr, nullptr, 0, 0, 8, 1, ""},                   // no standard address, no default line
         {3, "x1000y", "irq 12", 1000, 12, 0, 0, "/dev/ttyS2"},   // digits only; IRQ 12 gets no vector
     };
     for (auto& c : cases) {
@@ -103,10 +103,10 @@ TEST_F(serial_port_test, no_usable_line_runs_without_a_port) {
         bool local;
         const char* fail;
     } cases[] = {
-        {5, false, nullptr},           // COM5 needs COMDEV
-        {9, false, nullptr},           // outside 1..8
-        {1, true, nullptr},            // the caller is at the console
-        {1, false, "No such file"},    // the line cannot be opened
+        {5, false, nullptr},          // COM5 needs COMDEV
+        {9, false, nullptr},          // outside 1..8
+        {1, true, nullptr},           // the caller is at the console
+        {1, false, "No such file"},   // the line cannot be opened
     };
     for (auto& c : cases) {
         SetUp();
@@ -206,7 +206,11 @@ TEST_F(serial_port_test, xoff_holds_output_and_the_next_byte_releases_it) {
 TEST_F(serial_port_test, while_waiting_for_a_key_ctrl_s_is_a_key_and_255_holds) {
     open_direct();
     g_comm.xoff_char = 255;   // as wait_key sets it
-    fake_serial_feed("\x13" "\xff" "z" "y");
+    fake_serial_feed(
+        "\x13"
+        "\xff"
+        "z"
+        "y");
     EXPECT_EQ(received(), "\x13y");
     com_send("x");   // every send puts XOFF back to Ctrl-S
     EXPECT_EQ(g_comm.xoff_char, xoff_key);
@@ -221,7 +225,9 @@ TEST_F(serial_port_test, ctrl_k_cancels_both_queues_and_the_display) {
     com_send("queued output");
     fake_serial_feed("xy");
     ASSERT_TRUE(com_char_ready());
-    fake_serial_feed("\x0b" "z");
+    fake_serial_feed(
+        "\x0b"
+        "z");
     fake_serial_set_room(1000);
     com_service();
     EXPECT_EQ(g_comm.transmit_queue.count, 0);
@@ -234,7 +240,9 @@ TEST_F(serial_port_test, ctrl_k_cancels_both_queues_and_the_display) {
 
 TEST_F(serial_port_test, received_byte_rules) {
     open_direct();
-    fake_serial_feed("a\xe3" "b");   // 227 is the door's lost-call key: never a caller's byte
+    fake_serial_feed(
+        "a\xe3"
+        "b");   // 227 is the door's lost-call key: never a caller's byte
     EXPECT_EQ(received(), "ab");
 
     // 3001 bytes while nothing reads: the last one is dropped.
@@ -255,8 +263,12 @@ TEST_F(serial_port_test, bios_path_queues_bytes_as_they_come) {
     ASSERT_TRUE(g_comm.is_open);
     EXPECT_FALSE(g_comm.direct_path);
     g_comm.strip_high_bit = true;   // the cut is the direct path's
-    fake_serial_feed("\x13" "a\x0b\xe3\xc1");
-    EXPECT_EQ(received(), "\x13" "a\x0b\xe3\xc1");
+    fake_serial_feed(
+        "\x13"
+        "a\x0b\xe3\xc1");
+    EXPECT_EQ(received(),
+              "\x13"
+              "a\x0b\xe3\xc1");
     EXPECT_FALSE(g_comm.output_held);
     EXPECT_EQ(paging_text(), "counting 0");
 
@@ -384,4 +396,4 @@ TEST_F(serial_port_test, close_drains_the_output_first) {
     EXPECT_EQ(fake_serial_sent(), "goodbye");
 }
 
-}  // namespace
+}   // namespace

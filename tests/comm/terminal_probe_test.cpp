@@ -3,8 +3,8 @@
 #include <string>
 #include "comm/serial_port.h"
 #include "platform/clock.h"
-#include "tests/fakes/fake_clock.h"
 #include "tests/comm/open_line.h"
+#include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_serial.h"
 
 namespace {
@@ -21,21 +21,35 @@ struct terminal_probe_test : ::testing::Test {
 };
 
 TEST(terminal_type, families_tell_the_character_set) {
-    struct { const char* name; std::optional<caller_charset> want; } cases[] = {
-        {"xterm-256color", caller_charset::utf8}, {"XTERM", caller_charset::utf8},
-        {"linux", caller_charset::utf8},          {"screen.xterm-256color", caller_charset::utf8},
-        {"tmux-256color", caller_charset::utf8},  {"VT100", caller_charset::utf8},
-        {"vt220", caller_charset::utf8},          {"PuTTY", caller_charset::utf8},
-        {"ANSI", caller_charset::cp437},          {"ansi-bbs", caller_charset::cp437},
-        {"SyncTERM", caller_charset::cp437},      {"PC-ANSI", caller_charset::cp437},
-        {"dumb", std::nullopt},                   {"", std::nullopt},
-        {"xtermish", std::nullopt},               {"unknown", std::nullopt},
+    struct {
+        const char* name;
+        std::optional<caller_charset> want;
+    } cases[] = {
+        {"xterm-256color", caller_charset::utf8},
+        {"XTERM", caller_charset::utf8},
+        {"linux", caller_charset::utf8},
+        {"screen.xterm-256color", caller_charset::utf8},
+        {"tmux-256color", caller_charset::utf8},
+        {"VT100", caller_charset::utf8},
+        {"vt220", caller_charset::utf8},
+        {"PuTTY", caller_charset::utf8},
+        {"ANSI", caller_charset::cp437},
+        {"ansi-bbs", caller_charset::cp437},
+        {"SyncTERM", caller_charset::cp437},
+        {"PC-ANSI", caller_charset::cp437},
+        {"dumb", std::nullopt},
+        {"", std::nullopt},
+        {"xtermish", std::nullopt},
+        {"unknown", std::nullopt},
     };
     for (auto& c : cases) EXPECT_EQ(charset_of_terminal_type(c.name), c.want) << c.name;
 }
 
 TEST_F(terminal_probe_test, the_column_the_answer_reports_decides) {
-    struct { std::string reply; caller_charset want; } cases[] = {
+    struct {
+        std::string reply;
+        caller_charset want;
+    } cases[] = {
         {"\x1b[7;2R", caller_charset::utf8},     // the box character took one column
         {"\x1b[7;4R", caller_charset::cp437},    // three CP437 characters
         {"\x1b[24;3R", caller_charset::cp437},   // anything else is not UTF-8
@@ -68,7 +82,11 @@ TEST_F(terminal_probe_test, the_answer_never_reaches_the_keys) {
     EXPECT_EQ(keys(), "Yab");
     // Every answer after the first is taken out as the first was, and the
     // first decided.
-    fake_serial_feed("\x1b[3;4R" "e" "\x1b[3;2R\x1b[9;9R" "f");
+    fake_serial_feed(
+        "\x1b[3;4R"
+        "e"
+        "\x1b[3;2R\x1b[9;9R"
+        "f");
     EXPECT_EQ(keys(), "ef");
     EXPECT_EQ(g_terminal_probe.answer_column, 2);
 
@@ -78,9 +96,17 @@ TEST_F(terminal_probe_test, the_answer_never_reaches_the_keys) {
     fake_serial_feed("\x1b[3;4Rc");   // late
     EXPECT_EQ(keys(), "c");
     // Until then an ESC that begins something else is a key as ever.
-    fake_serial_feed("\x1b" "d" "\x1b[12R" "\x1b[;R");
-    EXPECT_EQ(keys(), "\x1b" "d" "\x1b[12R" "\x1b[;R");
-    fake_clock_advance_ms(5000);      // no answer is looked for any more
+    fake_serial_feed(
+        "\x1b"
+        "d"
+        "\x1b[12R"
+        "\x1b[;R");
+    EXPECT_EQ(keys(),
+              "\x1b"
+              "d"
+              "\x1b[12R"
+              "\x1b[;R");
+    fake_clock_advance_ms(5000);   // no answer is looked for any more
     fake_serial_feed("\x1b[3;4R");
     EXPECT_EQ(keys(), "\x1b[3;4R");
 }
@@ -96,4 +122,4 @@ TEST_F(terminal_probe_test, the_terminal_type_is_awaited_up_to_the_limit) {
     EXPECT_EQ(clock_ms() - start, 0u);
 }
 
-}  // namespace
+}   // namespace

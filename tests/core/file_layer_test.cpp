@@ -1,12 +1,12 @@
 #include "core/file_layer.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <fstream>
-#include <gtest/gtest.h>
+#include <functional>
 #include <iterator>
-#include <sys/stat.h>
 
 #include "core/record_io.h"
 #include "core/text_file.h"
@@ -21,9 +21,8 @@
 namespace {
 
 void write_bytes(const std::string& path, std::string_view bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path().empty()
-                                            ? "."
-                                            : std::filesystem::path(path).parent_path());
+    std::filesystem::create_directories(
+        std::filesystem::path(path).parent_path().empty() ? "." : std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
@@ -38,10 +37,13 @@ void start() {
     capture_core_reports();
 }
 
-}  // namespace
+}   // namespace
 
 TEST(file_layer, retry_count_from_the_environment) {
-    struct { const char* value; std::int16_t want; } cases[] = {
+    struct {
+        const char* value;
+        std::int16_t want;
+    } cases[] = {
         {nullptr, 5}, {"0", 5}, {"abc", 5}, {"2", 2}, {"12x", 5}, {"-3", 5}, {"99999", 5}, {" 7", 7},
     };
     for (auto& c : cases) {
@@ -176,7 +178,10 @@ TEST(file_layer, write_short_and_seeks) {
 }
 
 TEST(file_layer, seek_eof_mark) {
-    struct { std::string content; std::int32_t want; } cases[] = {
+    struct {
+        std::string content;
+        std::int32_t want;
+    } cases[] = {
         {"", 0},
         {"ABC", 3},
         {"ABC\x1a", 3},
@@ -259,7 +264,7 @@ TEST(file_layer, copy_onto_a_full_disk_removes_the_partial_copy) {
 TEST(file_layer, a_move_the_disk_does_not_confirm_keeps_the_original) {
     start();
     write_bytes("EVENT.SYS", "event");
-    write_bytes("EVENT.BAT", "old");    // the rename fails onto it, so the move copies
+    write_bytes("EVENT.BAT", "old");   // the rename fails onto it, so the move copies
     fake_files_fail_next(fake_file_op::fsync, EIO);
     EXPECT_FALSE(move_file("EVENT.SYS", "EVENT.BAT"));
     EXPECT_EQ(read_bytes("EVENT.SYS"), "event");
@@ -268,8 +273,7 @@ TEST(file_layer, a_move_the_disk_does_not_confirm_keeps_the_original) {
 TEST(file_layer, move_file) {
     start();
     write_bytes("A.TXT", "alpha");
-    std::filesystem::last_write_time("A.TXT", std::filesystem::file_time_type::clock::now() -
-                                                  std::chrono::hours(48));
+    std::filesystem::last_write_time("A.TXT", std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
     auto old_time = std::filesystem::last_write_time("A.TXT");
     EXPECT_TRUE(move_file("A.TXT", "B.TXT"));
     EXPECT_FALSE(std::filesystem::exists("A.TXT"));

@@ -1,7 +1,7 @@
 #include "core/file_lock.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "tests/fakes/fake_clock.h"
 #include "tests/support/reset.h"

@@ -1,7 +1,7 @@
 #include "core/mbf.h"
 
-#include <array>
 #include <gtest/gtest.h>
+#include <array>
 
 #include "tests/support/reset.h"
 
@@ -10,13 +10,13 @@
 // bytes low first with the sign in bit 7 of byte 6, exponent last.
 TEST(mbf, single_values) {
     reset_all();
-    struct { std::array<std::uint8_t, 4> in; double want; } cases[] = {
-        {{0x00, 0x00, 0x00, 0x81}, 1.0},
-        {{0x00, 0x00, 0x80, 0x81}, -1.0},
-        {{0x00, 0x00, 0x20, 0x84}, 10.0},
-        {{0x00, 0x00, 0x00, 0x80}, 0.5},
-        {{0x00, 0x50, 0x43, 0x8F}, 25000.0},   // 1.52587890625 x 2^14... see below
-        {{0x12, 0x34, 0x56, 0x00}, 0.0},       // exponent 0 is zero, whatever the rest says
+    struct {
+        std::array<std::uint8_t, 4> in;
+        double want;
+    } cases[] = {
+        {{0x00, 0x00, 0x00, 0x81}, 1.0}, {{0x00, 0x00, 0x80, 0x81}, -1.0},    {{0x00, 0x00, 0x20, 0x84}, 10.0},
+        {{0x00, 0x00, 0x00, 0x80}, 0.5}, {{0x00, 0x50, 0x43, 0x8F}, 25000.0},   // 1.52587890625 x 2^14... see below
+        {{0x12, 0x34, 0x56, 0x00}, 0.0},   // exponent 0 is zero, whatever the rest says
     };
     // 25000 = 0x61A8 = 1.1000011010100b x 2^14: exponent 14 + 129 = 0x8F,
     // fraction bits 1000011 01010000 00000000 -> 0x43 0x50 0x00.

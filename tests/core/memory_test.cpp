@@ -39,7 +39,10 @@ TEST(memory, savestr_warns_when_short_of_room) {
 
 TEST(memory, dos_blocks_are_whole_paragraphs_and_zeroed) {
     reset_all();
-    struct { std::uint16_t size; std::uint32_t bytes; } cases[] = {{1, 16}, {16, 16}, {17, 32}, {8704, 8704}};
+    struct {
+        std::uint16_t size;
+        std::uint32_t bytes;
+    } cases[] = {{1, 16}, {16, 16}, {17, 32}, {8704, 8704}};
     for (auto& c : cases) {
         dos_block block;
         dos_getmem(block, c.size);

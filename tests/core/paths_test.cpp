@@ -28,13 +28,17 @@ TEST(paths, parts) {
 
 TEST(paths, wildcard_match) {
     reset_all();
-    struct { const char* pattern; const char* name; bool want; } cases[] = {
+    struct {
+        const char* pattern;
+        const char* name;
+        bool want;
+    } cases[] = {
         {"*.*", "anything", true},
         {"*.", "README", true},
         {"*.", "READ.ME", false},
-        {"*.", "ABCDEFGHIJ.X", true},      // first "." after position 9
-        {"A?C", "abc", true},              // the name is upper-cased
-        {"abc", "ABC", false},             // the pattern is not
+        {"*.", "ABCDEFGHIJ.X", true},   // first "." after position 9
+        {"A?C", "abc", true},           // the name is upper-cased
+        {"abc", "ABC", false},          // the pattern is not
         {"*.TXT", "FILE.TXT", true},
         {"*.TXT", "FILE.TX", false},
         {"F*", "FILE.TXT", true},

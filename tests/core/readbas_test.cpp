@@ -1,7 +1,7 @@
 #include "core/readbas.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+#include <fstream>
 
 #include "core/file_layer.h"
 #include "tests/support/reset.h"
@@ -17,7 +17,7 @@ void open_with(std::string_view content) {
     ASSERT_TRUE(g_readbas.ok);
 }
 
-}  // namespace
+}   // namespace
 
 TEST(readbas, open_and_lines_to_the_end) {
     reset_all();

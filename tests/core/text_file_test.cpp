@@ -1,8 +1,8 @@
 #include "core/text_file.h"
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
 
 #include "core/file_layer.h"
@@ -39,7 +39,7 @@ std::vector<std::string> read_lines(std::string_view content, std::size_t capaci
     return lines;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(text_file, read_line) {
     reset_all();
@@ -47,12 +47,16 @@ TEST(text_file, read_line) {
     EXPECT_EQ(read_lines("AB\r\nCD", 255, 3), (lines{"AB", "CD", "\x1a"}));
     EXPECT_EQ(read_lines("", 255, 2), (lines{"\x1a", "\x1a"}));
     EXPECT_EQ(read_lines("A\rB\n\nC\x1a", 255, 4), (lines{"AB", "", "C", "\x1a"}));
-    EXPECT_EQ(read_lines("\x1a" "X\r\n", 255, 2), (lines{"\x1a", "X"}));
+    EXPECT_EQ(read_lines("\x1a"
+                         "X\r\n",
+                         255, 2),
+              (lines{"\x1a", "X"}));
     EXPECT_EQ(read_lines("\x01\xb3\x80\r\n", 255, 1), (lines{"\x01\xb3\x80"}));
     EXPECT_EQ(read_lines("ABCDE\r\nF", 3, 3), (lines{"ABC", "DE", "F"}));   // the rest comes next
     // Lines across the 128-byte buffer's refills.
     std::string long_line(300, 'q');
-    EXPECT_EQ(read_lines(long_line + "\r\nEND\r\n", 255, 3), (lines{std::string(255, 'q'), std::string(45, 'q'), "END"}));
+    EXPECT_EQ(read_lines(long_line + "\r\nEND\r\n", 255, 3),
+              (lines{std::string(255, 'q'), std::string(45, 'q'), "END"}));
 }
 
 TEST(text_file, read_line_cut_drops_the_rest_of_a_long_line) {
@@ -63,7 +67,10 @@ TEST(text_file, read_line_cut_drops_the_rest_of_a_long_line) {
     EXPECT_EQ(read_lines(q255 + "\r\nEND\r\n", 255, 2, true), (lines{q255, "END"}));   // exactly full
     EXPECT_EQ(read_lines(q255 + "\nEND", 255, 2, true), (lines{q255, "END"}));
     // The end mark in the dropped rest stays: nothing after it is read.
-    EXPECT_EQ(read_lines(q255 + "rr\x1a" "AFTER\r\nLATER\r\n", 255, 2, true), (lines{q255, "\x1a"}));
+    EXPECT_EQ(read_lines(q255 + "rr\x1a"
+                                "AFTER\r\nLATER\r\n",
+                         255, 2, true),
+              (lines{q255, "\x1a"}));
     EXPECT_EQ(read_lines(q255 + "rrr", 255, 2, true), (lines{q255, "\x1a"}));
     EXPECT_EQ(read_lines("ABCDE\r\nF", 3, 2, true), (lines{"ABC", "F"}));
 }
@@ -83,7 +90,10 @@ TEST(text_file, write_is_buffered_and_lines_end_with_cr_lf) {
 
 TEST(text_file, append_over_the_end_mark) {
     reset_all();
-    struct { const char* before; const char* after; } cases[] = {
+    struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
         {"OLD\r\n\x1a", "OLD\r\nNEW\r\n"},
         {"OLD\r\n", "OLD\r\nNEW\r\n"},
         {"", "NEW\r\n"},

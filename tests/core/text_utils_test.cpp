@@ -23,22 +23,26 @@ TEST(text_utils, numbers_to_text) {
 
 TEST(text_utils, real_to_text) {
     reset_all();
-    struct { double value; int width, decimals; const char* want; } cases[] = {
-        {3.14159, 0, 2, "3.14"},
-        {2.5, 0, 0, "3"},          // halfway goes away from zero
-        {-2.5, 0, 0, "-3"},
-        {-0.2, 0, 0, "0"},         // no minus zero
-        {12.0, 6, 1, "  12.0"},
-        {1e22, 0, 0, "10000000000000000000"},   // cut to 20
+    struct {
+        double value;
+        int width, decimals;
+        const char* want;
+    } cases[] = {
+        {3.14159, 0, 2, "3.14"}, {2.5, 0, 0, "3"},                       // halfway goes away from zero
+        {-2.5, 0, 0, "-3"},      {-0.2, 0, 0, "0"},                      // no minus zero
+        {12.0, 6, 1, "  12.0"},  {1e22, 0, 0, "10000000000000000000"},   // cut to 20
     };
     for (auto& c : cases) EXPECT_EQ(real_to_text(c.value, c.width, c.decimals), c.want) << c.value;
 }
 
 TEST(text_utils, group_thousands_counts_characters) {
     reset_all();
-    struct { const char* in; const char* want; } cases[] = {
-        {"1234567", "1,234,567"}, {"1234k", "1,234k"}, {"999", "999"},
-        {"999k", "999k"}, {"-123", "-,123"}, {"", ""}, {"1000", "1,000"},
+    struct {
+        const char* in;
+        const char* want;
+    } cases[] = {
+        {"1234567", "1,234,567"}, {"1234k", "1,234k"}, {"999", "999"}, {"999k", "999k"}, {"-123", "-,123"}, {"", ""},
+        {"1000", "1,000"},
     };
     for (auto& c : cases) EXPECT_EQ(group_thousands(c.in), c.want) << c.in;
 }
@@ -63,7 +67,7 @@ TEST(text_utils, pad_right_is_exactly_width) {
     EXPECT_EQ(pad_right("abc", 3), "abc");
     EXPECT_EQ(pad_right("", 2), "  ");
     EXPECT_EQ(pad_right(std::string(90, 'x'), 100), std::string(80, 'x'));   // both cut to 80
-    EXPECT_EQ(pad_right("@X0Fab", 8), "@X0Fab  ");   // colour codes count as stored
+    EXPECT_EQ(pad_right("@X0Fab", 8), "@X0Fab  ");                           // colour codes count as stored
 }
 
 TEST(text_utils, pad_left_never_cuts) {
@@ -79,7 +83,9 @@ TEST(text_utils, trim_case_and_search) {
     reset_all();
     std::string s = std::string("\t \x01") + "Ab c" + " \r\n\x1a";
     trim_right(s);
-    EXPECT_EQ(s, "\t \x01" "Ab c");
+    EXPECT_EQ(s,
+              "\t \x01"
+              "Ab c");
     trim_left(s);
     EXPECT_EQ(s, "Ab c");
     std::string mixed = "az\x81\xe4Z09";

@@ -42,7 +42,7 @@ TEST_F(waits_test, delay_waits_the_time_and_runs_the_services) {
     fake_clock_set_ms(1000);
     delay_ms(2000);
     EXPECT_EQ(clock_ms(), 3000u);
-    EXPECT_EQ(ran, "a");   // nothing ready: one step to the deadline
+    EXPECT_EQ(ran, "a");                      // nothing ready: one step to the deadline
     EXPECT_EQ(g_waits.multitasker_kind, 2);   // none to find
 
     const std::uint32_t before = clock_ms();
@@ -171,7 +171,7 @@ TEST_F(waits_test, a_pause_for_the_caller_ends_when_the_line_is_gone) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -194,4 +194,4 @@ TEST_F(waits_test, a_hang_up_signal_from_the_host_ends_every_wait) {
     g_call_hangup_signal = 0;
 }
 
-}  // namespace
+}   // namespace

@@ -38,8 +38,9 @@ TEST_F(files_test, the_callers_variant_is_chosen) {
         {false, 20, "", {"020", "ORV"}, "ORV"},
     };
     for (const auto& c : cases) {
-        const std::string base = std::string(c.shown).substr(3, 4) == "MORE" ? "ORVMORE"
-                               : std::string(c.shown).rfind("HELP", 0) == 0 ? "HELP" : "ORV";
+        const std::string base = std::string(c.shown).substr(3, 4) == "MORE"  ? "ORVMORE"
+                                 : std::string(c.shown).rfind("HELP", 0) == 0 ? "HELP"
+                                                                              : "ORV";
         for (const char* name : c.present) write_file(name, std::string("[") + name + "]\r\n");
         g_colour.ansi_enabled = c.ansi;
         g_door.security_level = c.security;
@@ -153,7 +154,7 @@ TEST_F(files_test, the_logoff_screen_shows_while_the_call_is_ending) {
     paging_log_off();
     display_file("LOGOFF", display_mode_logoff);
     EXPECT_EQ(sent(), "Thanks for calling\r\nGoodbye\r\n");
-    show_display_file("LOGOFF");            // an ordinary display file still stops
+    show_display_file("LOGOFF");   // an ordinary display file still stops
     EXPECT_EQ(sent(), "");
 }
 
@@ -233,4 +234,4 @@ TEST_F(files_test, helpfile_switches_modes_and_a_dropped_call_ends_the_pauses) {
     EXPECT_TRUE(g_call.dropped);
 }
 
-}  // namespace
+}   // namespace

@@ -66,11 +66,49 @@ std::string fingerprint(std::string_view bytes) {
 // CR or a buffer's end; macros; control lines; help topics; long lines that
 // go out in pieces; the end mark; raw ANSI and CP437 bytes.
 const char* const pieces[] = {
-    "hello ", "world", " ", "@X1F", "@X0E", "@X00", "@X", "@", "@X1", "@XZZ", "@@X4C", "@X\r1B",
-    "@USER@", "@FIRST@", "$FIRST$", "$NAME$", "@TIMELEFT@", "@CLS@", "$NONSTOP$", "$$", "@@",
-    "\r\n", "\n", "\r", "\r\r\n", "\x1a", "\x1b[1;31m", "\x1b[2J", "\x07", "\x08", "\t",
-    "\xb0\xb1\xb2\xdb", "\xff", "\r\n$NOMACS$\r\n", "\r\n$HELPFILE$\r\n", "\r\n:GAMEPLAY\r\n",
-    "\r\n:GAME\r\n", "\r\n~\r\n", "\r\n~~\r\n", "\r\n;logoff\r\n", "%", "#", "@X7",
+    "hello ",
+    "world",
+    " ",
+    "@X1F",
+    "@X0E",
+    "@X00",
+    "@X",
+    "@",
+    "@X1",
+    "@XZZ",
+    "@@X4C",
+    "@X\r1B",
+    "@USER@",
+    "@FIRST@",
+    "$FIRST$",
+    "$NAME$",
+    "@TIMELEFT@",
+    "@CLS@",
+    "$NONSTOP$",
+    "$$",
+    "@@",
+    "\r\n",
+    "\n",
+    "\r",
+    "\r\r\n",
+    "\x1a",
+    "\x1b[1;31m",
+    "\x1b[2J",
+    "\x07",
+    "\x08",
+    "\t",
+    "\xb0\xb1\xb2\xdb",
+    "\xff",
+    "\r\n$NOMACS$\r\n",
+    "\r\n$HELPFILE$\r\n",
+    "\r\n:GAMEPLAY\r\n",
+    "\r\n:GAME\r\n",
+    "\r\n~\r\n",
+    "\r\n~~\r\n",
+    "\r\n;logoff\r\n",
+    "%",
+    "#",
+    "@X7",
 };
 
 std::string generated_file(std::uint32_t seed) {
@@ -117,8 +155,8 @@ struct showing {
     bool ansi;
     bool pause_disabled;
     int mode;
-    const char* topic;      // typed after the help request
-    const char* answers;    // fed to the caller's line before the file
+    const char* topic;     // typed after the help request
+    const char* answers;   // fed to the caller's line before the file
 };
 
 const showing showings[] = {
@@ -148,8 +186,8 @@ std::string show(std::string_view bytes, const showing& how) {
     std::string seen = sent();
     seen += "\n--screen--\n";
     for (int y = 1; y <= g_video.rows; ++y) seen += video_row_text(y) + "\n";
-    seen += "--state-- " + paging_number() + " " + g_output.current_line + " " +
-            g_input.command_buffer + " " + (g_call.dropped ? "dropped" : "on");
+    seen += "--state-- " + paging_number() + " " + g_output.current_line + " " + g_input.command_buffer + " " +
+            (g_call.dropped ? "dropped" : "on");
     return seen;
 }
 
@@ -215,4 +253,4 @@ TEST(display_sameness, generated_files_reach_the_caller_as_the_plain_reader_sent
     compare_with_kept(files);
 }
 
-}  // namespace
+}   // namespace

@@ -21,8 +21,8 @@
 #include "tests/support/remote_caller.h"
 #include "tests/support/reset.h"
 
-inline constexpr std::size_t users_expert_offset = 98;    // 'Y' expert mode
-inline constexpr std::size_t users_page_offset = 110;     // page length, 8-bit
+inline constexpr std::size_t users_expert_offset = 98;   // 'Y' expert mode
+inline constexpr std::size_t users_page_offset = 110;    // page length, 8-bit
 
 // reset_all makes a fresh temp directory current (the file fake), so the
 // files a test writes vanish with it.
@@ -33,7 +33,7 @@ struct files_test : ::testing::Test {
     static void open_caller() {
         reset_all();
         set_local_connect(false);
-        set_exit_reason('K');     // no time-left notice in front of each More prompt
+        set_exit_reason('K');   // no time-left notice in front of each More prompt
         g_comm.comm_port = 1;
         com_open();
         g_pcb.user_record[users_page_offset] = 24;

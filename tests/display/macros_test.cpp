@@ -43,7 +43,7 @@ struct macros_test : ::testing::Test {
         user.total_uploaded = 512000;
         user.conference_shown = 4;
         sys.time_allowed = 90;
-        sys.minutes_left = 77;              // stale: the minutes left are worked out afresh
+        sys.minutes_left = 77;   // stale: the minutes left are worked out afresh
         sys.download_limit = 3000;
         load();
         g_door.user_name = "ANN SMITH";
@@ -76,7 +76,10 @@ TEST_F(macros_test, values_from_the_records_and_parameters) {
     g_pcbdat.node_text = "3";
     g_pcbdat.board_name = "THE TEST BOARD";
     g_pcbdat.event_time = "23:30";
-    struct { const char* text; const char* want; } cases[] = {
+    struct {
+        const char* text;
+        const char* want;
+    } cases[] = {
         {"no marks at all", "no marks at all"},
         {"[$5W$]", "[1,000]"},
         {"$6W$ $7L$ $8S$", "65,535 1,234,567 12,345"},
@@ -137,11 +140,13 @@ TEST_F(macros_test, every_occurrence_is_replaced_across_restarts) {
 // the colour words are looked up in that order, so the last colour current
 // is the one furthest down the table, wherever it stands in the text.
 TEST_F(macros_test, names_go_in_by_the_tables_order) {
-    struct { const char* first; const char* text; const char* want; } cases[] = {
-        {"", "[$TIM@INCONF@E$]", "[65]"},
-        {"", "[$TIM$FIRST$E$]", "[65]"},
-        {"TIM", "[$@FIRST@E$]", "[$TIME$]"},
-        {"TIM", "@FIRST@@USER@|$NAME$$FIRST$", "TIMANN SMITH|ANN SMITHTIM"},
+    struct {
+        const char* first;
+        const char* text;
+        const char* want;
+    } cases[] = {
+        {"", "[$TIM@INCONF@E$]", "[65]"},    {"", "[$TIM$FIRST$E$]", "[65]"},
+        {"TIM", "[$@FIRST@E$]", "[$TIME$]"}, {"TIM", "@FIRST@@USER@|$NAME$$FIRST$", "TIMANN SMITH|ANN SMITHTIM"},
         {"TIM", "@FIRST@$", "TIM$"},
     };
     for (auto& c : cases) {
@@ -168,10 +173,10 @@ TEST_F(macros_test, message_texts_land_in_their_own_parameter_cut_to_128) {
     set_message_text(2, "two");
     set_message_text(3, std::string(127, 'c') + "DE");
     set_message_text(4, "four");
-    set_message_text(5, "none");          // $5$ is a word: no text lands anywhere
+    set_message_text(5, "none");   // $5$ is a word: no text lands anywhere
     set_message_word(5, 515);
     set_message_word(6, 616);
-    set_message_word(2, 222);             // $2$ is a text: no word lands anywhere
+    set_message_word(2, 222);   // $2$ is a text: no word lands anywhere
     EXPECT_EQ(expanded("$2$|$4$|$5W$|$6W$"), "two|four|515|616");
     EXPECT_EQ(g_message_params.param3_text, std::string(127, 'c') + "D");
 }
@@ -202,13 +207,16 @@ TEST_F(macros_test, values_that_name_themselves_end_within_the_limits) {
 }
 
 TEST_F(macros_test, colour_codes_and_colour_words) {
-    struct { const char* text; std::string want; } cases[] = {
+    struct {
+        const char* text;
+        std::string want;
+    } cases[] = {
         {"@X1FHi@X1F", "\x1b[0;1;44mHi\x1b[0;1;44m"},
         {"$RED$x$DEFAULT$", red + "x\x1b[0m"},
-        {"A@X1", "A"},            // cut short at the end: gone, no colour
+        {"A@X1", "A"},   // cut short at the end: gone, no colour
         {"A@X", "A"},
-        {"\x01@X", "\x01"},     // a control byte before a cut code: nothing put in
-        {"@X0eB", "B"},           // invalid codes vanish
+        {"\x01@X", "\x01"},   // a control byte before a cut code: nothing put in
+        {"@X0eB", "B"},       // invalid codes vanish
         {"@@X0EX", "@\x1b[0;1;33mX"},
     };
     for (auto& c : cases) EXPECT_EQ(expanded(c.text), c.want) << c.text;
@@ -238,7 +246,7 @@ TEST_F(macros_test, actions_happen_during_expansion_and_leave_no_trace) {
 
     // The bell goes out before the text that holds it.
     g_pcb.pcbsys_record[6] = '-';   // caller alarm on: the BEL is kept locally too
-    hand_down_pcbsys_flags();   // as the record's writers hand its flags down
+    hand_down_pcbsys_flags();       // as the record's writers hand its flags down
     display_text("x@BEEP@y");
     EXPECT_EQ(g_output.current_line, "\axy");
 }
@@ -249,15 +257,21 @@ TEST_F(macros_test, actions_happen_during_expansion_and_leave_no_trace) {
 // it becomes '?'. The text around it is expanded as ever.
 TEST_F(macros_test, a_callers_value_is_literal_text) {
     const std::string yellow_on_blue = "\x1b[0;1;33;44m";
-    struct { const char* name; const char* text; std::string want; } cases[] = {
+    struct {
+        const char* name;
+        const char* text;
+        std::string want;
+    } cases[] = {
         {"@X1F@USER@@BEEP@", "[@USER@]", "[@X1F@USER@@BEEP@]"},
         {"@X1F@USER@@BEEP@", "@X1E[@USER@]@X1E", yellow_on_blue + "[@X1F@USER@@BEEP@]" + yellow_on_blue},
         {"@CLS@ MALLORY", "$NAME$ $CLREOL$", "@CLS@ MALLORY \x1b[K"},
         {"@CLS@@BEEP@@WAIT@X", "Hi @FIRST@$CLREOL$.", "Hi @CLS@@BEEP@@WAIT@X\x1b[K."},
-        {"X1F", "@@USER@ @X@USER@", "@X1F X1F"},   // a sysop's @X cut short by the caller's text
-        {"$2$ $NO$", "$NAME$ $2$", "$2$ $NO$ P2"},               // a parameter's name a caller typed
+        {"X1F", "@@USER@ @X@USER@", "@X1F X1F"},     // a sysop's @X cut short by the caller's text
+        {"$2$ $NO$", "$NAME$ $2$", "$2$ $NO$ P2"},   // a parameter's name a caller typed
         {"X\x1b]0;OWNED\a\x1b[2J", "@USER@!", "X?]0;OWNED??[2J!"},
-        {"A\x7f\x01" "B", "<$NAME$>", "<A??B>"},
+        {"A\x7f\x01"
+         "B",
+         "<$NAME$>", "<A??B>"},
     };
     g_message_params.param2_text = "P2";
     for (auto& c : cases) {
@@ -276,17 +290,20 @@ TEST_F(macros_test, a_callers_value_is_literal_text) {
 }
 
 TEST_F(macros_test, ifmember_answers_for_the_main_board_only) {
-    struct { const char* text; const char* want; } cases[] = {
+    struct {
+        const char* text;
+        const char* want;
+    } cases[] = {
         {"$IFMEMBER-0$!", "YES!"},
-        {"$IFMEMBER-$!", "YES!"},            // no digits is conference 0
-        {"[$IFMEMBER-3$]", "[NO ]"},          // beyond the highest conference
+        {"$IFMEMBER-$!", "YES!"},      // no digits is conference 0
+        {"[$IFMEMBER-3$]", "[NO ]"},   // beyond the highest conference
         {"$IFMEMBER-0$$IFMEMBER-2$", "YESNO "},
         {"end $IFMEMBER-", "end YES"},
     };
     for (auto& c : cases) EXPECT_EQ(expanded(c.text), c.want) << c.text;
 }
 
-}  // namespace
+}   // namespace
 
 // With the trace on, a text that begins with a brace, for a caller who has
 // a language, is kept as it stands; without either it is expanded.

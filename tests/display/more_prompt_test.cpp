@@ -4,10 +4,10 @@
 #include "display/display_files.h"
 #include "display/display_reactions.h"
 #include "display/display_settings.h"
+#include "input/command_words.h"
 #include "input/key_input.h"
 #include "screen/local_screen.h"
 #include "tests/display/files_fixture.h"
-#include "input/command_words.h"
 #include "tests/support/paging.h"
 
 namespace {
@@ -30,7 +30,7 @@ TEST_F(files_test, a_full_page_brings_the_prompt_and_a_short_page_never_does) {
     paging_restart();
     EXPECT_EQ(send_lines(24), 24);
     EXPECT_EQ(count_of(sent(), "More:"), 0u);
-    EXPECT_FALSE(more_check());              // 25 lines counted now
+    EXPECT_FALSE(more_check());   // 25 lines counted now
     EXPECT_EQ(count_of(sent(), more_text), 1u);
     EXPECT_EQ(paging_text(), "counting 1");
 
@@ -45,12 +45,13 @@ TEST_F(files_test, a_full_page_brings_the_prompt_and_a_short_page_never_does) {
 // A drop file without a page length leaves it to the window size the
 // caller's line told: its rows less the prompt's, from 10 to 200.
 TEST_F(files_test, the_window_rows_give_a_page_length_the_drop_file_does_not) {
-    struct { int stored; std::uint16_t rows; int lines_before_prompt; } cases[] = {
-        {0, 40, 39},
-        {0, 5, 10},
-        {0, 1000, 200},
-        {23, 40, 23},       // the caller's own page length wins
-        {0, 0, -1},         // not told: no prompt, as before
+    struct {
+        int stored;
+        std::uint16_t rows;
+        int lines_before_prompt;
+    } cases[] = {
+        {0, 40, 39}, {0, 5, 10}, {0, 1000, 200}, {23, 40, 23},   // the caller's own page length wins
+        {0, 0, -1},                                              // not told: no prompt, as before
     };
     for (auto& c : cases) {
         fake_serial_set_window(80, c.rows);
@@ -66,7 +67,8 @@ TEST_F(files_test, the_window_rows_give_a_page_length_the_drop_file_does_not) {
             EXPECT_EQ(prompt, std::string::npos) << c.rows;
         } else {
             ASSERT_NE(prompt, std::string::npos) << c.rows;
-            EXPECT_EQ(count_of(text.substr(0, prompt), "line"), static_cast<std::size_t>(c.lines_before_prompt)) << c.rows;
+            EXPECT_EQ(count_of(text.substr(0, prompt), "line"), static_cast<std::size_t>(c.lines_before_prompt))
+                << c.rows;
         }
     }
 }
@@ -90,9 +92,9 @@ TEST_F(files_test, answers_at_the_more_prompt) {
         {"y\r", false, "counting 1", "LATER", 1},
         {"n\r", true, "stopped", "LATER", 1},
         {"ns\r", false, "non-stop 0", "LATER", 1},
-        {"g\r", true, "stopped", "G", 1},            // a command stops the listing and runs next
+        {"g\r", true, "stopped", "G", 1},   // a command stops the listing and runs next
         {"look around\r", true, "stopped", "LOOK AROUND", 1},
-        {"f\r\r", false, "counting 1", "LATER", 2},        // F asks again
+        {"f\r\r", false, "counting 1", "LATER", 2},   // F asks again
     };
     for (const auto& c : cases) {
         open_caller();
@@ -203,13 +205,16 @@ TEST_F(files_test, press_enter_drops_typed_ahead_words_and_keeps_the_answer) {
 
 TEST_F(files_test, pause_unless_expert) {
     const auto five_lines = [] { paging_at_line(5); };
-    struct { char expert; void (*paging)(); const char* paging_name; bool pause_disabled; bool pauses; } cases[] = {
-        {'N', five_lines, "5 lines", false, true},
-        {'Y', five_lines, "5 lines", false, false},
-        {'N', paging_restart, "1 line", false, false},
-        {'N', paging_stop, "stopped", false, false},
-        {'N', paging_non_stop, "non-stop", false, false},
-        {'N', five_lines, "5 lines", true, false},
+    struct {
+        char expert;
+        void (*paging)();
+        const char* paging_name;
+        bool pause_disabled;
+        bool pauses;
+    } cases[] = {
+        {'N', five_lines, "5 lines", false, true},        {'Y', five_lines, "5 lines", false, false},
+        {'N', paging_restart, "1 line", false, false},    {'N', paging_stop, "stopped", false, false},
+        {'N', paging_non_stop, "non-stop", false, false}, {'N', five_lines, "5 lines", true, false},
     };
     for (const auto& c : cases) {
         g_pcb.user_record[users_expert_offset] = static_cast<std::uint8_t>(c.expert);
@@ -243,7 +248,7 @@ TEST_F(files_test, force_more_brings_the_prompt_at_the_next_check) {
     EXPECT_EQ(count_of(sent(), "More:"), 1u);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -260,7 +265,11 @@ std::vector<std::size_t> lines_before_prompts(const std::string& text) {
 // before it homed, for plain and ANSI callers alike. A file's own cursor
 // placement after the clear is still followed.
 TEST_F(files_test, a_clear_screen_that_homes_pages_as_a_plain_one) {
-    struct { bool ansi; const char* clear; std::vector<std::size_t> want; } cases[] = {
+    struct {
+        bool ansi;
+        const char* clear;
+        std::vector<std::size_t> want;
+    } cases[] = {
         {false, "", {10, 20}},
         {true, "", {10, 20}},
         {true, "@CLS@", {10, 20}},
@@ -280,4 +289,4 @@ TEST_F(files_test, a_clear_screen_that_homes_pages_as_a_plain_one) {
     }
 }
 
-}  // namespace
+}   // namespace

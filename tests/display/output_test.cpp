@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr std::size_t display_flag = 0;    // PCBOARD.SYS "-1" / " 0" fields
+constexpr std::size_t display_flag = 0;   // PCBOARD.SYS "-1" / " 0" fields
 constexpr std::size_t alarm_flag = 6;
 
 // A remote caller on COM1, the local display on, the caller alarm on.
@@ -77,7 +77,7 @@ TEST_F(output_test, a_leading_bell_spares_the_sysop_when_the_alarm_is_off) {
     emit_text("\aRing");
     EXPECT_EQ(sent(), "\aRing");
     EXPECT_EQ(g_output.current_line, "Ring");
-    beep();                                  // a bell alone leaves nothing locally
+    beep();   // a bell alone leaves nothing locally
     EXPECT_EQ(sent(), "\a");
     EXPECT_EQ(g_output.current_line, "Ring");
 
@@ -89,12 +89,12 @@ TEST_F(output_test, a_leading_bell_spares_the_sysop_when_the_alarm_is_off) {
 
 TEST_F(output_test, current_line_holds_what_followed_the_last_carriage_return) {
     emit_text("Name: ");
-    emit_text("ANN\rX");                     // a CR inside is simply appended
+    emit_text("ANN\rX");   // a CR inside is simply appended
     EXPECT_EQ(g_output.current_line, "Name: ANN\rX");
     new_line();
     EXPECT_EQ(g_output.current_line, "\n");
     emit_text("\rfresh");
-    EXPECT_EQ(g_output.current_line, "");      // a text starting with CR empties it, and is not kept
+    EXPECT_EQ(g_output.current_line, "");   // a text starting with CR empties it, and is not kept
     std::string long_text(200, 'x');
     emit_text(long_text);
     emit_text(long_text);
@@ -112,7 +112,11 @@ TEST_F(output_test, texts_are_cut_at_255_characters) {
 }
 
 TEST_F(output_test, counting_never_moves_into_another_paging_state) {
-    struct { const char* before; void (*set)(); const char* after; } cases[] = {
+    struct {
+        const char* before;
+        void (*set)();
+        const char* after;
+    } cases[] = {
         {"no line", paging_clear, "counting 1"},
         {"24 lines", [] { paging_at_line(24); }, "counting 25"},
         {"998 lines", [] { paging_at_line(998); }, "counting 999"},
@@ -120,11 +124,13 @@ TEST_F(output_test, counting_never_moves_into_another_paging_state) {
         {"stopped", paging_stop, "stopped"},                          // a stop stays a stop
         {"aborted", paging_abort, "aborted"},                         // never another "^K"
         {"log-off", paging_log_off, "log-off 1"},
-        {"non-stop", paging_non_stop, "non-stop 1"},                  // non-stop stays non-stop
-        {"non-stop long", [] {
+        {"non-stop", paging_non_stop, "non-stop 1"},   // non-stop stays non-stop
+        {"non-stop long",
+         [] {
              paging_non_stop();
              for (int i = 0; i < 40000; ++i) count_line();
-         }, "non-stop 30000"},
+         },
+         "non-stop 30000"},
     };
     for (auto& c : cases) {
         c.set();
@@ -139,7 +145,7 @@ TEST_F(output_test, counting_never_moves_into_another_paging_state) {
 TEST_F(output_test, local_keys_typed_during_output_wait_in_type_ahead) {
     fake_terminal_keys({'a', 227, 'b'});
     emit_text("1");
-    emit_text("");                           // an empty text is still a keyboard poll
+    emit_text("");   // an empty text is still a keyboard poll
     emit_text("3");
     EXPECT_EQ(g_output.local_type_ahead, "ab");
     EXPECT_EQ(sent(), "13");
@@ -153,8 +159,8 @@ TEST_F(output_test, local_keys_typed_during_output_wait_in_type_ahead) {
 
 TEST_F(output_test, ctrl_k_aborts_and_the_next_output_shows_it) {
     fake_terminal_keys({'z', 11});
-    emit_text("one");                        // still queued when the key comes: dropped
-    emit_text("two");                        // the text being sent still goes out
+    emit_text("one");   // still queued when the key comes: dropped
+    emit_text("two");   // the text being sent still goes out
     EXPECT_EQ(sent(), "two");
     EXPECT_EQ(paging_text(), "ctrl-k");
     EXPECT_EQ(g_output.local_type_ahead, "");
@@ -239,4 +245,4 @@ TEST_F(output_test, output_reaches_the_trace_only_while_it_is_open) {
     EXPECT_EQ(sent(), "before traced\r\nafter");
 }
 
-}  // namespace
+}   // namespace

@@ -40,23 +40,20 @@ bool hex_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) || (
 std::size_t colour_codes(std::string_view text) {
     std::size_t n = 0;
     for (std::size_t at = text.find("@X"); at != std::string_view::npos; at = text.find("@X", at + 1))
-        if (at + 3 < text.size() && hex_digit(text[at + 2]) && hex_digit(text[at + 3]) &&
-            text.substr(at, 4) != "@X00")
+        if (at + 3 < text.size() && hex_digit(text[at + 2]) && hex_digit(text[at + 3]) && text.substr(at, 4) != "@X00")
             ++n;
     return n;
 }
 
 std::string without(std::string text, std::string_view part) {
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part))
-        text.erase(at, part.size());
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part)) text.erase(at, part.size());
     return text;
 }
 
 // The file's last word outside colour codes and macros: it must reach the
 // caller, so nothing was lost on the way.
 std::string last_plain_word(std::string text) {
-    for (std::size_t at = text.find("@X"); at != std::string::npos; at = text.find("@X"))
-        text.erase(at, 4);
+    for (std::size_t at = text.find("@X"); at != std::string::npos; at = text.find("@X")) text.erase(at, 4);
     std::string last;
     std::string word;
     for (char c : text + ' ') {
@@ -107,4 +104,4 @@ TEST_F(files_test, real_screens_show_whole_in_colour_and_plain) {
     EXPECT_GT(screens_read, 0) << "none of the screens was found in " << realdata.string();
 }
 
-}  // namespace
+}   // namespace

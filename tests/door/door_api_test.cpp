@@ -21,9 +21,9 @@ std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin
 std::string door32(const std::string& real, const std::string& alias, const std::string& emulation,
                    const std::string& node = "3") {
     std::string text;
-    for (const std::string& line : {std::string("2"), std::string("7"), std::string("38400"), std::string("Test Host"),
-                                    std::string("12"), real, alias, std::string("50"), std::string("45"), emulation,
-                                    node})
+    for (const std::string& line :
+         {std::string("2"), std::string("7"), std::string("38400"), std::string("Test Host"), std::string("12"), real,
+          alias, std::string("50"), std::string("45"), emulation, node})
         text += line + "\r\n";
     return text;
 }
@@ -70,7 +70,7 @@ TEST_F(door_api_test, a_door32_sys_tells_who_the_caller_is) {
         const char* alias_seen;
         bool ansi;
     } cases[] = {
-        {"Ann Smith", "", "1", "3", "Ann Smith", "Ann", "Ann Smith", true},          // no alias: the name
+        {"Ann Smith", "", "1", "3", "Ann Smith", "Ann", "Ann Smith", true},   // no alias: the name
         {"Carol White", "cw", "0", "12", "Carol White", "Carol", "cw", false},
         {"", "Grim Reaper", "1", "1", "Grim Reaper", "Grim", "Grim Reaper", true},   // an alias alone names the caller
     };
@@ -218,7 +218,9 @@ TEST_F(door_api_test, a_line_keeps_its_case_and_its_length) {
     start_door(door32("Ann Smith", "", "1"));
     fake_serial_feed("Hello World\r");
     EXPECT_EQ(orvane::read_line(5), "Hello");
-    fake_serial_feed("Ab\x08" "c @X1F\r");
+    fake_serial_feed(
+        "Ab\x08"
+        "c @X1F\r");
     EXPECT_EQ(orvane::read_line(60), "Ac @X1F");
     fake_serial_feed("half a li");
     fake_serial_hang_up();
@@ -242,4 +244,4 @@ TEST_F(door_api_test, paging_off_shows_no_more_prompt_and_on_again_starts_a_page
     EXPECT_NE(sent().find("More"), std::string::npos);
 }
 
-}  // namespace
+}   // namespace

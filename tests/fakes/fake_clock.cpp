@@ -47,7 +47,7 @@ void move_to(std::uint32_t deadline_ms) {
     if (static_cast<std::int32_t>(deadline_ms - fake_clock.now_ms) > 0) fake_clock.now_ms = deadline_ms;
 }
 
-}  // namespace
+}   // namespace
 
 void fake_clock_reset() { fake_clock = {}; }
 void fake_clock_set_ms(std::uint32_t ms) {
@@ -69,8 +69,8 @@ std::uint32_t clock_ms() { return fake_clock.now_ms; }
 wall_time clock_now() {
     const wall_time& base = fake_clock.wall_base;
     std::int64_t elapsed_ms = static_cast<std::uint32_t>(fake_clock.now_ms - fake_clock.wall_base_ms);
-    std::int64_t of_day = ((base.hour * 60 + base.minute) * 60 + base.second) * 1000LL +
-                          base.hundredths * 10LL + elapsed_ms;
+    std::int64_t of_day = ((base.hour * 60 + base.minute) * 60 + base.second) * 1000LL + base.hundredths * 10LL +
+                          elapsed_ms;
     std::int64_t days = days_from_civil(base.year, base.month, base.day) + of_day / 86400000;
     of_day %= 86400000;
     std::int64_t year;

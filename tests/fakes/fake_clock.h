@@ -4,9 +4,9 @@
 
 #include "platform/clock.h"
 
-void fake_clock_reset();                       // 0 ms, 1 January 2026 00:00:00, no watched sources
+void fake_clock_reset();   // 0 ms, 1 January 2026 00:00:00, no watched sources
 void fake_clock_set_ms(std::uint32_t ms);
-void fake_clock_advance_ms(std::uint32_t ms);  // the wall clock moves along
+void fake_clock_advance_ms(std::uint32_t ms);   // the wall clock moves along
 // The wall clock from now on; it then advances with the millisecond clock.
 void fake_clock_set_wall(wall_time wall);
 // Fakes of input sources say when they have input: platform_wait returns at

@@ -40,7 +40,7 @@ int injected(fake_file_op op) {
     return failure.errno_value;
 }
 
-}  // namespace
+}   // namespace
 
 void fake_files_reset() {
     remove_dir();

@@ -4,7 +4,18 @@
 #include <string>
 
 enum class fake_file_op {
-    open, create, read, write, seek, close, remove, rename, fsync, stat, list, lock,
+    open,
+    create,
+    read,
+    write,
+    seek,
+    close,
+    remove,
+    rename,
+    fsync,
+    stat,
+    list,
+    lock,
 };
 
 // A fresh, empty temporary directory made current; the previous one is

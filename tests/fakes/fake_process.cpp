@@ -14,7 +14,7 @@ struct fake_process_state {
 };
 fake_process_state fake_process;
 
-}  // namespace
+}   // namespace
 
 void fake_process_reset() { fake_process = {}; }
 void fake_process_set_memory(std::uint32_t bytes) { fake_process.memory = bytes; }

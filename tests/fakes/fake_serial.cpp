@@ -12,7 +12,7 @@ constexpr int fake_fd = 1000;   // never a real descriptor
 struct fake_serial_state {
     bool open = false;
     std::string open_name;
-    std::string fail_reason;        // non-empty: the next open fails
+    std::string fail_reason;   // non-empty: the next open fails
     std::string error;
     std::string fed;
     std::size_t read_pos = 0;
@@ -28,13 +28,13 @@ struct fake_serial_state {
     int reads = 0;
     int largest_write = 0;
     std::uint32_t speed_bps = 0;
-    std::string kernel;             // written, not yet on the wire (at a speed only)
+    std::string kernel;   // written, not yet on the wire (at a speed only)
     std::uint64_t wire_credit_bits = 0;
     std::uint32_t last_drain_ms = 0;
     std::size_t most_unsent = 0;
     bool kernel_held = false;
     int discards = 0;
-    std::string reply_trigger;      // once sent, reply is fed
+    std::string reply_trigger;   // once sent, reply is fed
     std::string reply;
     std::string terminal_type;
     bool type_awaited = false;
@@ -62,7 +62,7 @@ bool fed_bytes_waiting() {
     return fake_serial.open && (fake_serial.hung_up || fake_serial.read_pos < fake_serial.fed.size());
 }
 
-}  // namespace
+}   // namespace
 
 void fake_serial_reset() {
     fake_serial = {};

@@ -23,7 +23,7 @@ struct fake_terminal_state {
 
 fake_terminal_state fake;
 
-}  // namespace
+}   // namespace
 
 void fake_terminal_reset() {
     fake = {};
@@ -64,7 +64,6 @@ terminal_mode terminal_open(terminal_mode wanted, bool caller_on_stdio) {
     fake.shown.assign(static_cast<std::size_t>(fake.rows > 0 ? fake.rows : 0) * 80, terminal_cell{});
     return fake.current;
 }
-
 
 void terminal_close() {
     if (fake.current == terminal_mode::direct) fake.record.note_after_close = fake.note;

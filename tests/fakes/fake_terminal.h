@@ -26,12 +26,12 @@ std::size_t fake_terminal_keys_left();
 
 struct fake_terminal_record {
     int opens = 0;
-    int paints = 0;              // terminal_show calls
+    int paints = 0;   // terminal_show calls
     int suspends = 0;
     int resumes = 0;
     int beeps = 0;
-    std::string streamed;        // terminal_stream text
-    bool caller_on_stdio = false;// as terminal_open was asked
+    std::string streamed;           // terminal_stream text
+    bool caller_on_stdio = false;   // as terminal_open was asked
     std::string note_after_close;   // the note of the last terminal_close in full screen
 };
 const fake_terminal_record& fake_terminal();
@@ -44,10 +44,10 @@ std::string fake_terminal_row(int y);   // 80 characters
 
 struct fake_terminal_run {
     int count = 0;
-    std::string program;         // the last program run
-    std::string banner;          // and the banner it was given
-    int status = 0;              // what the run returns (-1: could not be started)
-    std::function<void()> during;   // runs while the "program" runs (suspended terminal)
-    bool suspended_during = false;  // the terminal was suspended when it ran
+    std::string program;             // the last program run
+    std::string banner;              // and the banner it was given
+    int status = 0;                  // what the run returns (-1: could not be started)
+    std::function<void()> during;    // runs while the "program" runs (suspended terminal)
+    bool suspended_during = false;   // the terminal was suspended when it ran
 };
 fake_terminal_run& fake_terminal_runs();

@@ -1,20 +1,20 @@
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <new>
 #include <regex>
 #include <stdexcept>
 
 #include "core/call.h"
-#include "display/message_params.h"
-#include "fatal/fatal_error.h"
 #include "core/file_layer.h"
 #include "core/text_utils.h"
-#include "tests/fatal/fatal_test_support.h"
-#include "tests/support/report_capture.h"
+#include "display/message_params.h"
+#include "fatal/fatal_error.h"
+#include "input/key_input.h"
 #include "program/startup.h"
 #include "screen/local_screen.h"
-#include "input/key_input.h"
+#include "tests/fatal/fatal_test_support.h"
+#include "tests/support/report_capture.h"
 
 namespace {
 
@@ -125,7 +125,12 @@ TEST_F(fatal_test, an_error_file_that_cannot_be_written_is_skipped_and_the_rest_
 // a host's text, go to the caller, the log and "$door.err" as they stand,
 // and a caller's name in the head is text. The fake's @WAIT@ would hang.
 TEST_F(fatal_test, a_message_is_made_once_and_then_goes_out_as_it_stands) {
-    struct { bool plain; const char* text; const char* param; std::string want; } cases[] = {
+    struct {
+        bool plain;
+        const char* text;
+        const char* param;
+        std::string want;
+    } cases[] = {
         {false, "Cannot use $3$", "A@CLS@B@WAIT@", "Cannot use A@CLS@B@WAIT@"},
         {true, "line 9 is not a number: @CLS@@BEEP@\x1b[2J", "", "Error: line 9 is not a number: @CLS@@BEEP@?[2J"},
     };
@@ -196,7 +201,8 @@ TEST_F(fatal_test, a_failure_on_the_way_out_ends_at_once_with_99) {
 
 TEST_F(fatal_test, run_time_errors_carry_the_number_and_a_place) {
     EXPECT_EQ(exit_code_of([] { runtime_io_error(103); }), 99);
-    EXPECT_TRUE(std::regex_match(reported(), std::regex(" Runtime error: 103 PC=[0-9A-F]{4}:[0-9A-F]{4}"))) << reported();
+    EXPECT_TRUE(std::regex_match(reported(), std::regex(" Runtime error: 103 PC=[0-9A-F]{4}:[0-9A-F]{4}")))
+        << reported();
     EXPECT_EQ(runtime_error_text(216, 0x0012ABCDu), "Runtime error: 216 PC=0012:ABCD");
 }
 
@@ -241,7 +247,8 @@ TEST_F(fatal_test, install_handlers_ignores_interrupts_and_turns_signals_into_th
     auto lines = error_file();
     ASSERT_EQ(lines.size(), 2u);
     // The signal handler reads the real clock, not the test's.
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d\d-\d\d-\d\d \d\d:\d\d \(3\) ANN SMITH in HALVORIC 3\.40 of 04-01-91)")))
+    EXPECT_TRUE(std::regex_match(
+        lines[0], std::regex(R"(\d\d-\d\d-\d\d \d\d:\d\d \(3\) ANN SMITH in HALVORIC 3\.40 of 04-01-91)")))
         << lines[0];
     EXPECT_EQ(lines[1], " Runtime error: 216 PC=0000:0000");
     EXPECT_EQ(read_text("PCBOARD.SYS"), std::string(128, 'S'));
@@ -262,4 +269,4 @@ TEST_F(fatal_test, an_uncaught_exception_goes_through_the_terminate_handler) {
     EXPECT_NE(std::get_terminate(), exit_handler) << "the saved handler is back";
 }
 
-}  // namespace
+}   // namespace

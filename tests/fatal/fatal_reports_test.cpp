@@ -25,7 +25,11 @@ TEST_F(fatal_test, failed_opens_report_their_codes_and_names) {
         std::function<void()> call;
         std::string want;
     } cases[] = {
-        {[] { g_door.pcb_dir = "C:\\PCB"; read_pcboard_dat(); }, " Error: [108] Can't open: C:\\PCB\\PCBOARD.DAT"},
+        {[] {
+             g_door.pcb_dir = "C:\\PCB";
+             read_pcboard_dat();
+         },
+         " Error: [108] Can't open: C:\\PCB\\PCBOARD.DAT"},
         {[] { read_record("MISSING.DAT", 0, buffer.data(), 10); }, " Error: [9,999] Can't open: MISSING.DAT"},
         {[] { write_record_file("MISSING.DAT", 0, buffer.data(), 10); }, " Error: [9,998] Can't open: MISSING.DAT"},
         {[] { open_checked("NOFILE", 0, open_code::pcboard_sys); }, " Error: [9,990] Can't open: NOFILE"},
@@ -65,14 +69,15 @@ TEST_F(fatal_test, a_refused_read_or_write_reports_what_the_system_returned) {
     struct {
         fake_file_op op;
         int error;
-        int times;                  // a read is tried again before it is given up
+        int times;   // a read is tried again before it is given up
         bool read;
         std::uint16_t record;
         const char* want;
     } cases[] = {
         {fake_file_op::read, EIO, 10, true, 2, " Error: READ FAILURE, FN=RECS.DAT B=10 N=65,535 P=20"},
         {fake_file_op::write, ENOSPC, 1, false, 3, " Error: WRITE FAILURE, FN=RECS.DAT AX=0 CX=10"},   // a full disk
-        {fake_file_op::fsync, EIO, 1, false, 1, " Error: WRITE FAILURE, FN=RECS.DAT AX=65,535 CX=10"},   // not confirmed
+        {fake_file_op::fsync, EIO, 1, false, 1,
+         " Error: WRITE FAILURE, FN=RECS.DAT AX=65,535 CX=10"},   // not confirmed
     };
     for (const auto& c : cases) {
         SetUp();
@@ -179,12 +184,12 @@ TEST_F(fatal_test, record_fields_as_text) {
     struct {
         std::int32_t bytes;
         std::string want;
-    } cases[] = {{0, "0k"}, {1023, "0k"}, {1024, "1k"}, {2047, "1k"}, {2048, "2k"},
-                 {-2047, "-1k"}, {2147483647, "2097151k"}};
+    } cases[] = {
+        {0, "0k"}, {1023, "0k"}, {1024, "1k"}, {2047, "1k"}, {2048, "2k"}, {-2047, "-1k"}, {2147483647, "2097151k"}};
     for (auto& c : cases) {
         auto mbf = basic_double(c.bytes);
         EXPECT_EQ(kbytes_text(mbf), c.want) << c.bytes;
     }
 }
 
-}  // namespace
+}   // namespace

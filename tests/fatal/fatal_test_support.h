@@ -65,7 +65,7 @@ struct fatal_test : ::testing::Test {
         g_pcbdat.caller_log_path = "CALLER";
         write_text("CALLER", "");
         g_pcb.pcbsys_record[0] = '-';   // the local display is on
-        hand_down_pcbsys_flags();   // as the record's writers hand its flags down
+        hand_down_pcbsys_flags();       // as the record's writers hand its flags down
     }
 
     static void remote_caller() {

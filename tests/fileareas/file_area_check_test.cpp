@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <cstring>
 #include <string>
 
 #include "bbs/records/pcboard_dat.h"
@@ -77,7 +77,7 @@ TEST_F(file_area_test, the_first_entry_that_covers_the_file_decides) {
         {"C:\\FILES\\README.TXT", false, "Insufficient Download Security for (*.TXT)"},
         {"c:\\files\\readme.txt", false, "Insufficient Download Security for (*.TXT)"},
         {"C:\\OTHER\\README.TXT", true, nullptr},
-        {"C:\\OTHER\\README.DOC", true, nullptr},      // no entry: allowed
+        {"C:\\OTHER\\README.DOC", true, nullptr},   // no entry: allowed
     };
     for (auto& c : cases) {
         SetUp();
@@ -171,4 +171,4 @@ TEST_F(file_area_test, disp_requests_go_through_the_board_s_security_file) {
     EXPECT_NE(text.find("Rejected DISP request: SECRET.TXT"), std::string::npos) << text;
 }
 
-}  // namespace
+}   // namespace

@@ -40,8 +40,8 @@ std::string head(std::string_view title_prefix, std::string_view date_prefix, st
                  std::string_view rule_colour) {
     // "Halvoric Top Players!" is 21 long: 28 blanks left, 29 right in 78.
     // "Last Updated On 06-10-92 At 13:45" is 33 long: 22 left, 23 right.
-    return std::string(title_prefix) + std::string(28, ' ') + "Halvoric Top Players!" + std::string(29, ' ') +
-           "\r\n" + std::string(date_prefix) + std::string(22, ' ') + "Last Updated On 06-10-92 At 13:45" +
+    return std::string(title_prefix) + std::string(28, ' ') + "Halvoric Top Players!" + std::string(29, ' ') + "\r\n" +
+           std::string(date_prefix) + std::string(22, ' ') + "Last Updated On 06-10-92 At 13:45" +
            std::string(23, ' ') + "\r\n \r\n" + std::string(header_prefix) + "NAME" + std::string(14, ' ') + "SCORE" +
            std::string(15, ' ') + "NAME" + std::string(14, ' ') + "Score\r\n " + std::string(rule_colour) + rule +
            "\r\n";
@@ -55,7 +55,7 @@ std::string plain_row(std::string_view left_name, std::string_view left_score, s
 
 const std::string empty_field = "<EMPTY>...........";   // 7 + 11 dots
 
-}  // namespace
+}   // namespace
 
 TEST(bulletins, plain_bulletin_after_the_first_win) {
     reset_all();
@@ -75,8 +75,8 @@ TEST(bulletins, ansi_bulletin_of_a_full_table) {
     at_bulletin_time();
     // Slot k scores 100 + k; the names show the dot leader and the cut.
     for (std::size_t k = 1; k <= 20; ++k) g_game.score_table[k] = {users_name('P' + std::to_string(k)), int(100 + k)};
-    g_game.score_table[20].name = "ABCDEFGHIJKLMNOPQRSTUVWXY";    // 18th character not blank: no dots, cut
-    g_game.score_table[19].name = users_name("ABCDEFGHIJKLMNOPQ"); // 17 long: one dot
+    g_game.score_table[20].name = "ABCDEFGHIJKLMNOPQRSTUVWXY";       // 18th character not blank: no dots, cut
+    g_game.score_table[19].name = users_name("ABCDEFGHIJKLMNOPQ");   // 17 long: one dot
     g_game.score_table[10].score = -7;
     g_game.score_count = 20;
     write_bulletin("TOPS.ANS", bulletin_kind::ansi, false);
@@ -110,7 +110,8 @@ TEST(bulletins, atx_bulletin_starts_with_the_clear_macro) {
     first_win_table();
     write_bulletin("TOPS.PCB", bulletin_kind::atx, false);
     std::string want = "@CLS@\r\n" + head(" @X0E", " @X0F", "  @X0E", "@X01");
-    for (int k = 20; k >= 12; --k) want += "  @X0F" + empty_field + "@X0E0" + std::string(19, ' ') + "@X0F" + empty_field + "@X0E0\r\n";
+    for (int k = 20; k >= 12; --k)
+        want += "  @X0F" + empty_field + "@X0E0" + std::string(19, ' ') + "@X0F" + empty_field + "@X0E0\r\n";
     want += "  @X0F" + empty_field + "@X0E0" + std::string(19, ' ') + "@X0FJOHN Q CALLER.....@X0E42\r\n";
     want += " @X01" + rule + "\r\n";
     EXPECT_EQ(file_bytes("TOPS.PCB"), want);
@@ -135,7 +136,8 @@ TEST(bulletins, replacing_keeps_no_temporary_behind) {
     write_bulletin("TOPS.TXT", bulletin_kind::plain, false);
     EXPECT_NE(file_bytes("TOPS.TXT"), "old listing\r\n");
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) ++files;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path()))
+        ++files;
     EXPECT_EQ(files, 1u);
 }
 

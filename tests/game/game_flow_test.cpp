@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "core/call.h"
-#include "game/game_state.h"
 #include "core/text_utils.h"
+#include "game/game_state.h"
 #include "game/title_screen.h"
 #include "tests/game/game_session.h"
 
@@ -40,7 +40,7 @@ struct visit : game_session {
     std::uint32_t start_ms = 0;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(visit, winner_enters_the_top_scores_and_sees_the_bulletin) {
     const reference_game want = play(time_of_day(13, 0, 0, 63), bank_at(15));
@@ -67,7 +67,8 @@ TEST_F(visit, winner_enters_the_top_scores_and_sees_the_bulletin) {
     }
     int human = 0, computer = 0;
     for (const auto& half : want.halves) {
-        boxes_wanted.push_back((half.human ? "TOP " : "BOTTOM ") + std::to_string(human) + "-" + std::to_string(computer));
+        boxes_wanted.push_back((half.human ? "TOP " : "BOTTOM ") + std::to_string(human) + "-" +
+                               std::to_string(computer));
         (half.human ? human : computer) = half.score_after;
     }
     EXPECT_EQ(boxes_seen, boxes_wanted);
@@ -103,7 +104,8 @@ TEST_F(visit, a_win_while_the_top_scores_are_held_ends_normally_unrecorded) {
     EXPECT_NE(shown.find("Well, You've Beaten The Computer!"), std::string::npos);
     EXPECT_EQ(count_of(shown, "The top scores are busy: your win was not recorded."), 1u);
     EXPECT_NE(shown.find(" Now Returning To The Test BBS ..."), std::string::npos);
-    EXPECT_EQ(file_bytes(dir / "CALLER"), pad_right("      The top scores are busy: your win was not recorded.", 62) + "\r\n");
+    EXPECT_EQ(file_bytes(dir / "CALLER"),
+              pad_right("      The top scores are busy: your win was not recorded.", 62) + "\r\n");
     EXPECT_FALSE(std::filesystem::exists("HALVORIC.SCO"));
     EXPECT_FALSE(std::filesystem::exists("TOPS.TXT"));
     EXPECT_FALSE(g_call.dropped);
@@ -128,7 +130,7 @@ TEST_F(visit, tie_is_a_loss_and_logs_the_caller_off) {
 // line dropped: the bulletin paths on lines 6 to 8 stay where they are.
 TEST_F(visit, an_overlong_configuration_line_keeps_the_lines_after_it_in_place) {
     put_file(g_door.config_file_name, "BIOS\r\n\r\n" + std::string(255, 'B') + std::string(45, 'b') +
-                                         "\r\n\r\n\r\nTOPS.TXT\r\nTOPS.ANS\r\nTOPS.PCB\r\n");
+                                          "\r\n\r\n\r\nTOPS.TXT\r\nTOPS.ANS\r\nTOPS.PCB\r\n");
     read_game_config();
     EXPECT_EQ(g_game.bbs_name, std::string(255, 'B'));
     EXPECT_EQ(g_game.bulletin_paths[0], "TOPS.TXT");

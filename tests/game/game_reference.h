@@ -42,7 +42,7 @@ struct reference_game {
     std::vector<reference_half> halves;
     int human = 0;
     int computer = 0;
-    std::string answers;                 // the caller's keys, each answer ended by CR
+    std::string answers;   // the caller's keys, each answer ended by CR
     std::uint32_t seed_after = 0;
 };
 
@@ -117,4 +117,4 @@ inline reference_strategy bank_at(int pot) {
     return [pot](int, int, int at, int, int) { return at >= pot ? 'N' : 'Y'; };
 }
 
-}  // namespace game_test
+}   // namespace game_test

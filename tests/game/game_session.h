@@ -77,7 +77,8 @@ struct game_session : ::testing::Test {
     }
 
     // Runs a call that ends the program; returns the exit code.
-    template <typename F> static int until_exit(F&& steps) {
+    template <typename F>
+    static int until_exit(F&& steps) {
         try {
             steps();
         } catch (const fake_exit& exit) {
@@ -129,8 +130,7 @@ inline std::vector<std::string> visible_lines(std::string_view sent) {
 // answer, the computer's Y or N, '!' when the line ended there (a death), or
 // ' ' when the box came next.
 inline std::vector<reference_roll> rolls_seen(std::string_view sent) {
-    static const std::regex line(
-        R"(\[ *(\d+)\] Score: *(\d+)  +(\d+) \+ *(\d+) = (\d+) +Continue\? <Y/n/r> ([^\r]?))");
+    static const std::regex line(R"(\[ *(\d+)\] Score: *(\d+)  +(\d+) \+ *(\d+) = (\d+) +Continue\? <Y/n/r> ([^\r]?))");
     std::vector<reference_roll> rolls;
     const std::string text = visible(sent);
     for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
@@ -150,7 +150,8 @@ inline std::size_t count_of(std::string_view text, std::string_view part) {
 }
 
 inline std::uint32_t seed_of(int hour, int minute, int second, int hundredths) {
-    return (static_cast<std::uint32_t>(second * 256 + hundredths) << 16) | static_cast<std::uint32_t>(hour * 256 + minute);
+    return (static_cast<std::uint32_t>(second * 256 + hundredths) << 16) |
+           static_cast<std::uint32_t>(hour * 256 + minute);
 }
 
 inline bool operator==(const reference_roll& a, const reference_roll& b) {
@@ -169,4 +170,4 @@ inline std::vector<reference_roll> rolls_expected(const reference_game& game) {
     return rolls;
 }
 
-}  // namespace game_test
+}   // namespace game_test

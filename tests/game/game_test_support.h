@@ -73,4 +73,4 @@ inline std::string score_entry_lines(std::string_view name, std::string_view sco
     return std::string(name) + "\r\n" + std::string(score) + "\r\n";
 }
 
-}  // namespace game_test
+}   // namespace game_test

@@ -12,13 +12,13 @@ TEST(game_text, center_text_puts_the_larger_half_on_the_right) {
         int width;
         std::string want;
     } cases[] = {
-        {"abc", 10, "   abc    "},         // b = 5 - 1 = 4 on the right, 3 on the left
+        {"abc", 10, "   abc    "},   // b = 5 - 1 = 4 on the right, 3 on the left
         {"abcd", 10, "   abcd   "},
-        {"abcdefghi", 10, "abcdefghi "},   // one short of an even width: one space on the right only
-        {"abcdefghij", 10, "abcdefghij"},  // as wide as the width: unchanged
+        {"abcdefghi", 10, "abcdefghi "},    // one short of an even width: one space on the right only
+        {"abcdefghij", 10, "abcdefghij"},   // as wide as the width: unchanged
         {"abcdefghijkl", 10, "abcdefghijkl"},
         {"", 4, "    "},
-        {"@X0Eab", 10, "  @X0Eab  "},      // colour codes count as characters
+        {"@X0Eab", 10, "  @X0Eab  "},   // colour codes count as characters
     };
     for (const auto& c : cases) EXPECT_EQ(center_text(c.text, c.width), c.want) << c.text << " in " << c.width;
 }

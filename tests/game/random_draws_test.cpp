@@ -14,7 +14,7 @@ constexpr std::uint32_t gives_5 = 0x72b15733;
 constexpr std::uint32_t gives_9 = 0x15e55733;
 constexpr std::uint32_t gives_10 = 0xbeb25733;
 constexpr std::uint32_t gives_11 = 0x677f5733;
-}  // namespace
+}   // namespace
 
 TEST(random_draws, sequence_is_the_linear_congruential_one) {
     reset_all();
@@ -26,8 +26,8 @@ TEST(random_draws, sequence_is_the_linear_congruential_one) {
         EXPECT_EQ(g_game.seed, seeds[k]);
     }
     g_game.seed = 0;
-    EXPECT_EQ(random_below(7), 0);        // seed 1: high word 0
-    EXPECT_EQ(random_below(0), 0);        // n = 0 still moves the seed
+    EXPECT_EQ(random_below(7), 0);   // seed 1: high word 0
+    EXPECT_EQ(random_below(0), 0);   // n = 0 still moves the seed
     EXPECT_EQ(g_game.seed, 0x08088406u);
 }
 
@@ -37,9 +37,9 @@ TEST(random_draws, roll_capped_folds_the_top_draws_into_the_limit) {
         std::uint32_t seed;
         std::int16_t limit, base, want;
     } cases[] = {
-        {gives_0, 12, 2, 2},   {gives_9, 12, 2, 11},  {gives_10, 12, 2, 12}, {gives_11, 12, 2, 12},
-        {gives_0, 6, 1, 1},    {gives_5, 6, 1, 6},    {gives_11, 6, 1, 6},   // 11 mod 6 = 5
-        {gives_0, 100, 1, 1},  {gives_9, 100, 1, 10},
+        {gives_0, 12, 2, 2},  {gives_9, 12, 2, 11},  {gives_10, 12, 2, 12}, {gives_11, 12, 2, 12},
+        {gives_0, 6, 1, 1},   {gives_5, 6, 1, 6},    {gives_11, 6, 1, 6},   // 11 mod 6 = 5
+        {gives_0, 100, 1, 1}, {gives_9, 100, 1, 10},
     };
     for (const auto& c : cases) {
         g_game.seed = c.seed;

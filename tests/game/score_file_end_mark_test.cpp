@@ -14,7 +14,9 @@ using namespace game_test;
 TEST(record_score, text_after_the_end_mark_is_no_entry_and_the_table_reads_back) {
     reset_all();
     set_caller_name("ZED");
-    put_file("HALVORIC.SCO", score_entry_lines("AL", "7") + "\r\x1a" "3300\r\n");
+    put_file("HALVORIC.SCO", score_entry_lines("AL", "7") +
+                                 "\r\x1a"
+                                 "3300\r\n");
     record_score("HALVORIC.SCO", 5);
     const std::string written = score_entry_lines("AL", "7") + score_entry_lines(users_name("ZED"), "5");
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), written);

@@ -37,7 +37,7 @@ std::string names(int from, int to) {
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(sort_scores, pivot_is_the_mean_of_the_end_scores) {
     reset_all();
@@ -79,12 +79,17 @@ TEST(record_score, first_win_ever_makes_a_one_entry_file) {
 TEST(record_score, short_table_gains_the_winner_and_is_written_best_first) {
     reset_all();
     set_caller_name("JOHN Q CALLER");
-    put_file("HALVORIC.SCO", score_entry_lines("AL", "7") + score_entry_lines("BO", "30") + score_entry_lines("CY", "15"));
+    put_file("HALVORIC.SCO",
+             score_entry_lines("AL", "7") + score_entry_lines("BO", "30") + score_entry_lines("CY", "15"));
     record_score("HALVORIC.SCO", 20);
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), score_entry_lines("BO", "30") + score_entry_lines(caller, "20") +
                                               score_entry_lines("CY", "15") + score_entry_lines("AL", "7"));
     EXPECT_EQ(g_game.score_count, 4);
-    EXPECT_EQ(names(5, 20), [] { std::string s; for (int k = 5; k <= 20; ++k) s += "<EMPTY>"; return s; }());
+    EXPECT_EQ(names(5, 20), [] {
+        std::string s;
+        for (int k = 5; k <= 20; ++k) s += "<EMPTY>";
+        return s;
+    }());
 }
 
 TEST(record_score, score_lines_skip_blanks_and_the_rest_of_their_line) {
@@ -95,7 +100,8 @@ TEST(record_score, score_lines_skip_blanks_and_the_rest_of_their_line) {
     put_file("HALVORIC.SCO", "AL\r\n  7 points\r\nBO\r\n\r\n -3\r\nCY  \r\n+9\r\n\r\n\r\n");
     record_score("HALVORIC.SCO", 1);
     EXPECT_EQ(file_bytes("HALVORIC.SCO"), score_entry_lines("CY  ", "9") + score_entry_lines("AL", "7") +
-                                              score_entry_lines(users_name("ZED"), "1") + score_entry_lines("BO", "-3"));
+                                              score_entry_lines(users_name("ZED"), "1") +
+                                              score_entry_lines("BO", "-3"));
 }
 
 TEST(record_score, nineteen_entries_fill_the_table_with_no_filler_left) {
@@ -199,7 +205,8 @@ TEST(record_score, replacing_keeps_the_permissions_and_leaves_no_temporary) {
     put_file("HALVORIC.SCO", score_entry_lines("AL", "7"));
     fs::permissions("HALVORIC.SCO", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     record_score("HALVORIC.SCO", 20);
-    EXPECT_EQ(file_bytes("HALVORIC.SCO"), score_entry_lines(users_name("JOHN Q CALLER"), "20") + score_entry_lines("AL", "7"));
+    EXPECT_EQ(file_bytes("HALVORIC.SCO"),
+              score_entry_lines(users_name("JOHN Q CALLER"), "20") + score_entry_lines("AL", "7"));
     EXPECT_EQ(fs::status("HALVORIC.SCO").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     EXPECT_EQ(temporaries_beside("HALVORIC.SCO"), std::vector<std::string>{});
@@ -219,7 +226,8 @@ TEST(record_score, full_disk_part_way_leaves_no_half_made_file) {
     reset_all();
     set_caller_name("JOHN Q CALLER");
     std::string old;
-    for (char initial = 'A'; initial <= 'H'; ++initial) old += score_entry_lines(users_name(std::string(1, initial)), "30");
+    for (char initial = 'A'; initial <= 'H'; ++initial)
+        old += score_entry_lines(users_name(std::string(1, initial)), "30");
     ASSERT_GT(old.size(), 128u);   // more than one block of the text driver
     put_file("HALVORIC.SCO", old);
     fake_files_fail_next(fake_file_op::write, ENOSPC);

@@ -1,7 +1,7 @@
 #include "game/turns.h"
 
-#include "display/output.h"
 #include <orvane/door.h>
+#include "display/output.h"
 #include "game/game_state.h"
 #include "game/game_text.h"
 #include "tests/game/game_session.h"
@@ -22,7 +22,7 @@ std::string cell_row(std::string left, std::string right) {
     return " \xBA " + left + right + "\xBA";
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(turns, status_box_is_seventy_nine_columns_wide) {
     g_game.human_score = 12;

@@ -1,7 +1,7 @@
 #include "input/line_input.h"
 
-#include "tests/input/input_fixture.h"
 #include "input/command_words.h"
+#include "tests/input/input_fixture.h"
 #include "tests/support/paging.h"
 
 namespace {
@@ -55,7 +55,11 @@ TEST_F(command_words_test, next_command_word_sets_the_number_from_its_digits) {
 }
 
 TEST_F(command_words_test, taking_a_word_after_a_stop_resumes_output) {
-    struct { const char* before; void (*set)(); const char* after; } cases[] = {
+    struct {
+        const char* before;
+        void (*set)();
+        const char* after;
+    } cases[] = {
         {"stopped", paging_stop, "counting 1"},
         {"aborted", paging_abort, "aborted"},   // an abort waits for the redraw
         {"999 lines", [] { paging_at_line(999); }, "counting 999"},
@@ -89,10 +93,8 @@ TEST_F(command_words_test, read_command_upper_cases_and_cuts_the_non_stop_suffix
         const char* buffer;
         bool non_stop;
     } cases[] = {
-        {"look ns\r", "LOOK", true},
-        {"look;ns\r", "LOOK", true},
-        {"ns\r", "NS", false},
-        {"a ns b ns\r", "A NS B NS", false},   // only the first " NS" is looked at
+        {"look ns\r", "LOOK", true}, {"look;ns\r", "LOOK", true},
+        {"ns\r", "NS", false},       {"a ns b ns\r", "A NS B NS", false},   // only the first " NS" is looked at
         {"y\r", "Y", false},
     };
     for (const auto& c : cases) {
@@ -123,4 +125,4 @@ TEST_F(command_words_test, request_redraw_drops_type_ahead) {
     EXPECT_EQ(paging_text(), "aborted");
 }
 
-}  // namespace
+}   // namespace

@@ -1,5 +1,5 @@
-#include "bbs/records/pcboard_sys_fields.h"
 #include "input/key_input.h"
+#include "bbs/records/pcboard_sys_fields.h"
 
 #include <vector>
 
@@ -101,8 +101,7 @@ idle_run run_idle(std::uint32_t give_up_ms) {
     wait_probe = [&] {
         heard += fake_serial_sent();
         fake_serial_clear_sent();
-        for (std::size_t n = count_of(heard, "\a"); beeps < n; ++beeps)
-            run.beep_seconds.push_back(clock_ms() / 1000);
+        for (std::size_t n = count_of(heard, "\a"); beeps < n; ++beeps) run.beep_seconds.push_back(clock_ms() / 1000);
         if (clock_ms() >= give_up_ms) end_call();
     };
     run.key = wait_key();
@@ -168,7 +167,7 @@ TEST_F(key_input_test, a_caller_holding_output_is_ended_by_the_time_or_idle_limi
         std::int16_t allowed_minutes;
         std::int16_t idle_minutes;
         const char* ended_by;
-        std::uint32_t by_ms;        // the call ends within a minute of this
+        std::uint32_t by_ms;   // the call ends within a minute of this
     } cases[] = {
         {"stops reading", 3, 0, "Time Limit Exceeded!", 3 * 60000},
         {"stops reading", 1000, 3, "Keyboard Time Expired!", 3 * 60000},
@@ -293,7 +292,9 @@ TEST_F(key_input_test, the_sysops_input_file_is_typed_in_before_the_keyboard) {
         text_file file;
         assign_file(file, "KEYS.TXT");
         text_rewrite(file);
-        text_write(file, "ok\r\n\x1A" "after");
+        text_write(file,
+                   "ok\r\n\x1A"
+                   "after");
         text_close(file);
     }
     assign_file(g_key_input.input_file, "KEYS.TXT");
@@ -335,8 +336,8 @@ TEST_F(key_input_test, a_carrier_back_within_the_second_look_still_ends_the_call
 // A socket, a pty or a pipe cannot get its caller back: the loss is reported
 // at once, without the second look a modem's blinking carrier needs.
 TEST_F(key_input_test, a_final_hang_up_is_reported_without_the_second_look) {
-    for (serial_line_kind kind : {serial_line_kind::socket, serial_line_kind::telnet, serial_line_kind::pty,
-                                  serial_line_kind::pipe}) {
+    for (serial_line_kind kind :
+         {serial_line_kind::socket, serial_line_kind::telnet, serial_line_kind::pty, serial_line_kind::pipe}) {
         SetUp();
         fake_serial_set_kind(kind);
         fake_serial_set_carrier(false);
@@ -412,4 +413,4 @@ TEST_F(key_input_test, a_local_caller_has_no_carrier_to_lose) {
     EXPECT_EQ(wait_key(), byte('q'));
 }
 
-}  // namespace
+}   // namespace

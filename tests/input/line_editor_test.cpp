@@ -3,9 +3,9 @@
 #include "core/call.h"
 #include "display/colour_codes.h"
 #include "input/key_input.h"
+#include "input/line_editor.h"
 #include "screen/local_keyboard.h"
 #include "tests/input/input_fixture.h"
-#include "input/line_editor.h"
 #include "tests/support/paging.h"
 
 namespace {
@@ -44,9 +44,15 @@ TEST_F(line_editor_test, keys_edit_the_line_and_echo_to_the_caller) {
         {"tab after 3", "abc\t\r", 10, "abc ", "abc "},
         {"tab after 4", "abcd\t\r", 10, "abcd    ", "abcd    "},
         {"tab stops at the end", "abcd\t\r", 6, "abcd  ", "abcd  "},
-        {"control code rejected", "\x01" "a\r", 10, "a", rejected + "a"},
+        {"control code rejected",
+         "\x01"
+         "a\r",
+         10, "a", rejected + "a"},
         {"too long", "abcd\r", 3, "abc", "abc" + full},
-        {"filtered letters", "\x80\xE1" "a\r", 10, "a", "a"},
+        {"filtered letters",
+         "\x80\xE1"
+         "a\r",
+         10, "a", "a"},
         {"box drawing passes", "\xB3\xDB\xF9\r", 10, "\xB3\xDB\xF9", "\xB3\xDB\xF9"},
     };
     for (const auto& c : cases) {
@@ -103,7 +109,7 @@ TEST_F(line_editor_test, a_written_over_prompt_is_redrawn_with_the_text_so_far) 
         SetUp();
         emit_text("Password: ");
         sent();
-        paging_ctrl_k();   // a Ctrl-K not yet shown when the prompt is asked
+        paging_ctrl_k();                   // a Ctrl-K not yet shown when the prompt is asked
         g_output.local_type_ahead = 'x';   // the redraw drops local type-ahead
         fake_serial_feed("e\r");
         std::string buffer = "jo";
@@ -146,4 +152,4 @@ TEST_F(line_editor_test, ctrl_k_from_the_caller_cancels_and_redraws) {
     EXPECT_NE(shown.find("\rGo? c"), std::string::npos) << shown;
 }
 
-}  // namespace
+}   // namespace

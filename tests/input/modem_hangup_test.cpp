@@ -91,4 +91,4 @@ TEST_F(modem_hangup_test, nothing_happens_for_a_local_caller) {
     EXPECT_EQ(clock_ms(), 0u);
 }
 
-}  // namespace
+}   // namespace

@@ -34,7 +34,7 @@ std::string as_logged(const std::string& text) {
     return line;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(bbs_caller_log, lines_from_many_processes_at_once_stay_whole_and_all_arrive) {
     reset_all();

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "tools/pcboard_fixture.h"
 #include "tests/support/reset.h"
 #include "tests/support/temp_dir.h"
+#include "tools/pcboard_fixture.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ void make_board(door_run& run) {
 
 void start_door(door_run& run) {
     std::string binary = door_binary();
-    ASSERT_EQ(access(binary.c_str(), X_OK), 0) << "the door binary is needed: " << binary
-                                               << " (build the halvoric target or set HALVORIC_BIN)";
+    ASSERT_EQ(access(binary.c_str(), X_OK), 0)
+        << "the door binary is needed: " << binary << " (build the halvoric target or set HALVORIC_BIN)";
     int fds[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     std::string comdev = "fd:" + std::to_string(fds[1]);
@@ -223,7 +223,7 @@ void PrintTo(const signal_case& c, std::ostream* out) { *out << c.name; }
 
 class door_signal_test : public ::testing::TestWithParam<signal_case> {};
 
-}  // namespace
+}   // namespace
 
 TEST_P(door_signal_test, host_hang_up_ends_the_call_through_the_ordinary_shutdown) {
     reset_all();

@@ -66,7 +66,7 @@ std::vector<std::string> lock_reports() {
     return reports;
 }
 
-}  // namespace
+}   // namespace
 
 // A lock that stays held past the retries is not a transfer in progress (a
 // transfer holds it for one read or write): the door reports each refusal and

@@ -1,5 +1,6 @@
 // The driver on real lines: ptys, socketpairs, a TCP socket, pipes on stdio.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -10,7 +11,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -22,8 +22,8 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/serial_line.h"
-#include "tests/support/reset.h"
 #include "tests/support/paging.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ std::string door_keys() {
 }
 
 struct comm_line_test : ::testing::Test {
-    int peer = -1;      // the caller's end
-    int door_end = -1;  // the end the driver is given (socketpair) or the pty's slave
+    int peer = -1;       // the caller's end
+    int door_end = -1;   // the end the driver is given (socketpair) or the pty's slave
 
     void SetUp() override {
         reset_all();
@@ -234,17 +234,30 @@ TEST_F(comm_line_test, telnet_client_sees_offers_and_the_door_sees_only_data) {
     open_socketpair("telnet:");
     using namespace std::string_literals;
     // WILL ECHO, WILL SGA, WILL BINARY, DO BINARY, DO TERMINAL-TYPE, DO NAWS.
-    const std::string offers = "\xff\xfb\x01" "\xff\xfb\x03" "\xff\xfb\x00" "\xff\xfd\x00"
-                               "\xff\xfd\x18" "\xff\xfd\x1f"s;
+    const std::string offers =
+        "\xff\xfb\x01"
+        "\xff\xfb\x03"
+        "\xff\xfb\x00"
+        "\xff\xfd\x00"
+        "\xff\xfd\x18"
+        "\xff\xfd\x1f"s;
     EXPECT_EQ(peer_read(peer, offers.size()), offers);
     EXPECT_TRUE(serial_line_terminal_type_awaited());
 
     // The client agrees, offers window size and terminal type, sends its
     // window size, and types A, byte 255, Enter as CR NUL, and B.
     peer_write(peer,
-               "\xff\xfd\x01" "\xff\xfd\x03" "\xff\xfd\x00" "\xff\xfb\x00"
-               "\xff\xfb\x1f" "\xff\xfa\x1f\x00\x84\x00\x2b\xff\xf0" "\xff\xfb\x18"
-               "A" "\xff\xff" "\r\x00" "B"s);
+               "\xff\xfd\x01"
+               "\xff\xfd\x03"
+               "\xff\xfd\x00"
+               "\xff\xfb\x00"
+               "\xff\xfb\x1f"
+               "\xff\xfa\x1f\x00\x84\x00\x2b\xff\xf0"
+               "\xff\xfb\x18"
+               "A"
+               "\xff\xff"
+               "\r\x00"
+               "B"s);
     ASSERT_TRUE(serve_until([] { return g_comm.receive_queue.count >= 4; }));
     com_service();
     EXPECT_EQ(door_keys(), "A\xff\rB");
@@ -254,8 +267,11 @@ TEST_F(comm_line_test, telnet_client_sees_offers_and_the_door_sees_only_data) {
     EXPECT_EQ(serial_line_window_size().rows, 43);
 
     // SB TERMINAL-TYPE IS "XTERM-256COLOR"; a second answer changes nothing.
-    peer_write(peer, "\xff\xfa\x18\x00XTERM-256COLOR\xff\xf0" "\xff\xfa\x18\x00ANSI\xff\xf0"
-                     "\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0" "C"s);
+    peer_write(peer,
+               "\xff\xfa\x18\x00XTERM-256COLOR\xff\xf0"
+               "\xff\xfa\x18\x00ANSI\xff\xf0"
+               "\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0"
+               "C"s);
     ASSERT_TRUE(serve_until([] { return g_comm.receive_queue.count >= 1; }));
     EXPECT_EQ(serial_line_terminal_type(), "XTERM-256COLOR");
     EXPECT_FALSE(serial_line_terminal_type_awaited());
@@ -271,7 +287,10 @@ TEST_F(comm_line_test, telnet_client_that_refuses_the_terminal_type_is_not_await
     open_socketpair("telnet:");
     using namespace std::string_literals;
     peer_read(peer, 18);
-    peer_write(peer, "\xff\xfc\x18" "\xff\xfc\x1f" "A"s);
+    peer_write(peer,
+               "\xff\xfc\x18"
+               "\xff\xfc\x1f"
+               "A"s);
     ASSERT_TRUE(serve_until([] { return g_comm.receive_queue.count >= 1; }));
     EXPECT_FALSE(serial_line_terminal_type_awaited());
     EXPECT_EQ(serial_line_terminal_type(), "");
@@ -342,9 +361,14 @@ TEST_F(comm_line_test, stdio_works_on_pipes) {
 TEST_F(comm_line_test, bios_path_passes_every_byte) {
     set_bios_serial(true);
     open_pty();
-    peer_write(peer, "\x13" "\x0b" "a");
+    peer_write(peer,
+               "\x13"
+               "\x0b"
+               "a");
     ASSERT_TRUE(serve_until([] { return g_comm.receive_queue.count == 3; }));
-    EXPECT_EQ(door_keys(), "\x13\x0b" "a");
+    EXPECT_EQ(door_keys(),
+              "\x13\x0b"
+              "a");
     com_send("out");
     com_flush();
     EXPECT_EQ(peer_read(peer, 3), "out");
@@ -422,8 +446,8 @@ TEST_F(comm_line_test, a_handle_that_is_not_a_connection_is_refused_with_what_it
             SCOPED_TRACE(std::string(scheme) + c.kind);
             std::string descriptor = std::to_string(c.fd);
             EXPECT_FALSE(serial_line_open(scheme + descriptor));
-            EXPECT_EQ(serial_line_error(),
-                      "descriptor " + descriptor + " is " + c.kind + ", not a connection (a connected socket or a terminal)");
+            EXPECT_EQ(serial_line_error(), "descriptor " + descriptor + " is " + c.kind +
+                                               ", not a connection (a connected socket or a terminal)");
         }
     }
     struct stat info {};
@@ -456,4 +480,4 @@ TEST_F(comm_line_test, a_missing_device_is_reported_and_runs_without_a_port) {
     EXPECT_FALSE(g_comm.is_open);
 }
 
-}  // namespace
+}   // namespace

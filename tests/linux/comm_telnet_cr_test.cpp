@@ -22,12 +22,11 @@ std::string encoded(std::vector<std::uint8_t>& out, const std::string& text) {
 TEST(telnet_line, a_cr_without_lf_goes_out_as_cr_nul) {
     std::vector<std::uint8_t> out;
     telnet_line_start(&out);
-    struct { std::string door, wire; } cases[] = {
-        {"a\rb", "a\r\0b"s},
-        {"line\r\n", "line\r\n"},
-        {"prompt\r", "prompt\r\0"s},            // the write ends in the CR
-        {"\r", "\r\0"s},
-        {"\r\r\n\r", "\r\0\r\n\r\0"s},
+    struct {
+        std::string door, wire;
+    } cases[] = {
+        {"a\rb", "a\r\0b"s}, {"line\r\n", "line\r\n"},      {"prompt\r", "prompt\r\0"s},   // the write ends in the CR
+        {"\r", "\r\0"s},     {"\r\r\n\r", "\r\0\r\n\r\0"s},
     };
     for (const auto& c : cases) EXPECT_EQ(encoded(out, c.door), c.wire) << c.door.size();
 
@@ -43,13 +42,14 @@ TEST(telnet_line, a_cr_without_lf_goes_out_as_cr_nul) {
 // the CR NUL rule and with BINARY taken alone, wherever it falls in a write.
 TEST(telnet_line, a_byte_255_goes_out_doubled) {
     const std::string run(13, 'x');
-    struct { std::string door, nvt, binary; } cases[] = {
+    struct {
+        std::string door, nvt, binary;
+    } cases[] = {
         {"\xff", "\xff\xff", "\xff\xff"},
         {"a\xff\rb", "a\xff\xff\r\0b"s, "a\xff\xff\rb"},
         {"\xff\xff\r\n", "\xff\xff\xff\xff\r\n", "\xff\xff\xff\xff\r\n"},
         {"\r\xff", "\r\0\xff\xff"s, "\r\xff\xff"},
-        {run + "\xff" + run + "\r" + run, run + "\xff\xff" + run + "\r\0"s + run,
-         run + "\xff\xff" + run + "\r" + run},
+        {run + "\xff" + run + "\r" + run, run + "\xff\xff" + run + "\r\0"s + run, run + "\xff\xff" + run + "\r" + run},
         {run + run + "\xfe", run + run + "\xfe", run + run + "\xfe"},
     };
     std::vector<std::uint8_t> out;
@@ -62,4 +62,4 @@ TEST(telnet_line, a_byte_255_goes_out_doubled) {
     telnet_line_stop();
 }
 
-}  // namespace
+}   // namespace

@@ -16,10 +16,9 @@ TEST(telnet_line, a_compressed_stream_from_the_client_breaks_the_line_without_ov
     std::vector<std::uint8_t> out;
     telnet_line_start(&out);
     // IAC SB COMPRESS2 IAC SE, then a zlib stream of 4000 'A's.
-    std::vector<std::uint8_t> raw = {255, 250, 86, 255, 240,
-                                     0x78, 0x9c, 0xed, 0xc1, 0x31, 0x01, 0x00, 0x00, 0x00, 0xc2,
-                                     0xa0, 0x6c, 0xeb, 0x5f, 0xca, 0x18, 0x3e, 0x40, 0x01, 0x00,
-                                     0x00, 0x00, 0x6f, 0x03, 0x6e, 0x8e, 0xf7, 0xce};
+    std::vector<std::uint8_t> raw = {255,  250,  86,   255,  240,  0x78, 0x9c, 0xed, 0xc1, 0x31, 0x01,
+                                     0x00, 0x00, 0x00, 0xc2, 0xa0, 0x6c, 0xeb, 0x5f, 0xca, 0x18, 0x3e,
+                                     0x40, 0x01, 0x00, 0x00, 0x00, 0x6f, 0x03, 0x6e, 0x8e, 0xf7, 0xce};
     // A guard zone after the room: nothing may be written there.
     std::vector<std::uint8_t> data(raw.size() + 4096, 0xEE);
     std::size_t count = telnet_line_decode(raw, data.data());
@@ -53,7 +52,7 @@ TEST(telnet_line, an_over_long_subnegotiation_is_dropped_whole_never_keys) {
         std::vector<std::uint8_t> raw = {255, 250, option};
         if (option == 24) raw.push_back(0);   // IS
         raw.insert(raw.end(), 100000, 'A');
-        raw.insert(raw.end(), {255, 255});    // an escaped 255 inside it, dropped too
+        raw.insert(raw.end(), {255, 255});   // an escaped 255 inside it, dropped too
         raw.insert(raw.end(), 100, 'A');
         raw.insert(raw.end(), {255, 240, 'o', 'k'});
         std::string keys;

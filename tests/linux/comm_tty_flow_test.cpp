@@ -101,4 +101,4 @@ TEST_F(tty_flow_test, discarding_drops_what_the_caller_has_not_read_and_the_line
     EXPECT_TRUE(dropped) << "the unread text was never dropped";
 }
 
-}  // namespace
+}   // namespace

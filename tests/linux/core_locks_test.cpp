@@ -3,14 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <gtest/gtest.h>
+#include <fstream>
 
 #include "core/file_layer.h"
 #include "core/file_lock.h"
 #include "platform/clock.h"
-#include "tests/support/report_capture.h"
 #include "tests/support/lock_holder.h"
+#include "tests/support/report_capture.h"
 #include "tests/support/reset.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,7 +24,7 @@ void start() {
     g_file_layer.retry_count = 3;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(core_locks, record_held_by_another_process_is_access_denied) {
     start();

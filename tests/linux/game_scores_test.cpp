@@ -31,7 +31,7 @@ constexpr int wins_per_node = 10;
     _exit(0);
 }
 
-}  // namespace
+}   // namespace
 
 TEST(game_scores, two_nodes_winning_at_once_keep_every_entry) {
     game_temp_dir dir;

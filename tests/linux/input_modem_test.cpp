@@ -5,15 +5,15 @@
 // Every try waits out a whole quiet reply wait (5 seconds) after its CR, so
 // the conversation runs in a child copy of this program on a clock fifty
 // times as fast (libfaketime); the parent only checks that the child passed.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
+#include <glob.h>
 #include <atomic>
 #include <cstdlib>
-#include <glob.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -185,8 +185,7 @@ TEST_F(input_modem_test, a_modem_that_refuses_gets_six_tries_and_each_refusal_is
     for (int i = 0; i < 6; ++i) six_tries += "\rATH1M0\r";
     EXPECT_EQ(modem.heard(), six_tries);
     EXPECT_EQ(g_input.command_buffer, "ERROR");
-    EXPECT_NE(screen_text().find("Going Off-Hook ...ERROR ERROR ERROR ERROR ERROR ERROR "),
-              std::string::npos)
+    EXPECT_NE(screen_text().find("Going Off-Hook ...ERROR ERROR ERROR ERROR ERROR ERROR "), std::string::npos)
         << screen_text();
 }
 
@@ -199,4 +198,4 @@ TEST_F(input_modem_test, a_silent_modem_ends_after_one_try_on_the_time_out) {
     EXPECT_NE(screen_text().find("Going Off-Hook ...? "), std::string::npos) << screen_text();
 }
 
-}  // namespace
+}   // namespace

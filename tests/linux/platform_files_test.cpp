@@ -2,9 +2,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "core/file_layer.h"
 #include "platform/files.h"
@@ -22,7 +22,7 @@ void start() {
     unsetenv("DOSDRIVE_D");
 }
 
-}  // namespace
+}   // namespace
 
 TEST(platform_files, configuration_path_whatever_the_case) {
     start();

@@ -67,13 +67,13 @@ TEST(platform_reports, a_line_named_before_it_opens_never_gets_the_reports) {
         {"fd:" + fd, shared_with::neither, false},
         {"telnet:" + fd, shared_with::neither, false},
         {"stdio", shared_with::both, false},
-        {"stdio", shared_with::output, false},     // standard input another descriptor
-        {"stdio", shared_with::input, false},      // standard output another descriptor
-        {"stdio", shared_with::neither, true},     // standard error is not standard input or output
+        {"stdio", shared_with::output, false},   // standard input another descriptor
+        {"stdio", shared_with::input, false},    // standard output another descriptor
+        {"stdio", shared_with::neither, true},   // standard error is not standard input or output
         {"fd:" + other, shared_with::neither, true},
         {"fd:abc", shared_with::neither, true},
         {"connect:127.0.0.1:2323", shared_with::both, true},
-        {"", shared_with::both, true},             // nothing named
+        {"", shared_with::both, true},   // nothing named
     };
     for (const auto& c : cases) {
         EXPECT_EQ(reached(callers, ours, c.line, c.shared), c.reaches ? "\a\aREPORT" : "")
@@ -98,4 +98,4 @@ TEST(platform_reports, a_device_named_by_its_path_is_known_as_the_callers_line) 
     close(master);
 }
 
-}  // namespace
+}   // namespace

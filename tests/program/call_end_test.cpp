@@ -1,5 +1,5 @@
-#include "bbs/services/log_off.h"
 #include "program/call_end.h"
+#include "bbs/services/log_off.h"
 
 #include "bbs/records/pcboard_sys.h"
 #include "bbs/records/user_record.h"
@@ -27,7 +27,9 @@ struct shutdown_test : bbs_test {
         args.insert(args.end(), extra.begin(), extra.end());
         start(args);
     }
-    int end_door() { return exit_code_of([] { door_exit(); }); }
+    int end_door() {
+        return exit_code_of([] { door_exit(); });
+    }
     std::string caller_log() { return file_text(dir / "CALLER"); }
     std::vector<std::string> log_lines() {
         std::vector<std::string> lines;
@@ -53,7 +55,7 @@ TEST_F(shutdown_test, a_normal_return_rewrites_pcboard_sys_and_leaves_the_log_al
     start_remote();
     EXPECT_EQ(g_door.user_name, "ANN SMITH");
     set_pcbsys_int(pcbsys_field::credit_minutes, 4);
-    g_pcb.user_record[108] = 13;                           // times on, as the door changed it
+    g_pcb.user_record[108] = 13;   // times on, as the door changed it
     EXPECT_EQ(end_door(), 0);
     auto after = file_bytes(dir / "PCBOARD.SYS");
     ASSERT_EQ(after.size(), 200u);
@@ -61,7 +63,7 @@ TEST_F(shutdown_test, a_normal_return_rewrites_pcboard_sys_and_leaves_the_log_al
     for (std::size_t i = 144; i < 200; ++i) EXPECT_EQ(after[i], sys_before[i]) << i;
     EXPECT_EQ(caller_log(), "");
     EXPECT_EQ(user_on_disk(2)[108], 13);
-    EXPECT_EQ(user_on_disk(1), user_bytes(users[0]));    // the neighbours untouched
+    EXPECT_EQ(user_on_disk(1), user_bytes(users[0]));   // the neighbours untouched
     EXPECT_EQ(user_on_disk(3), user_bytes(users[2]));
 }
 
@@ -154,7 +156,10 @@ TEST_F(shutdown_test, a_due_event_moves_event_sys_and_takes_the_modem_off_hook) 
 // The classic start on COMDEV hangs the modem up and, with the event due,
 // takes it off hook.
 TEST_F(shutdown_test, the_door_hangs_up_only_a_line_that_is_its_own) {
-    struct { std::vector<std::string> options; bool hangs_up; } cases[] = {
+    struct {
+        std::vector<std::string> options;
+        bool hangs_up;
+    } cases[] = {
         {{}, true},
         {{"-H", "5"}, false},
         {{"--stdio"}, false},
@@ -236,7 +241,7 @@ TEST_F(shutdown_test, log_lines_are_exactly_62_characters) {
     log_line(std::string(70, 'L'));
     EXPECT_EQ(caller_log(), "OLD\r\n" + pad_right("SHORT", 62) + "\r\n" + std::string(62, 'L') + "\r\n");
     g_pcbdat.caller_log_path = (dir / "NOWHERE" / "CALLER").string();
-    log_line("LOST QUIETLY");                         // no report, no file
+    log_line("LOST QUIETLY");   // no report, no file
     EXPECT_FALSE(std::filesystem::exists(dir / "NOWHERE"));
 }
 
@@ -244,14 +249,18 @@ TEST_F(shutdown_test, log_lines_are_exactly_62_characters) {
 // and a log saved by a DOS editor ends in Ctrl-Z, where DOS tools stop.
 TEST_F(shutdown_test, a_log_line_creates_a_missing_log_and_writes_over_an_end_mark) {
     struct {
-        const char* before;    // nullptr: no file yet
+        const char* before;   // nullptr: no file yet
         std::string after;
     } cases[] = {
         {nullptr, pad_right("FIRST", 62) + "\r\n"},
         {"OLD\r\n\x1a", "OLD\r\n" + pad_right("FIRST", 62) + "\r\n"},
         {"OLD\r\n\x1a\x1a", "OLD\r\n" + pad_right("FIRST", 62) + "\r\n"},
         {"\x1a", pad_right("FIRST", 62) + "\r\n"},
-        {"A\x1a" "B\r\n", "A\x1a" "B\r\n" + pad_right("FIRST", 62) + "\r\n"},   // not at the end: kept
+        {"A\x1a"
+         "B\r\n",
+         "A\x1a"
+         "B\r\n" +
+             pad_right("FIRST", 62) + "\r\n"},   // not at the end: kept
     };
     for (auto& c : cases) {
         std::filesystem::path log = dir / "CALLER3";
@@ -282,4 +291,4 @@ TEST_F(shutdown_test, a_printer_that_does_not_take_the_text_is_switched_off) {
     EXPECT_EQ(g_pcb.pcbsys_record[3], '0');
 }
 
-}  // namespace
+}   // namespace

@@ -57,7 +57,7 @@ TEST_F(startup_test, a_remote_start_loads_the_caller) {
     start({(dir / "HALVORIC.CNF").string(), dir.string()});
     EXPECT_FALSE(g_door.local_mode);
     EXPECT_FALSE(g_call.local_connect);
-    EXPECT_FALSE(g_call.bios_serial);                 // "I..." picks the direct driver
+    EXPECT_FALSE(g_call.bios_serial);   // "I..." picks the direct driver
     EXPECT_EQ(g_door.user_name, "ANN SMITH");
     EXPECT_EQ(user_text(user_field::name), "ANN SMITH");
     EXPECT_EQ(g_door.security_level, 20);
@@ -191,7 +191,7 @@ TEST_F(startup_test, the_doors_own_file_names) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -227,7 +227,7 @@ TEST_F(line_failure_test, a_line_that_will_not_open_ends_the_start_with_its_reas
     }
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -257,9 +257,9 @@ TEST_F(startup_charset_test, the_caller_charset_comes_from_setting_type_or_probe
         {{}, "x\r\ny\r\nCHARSET= cp437 \r\n", "xterm", 'Y', caller_charset::cp437, false},
         {{"--charset", "auto"}, "CHARSET=utf8\r\n", "SyncTERM", 'Y', caller_charset::cp437, false},
         {{}, "", "xterm-256color", 'N', caller_charset::utf8, false},
-        {{}, "", "", 'Y', caller_charset::utf8, true},       // the probe's answer: column 2
+        {{}, "", "", 'Y', caller_charset::utf8, true},   // the probe's answer: column 2
         {{}, "", "dumb", 'Y', caller_charset::utf8, true},
-        {{}, "", "", 'N', caller_charset::cp437, false},     // plain: CP437 as ever
+        {{}, "", "", 'N', caller_charset::cp437, false},   // plain: CP437 as ever
     };
     for (auto& c : cases) {
         SetUp();
@@ -290,7 +290,11 @@ TEST_F(startup_charset_test, a_local_run_is_never_probed) {
 }
 
 TEST_F(startup_charset_test, an_unknown_charset_stops_the_start) {
-    struct { std::vector<std::string> options; std::string settings; std::string want; } cases[] = {
+    struct {
+        std::vector<std::string> options;
+        std::string settings;
+        std::string want;
+    } cases[] = {
         {{"--charset", "latin1"}, "", "Invalid --charset: latin1 (cp437, utf8 or auto)"},
         {{"--charset="}, "", "Invalid --charset:  (cp437, utf8 or auto)"},
         {{}, "CHARSET=koi8\r\n", "Invalid CHARSET=koi8 in "},
@@ -308,4 +312,4 @@ TEST_F(startup_charset_test, an_unknown_charset_stops_the_start) {
     }
 }
 
-}  // namespace
+}   // namespace

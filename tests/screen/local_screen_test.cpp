@@ -9,7 +9,10 @@ using local_screen = console_test;
 
 TEST_F(local_screen, colour_sequences_set_the_pc_attribute) {
     console_init();
-    struct { const char* text; std::uint8_t want; } cases[] = {
+    struct {
+        const char* text;
+        std::uint8_t want;
+    } cases[] = {
         {"\x1b[1;33;44m", 0x1E},   // bright yellow on blue
         {"\x1b[0m", 0x07},         // light grey on black
         {"\x1b[31m", 0x04},        // ANSI red is PC colour 4
@@ -32,18 +35,41 @@ TEST_F(local_screen, colour_sequences_set_the_pc_attribute) {
 // colours before it (a sequence without the reset keeps bold and blink).
 TEST_F(local_screen, a_colour_sequence_met_again_sets_what_its_bytes_say) {
     console_init();
-    struct { const char* text; std::uint8_t want; } cases[] = {
-        {"\x1b[0;1;33;44m", 0x1E}, {"\x1b[5;31m", 0x9C},   {"\x1b[0;1;33;44m", 0x1E},
-        {"\x1b[1;31m", 0x1C},      {"\x1b[0;42m", 0x27},   {"\x1b[1;31m", 0x2C},
-        {"\x1b[0;24m", 0x07},      {"\x1b[0;42m", 0x27},   {"\x1b[5m", 0xA7},   {"\x1b[0;24m", 0x07},
-        {"\x1b[0m", 0x07},         {"\x1b[5m", 0x87},      {"\x1b[0m", 0x07},
+    struct {
+        const char* text;
+        std::uint8_t want;
+    } cases[] = {
+        {"\x1b[0;1;33;44m", 0x1E},
+        {"\x1b[5;31m", 0x9C},
+        {"\x1b[0;1;33;44m", 0x1E},
+        {"\x1b[1;31m", 0x1C},
+        {"\x1b[0;42m", 0x27},
+        {"\x1b[1;31m", 0x2C},
+        {"\x1b[0;24m", 0x07},
+        {"\x1b[0;42m", 0x27},
+        {"\x1b[5m", 0xA7},
+        {"\x1b[0;24m", 0x07},
+        {"\x1b[0m", 0x07},
+        {"\x1b[5m", 0x87},
+        {"\x1b[0m", 0x07},
         // The same first eight bytes, another end.
-        {"\x1b[0;1;33;45m", 0x5E}, {"\x1b[0;1;33;44m", 0x1E}, {"\x1b[0;1;33;45m", 0x5E},
+        {"\x1b[0;1;33;45m", 0x5E},
+        {"\x1b[0;1;33;44m", 0x1E},
+        {"\x1b[0;1;33;45m", 0x5E},
         // A reset further on sets everything too (256 wraps to 0); without
         // one the colours before still count.
-        {"\x1b[5;44m", 0x9E},     {"\x1b[5;31;0;1m", 0x0F}, {"\x1b[44m", 0x1F},  {"\x1b[5;31;0;1m", 0x0F},
-        {"\x1b[0m", 0x07},        {"\x1b[44m", 0x17},       {"\x1b[256;33m", 0x06}, {"\x1b[1;5;46m", 0xBE},
-        {"\x1b[256;33m", 0x06},   {"\x1b[31;0m", 0x07},     {"\x1b[1;32m", 0x0A}, {"\x1b[31;0m", 0x07},
+        {"\x1b[5;44m", 0x9E},
+        {"\x1b[5;31;0;1m", 0x0F},
+        {"\x1b[44m", 0x1F},
+        {"\x1b[5;31;0;1m", 0x0F},
+        {"\x1b[0m", 0x07},
+        {"\x1b[44m", 0x17},
+        {"\x1b[256;33m", 0x06},
+        {"\x1b[1;5;46m", 0xBE},
+        {"\x1b[256;33m", 0x06},
+        {"\x1b[31;0m", 0x07},
+        {"\x1b[1;32m", 0x0A},
+        {"\x1b[31;0m", 0x07},
     };
     for (auto& c : cases) {
         local_write(c.text);
@@ -95,7 +121,7 @@ TEST_F(local_screen, sequence_split_across_writes_is_understood) {
     local_write("1mB\x1b[5;10HC");
     EXPECT_EQ(row(1), "AB");
     EXPECT_EQ(attr_at(1, 1), 0x07);
-    EXPECT_EQ(attr_at(2, 1), 0x0C);   // bright red
+    EXPECT_EQ(attr_at(2, 1), 0x0C);         // bright red
     EXPECT_EQ(video_cell(10, 5).ch, 'C');   // the second write was scanned further
 
     // ESC alone at the end: the next write's first character is already
@@ -108,13 +134,17 @@ TEST_F(local_screen, sequence_split_across_writes_is_understood) {
 TEST_F(local_screen, cursor_moves_are_clipped_to_the_window) {
     console_init();
     caller_window();   // rows 1..23
-    struct { const char* text; int x, y; } cases[] = {
-        {"\x1b[5;10H", 10, 5}, {"\x1b[H", 1, 1},    {"\x1b[;5H", 5, 1},   {"\x1b[2;7f", 7, 2},
-        {"\x1b[3A", 7, 1},     {"\x1b[4B", 7, 5},   {"\x1b[2C", 9, 5},    {"\x1b[20D", 1, 5},
-        {"\x1b[99C", 1, 5},    // beyond the window: stays
-        {"\x1b[30B", 1, 5},    // below the caller window: stays
-        {"\x1b[23;80H", 80, 23},
-        {"\x1b[s\x1b[H\x1b[u", 80, 23},
+    struct {
+        const char* text;
+        int x, y;
+    } cases[] = {
+        {"\x1b[5;10H", 10, 5},   {"\x1b[H", 1, 1},
+        {"\x1b[;5H", 5, 1},      {"\x1b[2;7f", 7, 2},
+        {"\x1b[3A", 7, 1},       {"\x1b[4B", 7, 5},
+        {"\x1b[2C", 9, 5},       {"\x1b[20D", 1, 5},
+        {"\x1b[99C", 1, 5},   // beyond the window: stays
+        {"\x1b[30B", 1, 5},   // below the caller window: stays
+        {"\x1b[23;80H", 80, 23}, {"\x1b[s\x1b[H\x1b[u", 80, 23},
     };
     for (auto& c : cases) {
         local_write(c.text);
@@ -164,7 +194,15 @@ TEST_F(local_screen, text_scrolls_inside_the_caller_window) {
 }
 
 TEST_F(local_screen, init_chooses_the_way_and_the_rows) {
-    struct { const char* pcb; const char* ovcrt; terminal_mode available; int rows; bool direct; int status_row; bool enabled; } cases[] = {
+    struct {
+        const char* pcb;
+        const char* ovcrt;
+        terminal_mode available;
+        int rows;
+        bool direct;
+        int status_row;
+        bool enabled;
+    } cases[] = {
         {nullptr, nullptr, terminal_mode::direct, 25, true, 23, true},
         {nullptr, nullptr, terminal_mode::direct, 50, true, 48, true},
         {nullptr, nullptr, terminal_mode::direct, 43, true, 41, true},
@@ -238,7 +276,7 @@ TEST_F(local_screen, parameters_stop_at_ten) {
     EXPECT_EQ(text_attr(), 0x04);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -247,17 +285,16 @@ namespace {
 // and the More prompt counts rows by it.
 TEST_F(local_screen, without_a_console_the_cursor_moves_as_on_the_drawn_screen) {
     const char* const texts[] = {
-        "plain",
-        "\r\nsecond line\r\n\r\n",
-        "\x1b[5;10Hplaced\x1b[2Aup",
-        "a\bb\b\bc\x07",
-        "\x1b[2J\x1b[1;31mred\x1b[0m",
-        "tab\there\x0c\x01glyphs below 14 that are no moves",
+        "plain",         "\r\nsecond line\r\n\r\n",     "\x1b[5;10Hplaced\x1b[2Aup",
+        "a\bb\b\bc\x07", "\x1b[2J\x1b[1;31mred\x1b[0m", "tab\there\x0c\x01glyphs below 14 that are no moves",
     };
-    const std::string long_text = std::string(79, 'w') + "xy" + std::string(160, 'z') + "\r\n" +
-                                  std::string(30, '\n') + "bottom" + std::string(80, 'q') + "\r" + std::string(400, 'r') +
-                                  "\b\b" + std::string(77, 's');
-    struct position { int x; int y; };
+    const std::string long_text = std::string(79, 'w') + "xy" + std::string(160, 'z') + "\r\n" + std::string(30, '\n') +
+                                  "bottom" + std::string(80, 'q') + "\r" + std::string(400, 'r') + "\b\b" +
+                                  std::string(77, 's');
+    struct position {
+        int x;
+        int y;
+    };
     auto run = [&](bool drawn) {
         std::vector<position> seen;
         reset_all();
@@ -279,7 +316,8 @@ TEST_F(local_screen, without_a_console_the_cursor_moves_as_on_the_drawn_screen) 
         for (int lead : {60, 70, 74, 77, 79}) {
             // Appended, not "\r" + std::string(...): GCC 12 at -O3 sees a false
             // overlap (-Wrestrict) in the insert that operator+ makes of that.
-            local_write(std::string("\r").append(static_cast<std::size_t>(lead), 'b') + boxes + "\x1b[0;1mend\b\xb3\xb3\n");
+            local_write(std::string("\r").append(static_cast<std::size_t>(lead), 'b') + boxes +
+                        "\x1b[0;1mend\b\xb3\xb3\n");
             seen.push_back({where_x(), where_y()});
             local_write("\x1b[0;34m\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\t\xc4\xc4\x1b[0mxy");
             seen.push_back({where_x(), where_y()});
@@ -296,7 +334,7 @@ TEST_F(local_screen, without_a_console_the_cursor_moves_as_on_the_drawn_screen) 
     EXPECT_EQ(video_row_text(1), std::string(80, ' '));   // nothing was drawn
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -339,18 +377,48 @@ TEST_F(local_screen, without_a_console_colours_and_cursor_follow_the_drawn_scree
         writes.push_back(forms[n].substr(n % forms[n].size()) + "x");
     }
     const char* const others[] = {
-        "\x1b[1m", "\x1b[5;31m", "\x1b[m", "\x1b[0;1;33;44m", "\x1b[1;31m", "\x1b[0;24m", "\x1b[0;0;0;0;0;0;0;0;0;33;44m",
-        "\x1b[287m", "\x1b[0;1;33;45;5m", "\x1b[0;1;33;45;5mtail", "\x1b[0;1", ";34m", "\x1b(0mX",
-        "\x1b[10;70Hplaced", "\x1b[2A\x1b[5C\x1b[3D\x1b[B", "\x1b[s\x1b[24;1Hbottom\x1b[u", "\x1b[K", "\x1b[2J",
-        "\x1b[25;75H0123456789abcdef", "\r\n\r\n\n\n", "\x1b[0;34m\xc4\x07\xc4\b\b\b\b\t\x01", "\x1b[0m", "\x1b",
-        "[0;1;36mafter a cut ESC", "\x1b[", "0;35m", "\x1b[0;1;32", "m",
-        "\x1b[5;31;0;1m", "\x1b[44m", "\x1b[5;31;0;1mx", "\x1b[44m", "\x1b[256;33m", "\x1b[1;;0m", "\x1b[31;0m",
+        "\x1b[1m",
+        "\x1b[5;31m",
+        "\x1b[m",
+        "\x1b[0;1;33;44m",
+        "\x1b[1;31m",
+        "\x1b[0;24m",
+        "\x1b[0;0;0;0;0;0;0;0;0;33;44m",
+        "\x1b[287m",
+        "\x1b[0;1;33;45;5m",
+        "\x1b[0;1;33;45;5mtail",
+        "\x1b[0;1",
+        ";34m",
+        "\x1b(0mX",
+        "\x1b[10;70Hplaced",
+        "\x1b[2A\x1b[5C\x1b[3D\x1b[B",
+        "\x1b[s\x1b[24;1Hbottom\x1b[u",
+        "\x1b[K",
+        "\x1b[2J",
+        "\x1b[25;75H0123456789abcdef",
+        "\r\n\r\n\n\n",
+        "\x1b[0;34m\xc4\x07\xc4\b\b\b\b\t\x01",
+        "\x1b[0m",
+        "\x1b",
+        "[0;1;36mafter a cut ESC",
+        "\x1b[",
+        "0;35m",
+        "\x1b[0;1;32",
+        "m",
+        "\x1b[5;31;0;1m",
+        "\x1b[44m",
+        "\x1b[5;31;0;1mx",
+        "\x1b[44m",
+        "\x1b[256;33m",
+        "\x1b[1;;0m",
+        "\x1b[31;0m",
     };
     for (const char* text : others) writes.push_back(text);
     for (std::size_t length : {79, 80, 81, 159, 160, 161, 240, 400})   // one run over one row's end or more
         writes.push_back(std::string("\r").append(length, 'w') + "\x1b[0;1;31m");   // appended: as above
     std::string long_line;
-    for (int n = 0; n < 40; ++n) long_line += forms[static_cast<std::size_t>(n * 13 % 256)] + std::string(static_cast<std::size_t>(n % 9), '-');
+    for (int n = 0; n < 40; ++n)
+        long_line += forms[static_cast<std::size_t>(n * 13 % 256)] + std::string(static_cast<std::size_t>(n % 9), '-');
     writes.push_back(long_line + "\r\n");
     for (int n = 0; n < 30; ++n) writes.push_back(long_line);   // wraps and scrolls at the bottom
 
@@ -402,7 +470,7 @@ TEST_F(local_screen, without_a_console_colours_and_cursor_follow_the_drawn_scree
     }
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -436,4 +504,4 @@ TEST_F(local_screen, after_a_clipped_write_on_the_last_row_the_cursor_stays_in_t
     }
 }
 
-}  // namespace
+}   // namespace

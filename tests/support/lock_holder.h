@@ -6,7 +6,7 @@
 #include <string>
 
 struct lock_holder {
-    pid_t pid = -1;         // the child holding the lock; -1 when it could not take it
+    pid_t pid = -1;   // the child holding the lock; -1 when it could not take it
     int release_fd = -1;
 
     // length 0 locks to the end of the file.

@@ -10,7 +10,7 @@ std::string captured;
 
 void capture_sink(std::string_view text) { captured += text; }
 
-}  // namespace
+}   // namespace
 
 void capture_core_reports() {
     captured.clear();

@@ -2,6 +2,4 @@
 
 #include "comm/serial_port.h"
 
-void reset_comm_modules() {
-    comm_reset();
-}
+void reset_comm_modules() { comm_reset(); }

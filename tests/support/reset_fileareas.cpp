@@ -2,5 +2,4 @@
 
 // The file-area checks keep no state between calls; the DISP hook they set
 // is the display files' own and is cleared with them.
-void reset_fileareas_modules() {
-}
+void reset_fileareas_modules() {}

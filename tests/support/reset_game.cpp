@@ -2,6 +2,4 @@
 
 #include "game/game_state.h"
 
-void reset_game_modules() {
-    game_reset();
-}
+void reset_game_modules() { game_reset(); }

@@ -18,7 +18,7 @@ void remove_current() {
     current.clear();
 }
 
-}  // namespace
+}   // namespace
 
 const std::string& temp_dir_fresh() {
     static bool registered = false;

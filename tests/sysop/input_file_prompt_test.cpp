@@ -10,9 +10,7 @@ namespace {
 
 using input_file_prompt_test = call_test;
 
-void write_file(const char* name, std::string_view bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
+void write_file(const char* name, std::string_view bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
 TEST_F(input_file_prompt_test, the_named_file_is_typed_as_keys_until_alt_i_again) {
     write_file("KEYS.TXT", "N\rY\r");
@@ -60,4 +58,4 @@ TEST_F(input_file_prompt_test, the_file_ends_and_the_keys_come_from_the_caller_a
     EXPECT_FALSE(g_key_input.input_from_file);
 }
 
-}  // namespace
+}   // namespace

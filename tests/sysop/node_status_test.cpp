@@ -20,8 +20,7 @@ namespace {
 // One node status record, 53 bytes: status letter, second status
 // character, node number (2, a space in the first byte marks an unused
 // record), name (25), city (24).
-std::string node_record(char status, char second, std::string_view node, std::string_view name,
-                        std::string_view city) {
+std::string node_record(char status, char second, std::string_view node, std::string_view name, std::string_view city) {
     std::string record(53, ' ');
     record[0] = status;
     record[1] = second;
@@ -71,8 +70,7 @@ struct node_status_test : console_test {
 };
 
 TEST_F(node_status_test, listing_skips_unused_records) {
-    write_file("NODES", node_record('A', ' ', "1 ", "SYSOP", "") +
-                            node_record('U', ' ', "  ", "GHOST", "NOWHERE") +
+    write_file("NODES", node_record('A', ' ', "1 ", "SYSOP", "") + node_record('U', ' ', "  ", "GHOST", "NOWHERE") +
                             node_record('Z', '4', "3 ", "ANN SMITH", "TUCSON, AZ"));
     node_list();
     std::vector<std::string> want = {
@@ -99,7 +97,7 @@ TEST_F(node_status_test, chat_request_is_shown_once_per_call) {
     write_file("NODES", node_record('A', ' ', "1 ", "SYSOP", "") + node_record('R', '3', "2 ", "ANN SMITH", "") +
                             node_record('A', ' ', "3 ", "JOHN DOE", ""));
     g_pcb.pcbsys_record[6] = '-';   // caller alarm on: the local screen beeps too
-    hand_down_pcbsys_flags();   // as the record's writers hand its flags down
+    hand_down_pcbsys_flags();       // as the record's writers hand its flags down
     int beeps = fake_terminal().beeps;
     poll_chat_request();
     EXPECT_EQ(screen_lines().at(0), "(ANN SMITH) on node (2) wants to CHAT with you!");
@@ -192,4 +190,4 @@ TEST_F(node_status_test, touch_file_creates_an_empty_file) {
     EXPECT_TRUE(std::filesystem::exists("NEWMARK"));
 }
 
-}  // namespace
+}   // namespace

@@ -55,9 +55,9 @@ struct status_line : console_test {
         put_user(61, "520-555-1212", 13);
         put_user(74, "520-555-3434", 13);
         put_user(87, "920610", 6);
-        put_user_word(108, 42);     // times on
-        put_user_word(111, 3);      // uploads
-        put_user_word(113, 7);      // downloads
+        put_user_word(108, 42);   // times on
+        put_user_word(111, 3);    // uploads
+        put_user_word(113, 7);    // downloads
         put_user(123, "LIKES DICE", 30);
         put_user(153, "CALLS AT NIGHT", 30);
         put_user(185, "991231", 6);
@@ -102,8 +102,7 @@ TEST_F(status_line, normal_page_with_caller_counters) {
     EXPECT_EQ(attr_at(1, 24), 0x0F);   // the node number in normal colour
     EXPECT_EQ(attr_at(3, 24), 0x70);
     EXPECT_EQ(video_cell(73, 24).ch, 'X');
-    EXPECT_EQ(row(25), " (06-10-92)  #On=42  Sec0=20  Up=3/2k  Dn=7/1k  (PA)" + std::string(13, ' ') +
-                           "7 (Home)=Help");
+    EXPECT_EQ(row(25), " (06-10-92)  #On=42  Sec0=20  Up=3/2k  Dn=7/1k  (PA)" + std::string(13, ' ') + "7 (Home)=Help");
 }
 
 // A display file scrolls the caller's window under the status line; once it
@@ -143,8 +142,8 @@ TEST_F(status_line, area_ruler_pages) {
 
     g_pcbdat.area_count = 150;
     draw_status(0);
-    const char* starts[] = {"       M.........1.........2", "       7.........8.........9",
-                            "      14........15", "       M.........1.........2"};
+    const char* starts[] = {"       M.........1.........2", "       7.........8.........9", "      14........15",
+                            "       M.........1.........2"};
     for (const char* start : starts) {
         draw_status(2);
         EXPECT_EQ(row(24).substr(0, std::strlen(start)), start);
@@ -195,7 +194,7 @@ TEST_F(status_line, pad_to_column_moves_back_or_fills) {
     EXPECT_EQ(where_y(), 24);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -214,7 +213,10 @@ TEST_F(status_line, follows_the_terminal_as_it_is_resized) {
     console_flush();
     ASSERT_NE(shown_row(24).find("(Local)"), std::string::npos);
 
-    struct { int columns, rows; bool notice; } sizes[] = {
+    struct {
+        int columns, rows;
+        bool notice;
+    } sizes[] = {
         {80, 40, false}, {132, 50, false}, {70, 20, true}, {80, 24, true}, {80, 25, false},
     };
     for (auto& s : sizes) {
@@ -237,4 +239,4 @@ TEST_F(status_line, follows_the_terminal_as_it_is_resized) {
     }
 }
 
-}  // namespace
+}   // namespace

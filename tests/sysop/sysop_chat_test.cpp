@@ -1,5 +1,5 @@
-#include "bbs/records/pcboard_sys_fields.h"
 #include "sysop/sysop_chat.h"
+#include "bbs/records/pcboard_sys_fields.h"
 
 #include <string>
 
@@ -47,8 +47,8 @@ TEST_F(sysop_chat_test, both_sides_type_and_only_the_sysops_esc_ends_it) {
     EXPECT_EQ(typing_script.size(), 1u);
 
     std::string caller = without_ansi(sent());
-    EXPECT_EQ(caller.find(esc), std::string::npos);            // no typed ESC is echoed
-    EXPECT_EQ(caller.find("Press (ESC)"), std::string::npos);  // the sysop's hint is local
+    EXPECT_EQ(caller.find(esc), std::string::npos);             // no typed ESC is echoed
+    EXPECT_EQ(caller.find("Press (ESC)"), std::string::npos);   // the sysop's hint is local
     std::size_t begun = caller.find("Sysop CHAT active at 00:00");
     std::size_t typed = caller.find("hi!yo");
     std::size_t ended = caller.find("Sysop CHAT ended at 00:00");
@@ -84,14 +84,13 @@ TEST_F(sysop_chat_test, word_wrap_on_both_screens) {
     struct {
         const char* name;
         std::string typed;
-        std::string first_row;   // the row the typing began on
-        std::string second_row;  // empty: no break
+        std::string first_row;    // the row the typing began on
+        std::string second_row;   // empty: no break
     } cases[] = {
         {"a word starting past column 68 moves down whole", words + "xyz", words, "xyz"},
         {"a word starting before it stays", words.substr(0, 65) + "vwxyz", words.substr(0, 65) + "vwxyz", ""},
         {"no space at all: 78 characters a line", std::string(80, 'w'), std::string(78, 'w'), "ww"},
-        {"a space past column 78 ends the line in its place", std::string(78, 'x') + " y",
-         std::string(78, 'x'), "y"},
+        {"a space past column 78 ends the line in its place", std::string(78, 'x') + " y", std::string(78, 'x'), "y"},
     };
     for (auto& c : cases) {
         SetUp();
@@ -116,7 +115,9 @@ TEST_F(sysop_chat_test, word_wrap_on_both_screens) {
 
 TEST_F(sysop_chat_test, backspace_rubs_out_but_not_past_column_one) {
     caller_types("\b");   // at column 1: nothing
-    caller_types("ab\x7f" "c");
+    caller_types(
+        "ab\x7f"
+        "c");
     sysop_types(esc);
     sysop_chat();
     std::string caller = without_ansi(sent());
@@ -141,4 +142,4 @@ TEST_F(sysop_chat_test, f10_during_chat_does_nothing) {
     EXPECT_TRUE(g_key_input.chat_active);
 }
 
-}  // namespace
+}   // namespace

@@ -87,8 +87,14 @@ TEST_F(sysop_keys, f2_locks_the_caller_out) {
 }
 
 TEST_F(sysop_keys, function_keys_switch_pcboard_flags) {
-    struct { std::uint8_t scan; std::size_t offset; } cases[] = {
-        {scan::f3, 2}, {scan::f4, 4}, {scan::f7, 6}, {scan::f9, 0},
+    struct {
+        std::uint8_t scan;
+        std::size_t offset;
+    } cases[] = {
+        {scan::f3, 2},
+        {scan::f4, 4},
+        {scan::f7, 6},
+        {scan::f9, 0},
     };
     for (auto& c : cases) {
         g_pcb.pcbsys_record[c.offset] = ' ';
@@ -127,7 +133,10 @@ TEST_F(sysop_keys, shifted_function_keys_type_the_sysop_macros) {
 
 TEST_F(sysop_keys, paging_keys_pick_the_status_page) {
     g_door.connect_text = "Local";
-    struct { std::uint8_t scan; int page; } cases[] = {
+    struct {
+        std::uint8_t scan;
+        int page;
+    } cases[] = {
         {scan::home, 1}, {scan::page_up, 2}, {scan::page_down, 3}, {scan::f6, 0}, {scan::up, 0},
     };
     for (auto& c : cases) {
@@ -149,4 +158,4 @@ TEST_F(sysop_keys, memory_report_shows_locally) {
     EXPECT_NE(row(1).find("/B0/R0/T0/L0]"), std::string::npos);
 }
 
-}  // namespace
+}   // namespace

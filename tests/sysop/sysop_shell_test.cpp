@@ -72,7 +72,7 @@ TEST_F(sysop_shell_test, the_whole_screen_is_painted_again_afterwards) {
     for (int y = 1; y <= 25; ++y) EXPECT_EQ(fake_terminal_row(y), video_row_text(y)) << y;
     for (int x = 1; x <= 80; ++x) EXPECT_EQ(fake_terminal_cell(x, 24).attr, video_cell(x, 24).attr) << x;
     EXPECT_NE(fake_terminal_row(24).find("(14400"), std::string::npos);   // the status line is back
-    EXPECT_EQ(g_video.window_bottom, 23);                                      // and the caller window
+    EXPECT_EQ(g_video.window_bottom, 23);                                 // and the caller window
 }
 
 TEST_F(sysop_shell_test, the_start_directory_is_made_current_again) {
@@ -107,4 +107,4 @@ TEST_F(sysop_shell_test, a_shell_that_cannot_start_is_told_to_the_sysop_only) {
     EXPECT_EQ(sent().find("Cannot run"), std::string::npos);
 }
 
-}  // namespace
+}   // namespace

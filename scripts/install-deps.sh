@@ -3,14 +3,14 @@
 # with --package also what building the Debian package needs (dpkg-dev for
 # dpkg-shlibdeps and dpkg-buildflags); with --test also what the tests,
 # benchmarks and fuzzing need, the package's checks (lintian, man-db), and the
-# format check (clang-format).
+# format and static-analysis checks (clang-format, clang-tidy).
 set -e
 pkgs="cmake ninja-build g++ pkg-config libncurses-dev libtelnet-dev python3 telnet"
 if [ "$1" = "--package" ] || [ "$1" = "--test" ]; then
   pkgs="$pkgs dpkg-dev"
 fi
 if [ "$1" = "--test" ]; then
-  pkgs="$pkgs clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev python3-pytest
+  pkgs="$pkgs clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev python3-pytest
         python3-pexpect python3-pyte faketime tmux procps binutils lintian man-db"
 fi
 missing=""

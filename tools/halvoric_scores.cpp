@@ -114,6 +114,7 @@ bool terminal_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0
 
 std::string converted(std::string_view text, const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open reports a failure as (iconv_t)-1
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
     std::string in(text);
     std::string out(in.size() * 4 + 4, '\0');

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/chain_txt.h"
 
 #include <optional>

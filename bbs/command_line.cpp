@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/command_line.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/door32_sys.h"
 
 #include <optional>

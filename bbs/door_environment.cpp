@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/door_environment.h"
 
 #include <string>

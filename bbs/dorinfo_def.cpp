@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/dorinfo_def.h"
 
 #include <optional>

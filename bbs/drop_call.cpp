@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/drop_call.h"
 
 #include "core/text_utils.h"

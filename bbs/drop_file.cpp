@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/drop_file.h"
 
 #include <cctype>

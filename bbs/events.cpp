@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/events.h"
 
 #include "bbs/door_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/macro_values.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/pcboard_dat.h"
 
 #include <string_view>

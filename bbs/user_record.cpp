@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/user_record.h"
 
 #include "bbs/door_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/users_sys.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/xlat.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the display takes from the levels above it: settings they hand down
 // (at start-up, and by their owners whenever one changes), and reactions
 // they install for what happens in the middle of output. Reading a setting

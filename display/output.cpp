@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/output.h"
 
 #include <algorithm>

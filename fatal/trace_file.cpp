@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fatal/trace_file.h"
 
 #include "bbs/door_state.h"

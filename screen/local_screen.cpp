@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/local_screen.h"
 
 #include <poll.h>

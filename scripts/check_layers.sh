@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Maps every #include of the door's own sources to its level and lists each
 # include that reaches a higher level than the file it stands in. The levels,
 # lowest first: each may use only the levels below it (and its own).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/startup.h"
 
 #include "bbs/pcboard_sys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/turns.h"
 
 #include "display/output.h"

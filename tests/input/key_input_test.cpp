@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/pcboard_sys_fields.h"
 #include "input/key_input.h"
 

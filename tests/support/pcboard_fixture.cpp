@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/pcboard_fixture.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/remote_caller.h"
 
 #include "bbs/pcboard_records.h"

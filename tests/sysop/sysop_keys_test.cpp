@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/pcboard_sys_fields.h"
 #include "tests/screen/console_fixture.h"
 

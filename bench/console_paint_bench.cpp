@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the local console costs: the ANSI interpreter writing into video
 // memory. Text reaches local_write in pieces of at most 255 bytes (one
 // output call each), so both figures feed it that way. A 20 MiB/s display

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How fast a display file streams through the reader and the output channel:
 // a 4 MiB screen of coloured 78-character lines, shown non-stop to a local
 // caller (nothing on the serial line), so the figure is the door's own cost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Macro expansion and the output channel on the texts a coloured screen is
 // made of. The local display and the serial line are off, so the figures are
 // the display layer's own cost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An idle door must cost no CPU: a process blocked in delay_ms(20000) sleeps
 // in poll() the whole time. The benchmark reports the CPU time the wait used
 // (user + system, from getrusage) beside the wall time; expect "cpu_ms" near

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the coloured throughput screen: a real PCBoard screen repeated to
 SIZE bytes (default 1 MiB), every line with an @X code and every fourth with
 macros, ending in the end mark the caller side waits for.

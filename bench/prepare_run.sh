@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # One benchmark run's PCBoard files: prepare_run.sh PCBOARD_FILES DIR FILE
 # PCBOARD.SYS and PCBOARD.DAT for node 1 with record 2 (an ANSI caller with
 # an hour left) logged on now, and FILE as the door's help screen in both

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The door's caller-side benchmark: start-up to first byte, idle CPU and
 # wake-ups, display-file throughput, key-to-echo latency, Enter-to-prompt,
 # peak memory and hang-up, each beside `cat` through the same kind of line

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The figures of one bench/run.sh: each figure of the door beside the
 practical limit measured in the same run (cat through the same kind of line)
 and the goal.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The door kit installed for door authors (install COMPONENT dev): one static
 # archive, liborvane.a, that carries every level of the kit and the Linux
 # platform beneath them, its headers under include/orvane/, a CMake package

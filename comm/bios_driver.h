@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS path: bytes are queued as they come, with none of the direct
 // path's handling; output is not held by XOFF.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For a UTF-8 caller com_send translates each byte from 128 up as it goes
 // into the transmit queue (a 128-entry table built once from iconv's CP437),
 // so the queue's limits, XOFF and Ctrl-K count the bytes that leave; runs of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's character set. The door's texts are CP437; a UTF-8 caller
 // gets every byte from 128 up as the UTF-8 form of its CP437 glyph, and the
 // keys it types in UTF-8 come back as their CP437 bytes. ASCII (colour and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "comm/direct_driver.h"
 #include "comm/serial_port.h"
 #include "comm/serial_queues.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The direct path's handling of the line: every received byte judged as it
 // arrives (XOFF hold, Ctrl-K, the 227 rule), output only when the caller
 // has not held it and CTS allows.

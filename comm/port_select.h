@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which line a COM port number stands for, and the PC's address table.
 #pragma once
 #include <cstdint>

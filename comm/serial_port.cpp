@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A key's echo goes out before the line is read again: a key already taken
 // in with an earlier read (the wait's own service step) is ready and handed
 // over without a read (com_char_ready, com_get_char), and a flush of a few

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's serial line: one set of operations over two paths, the
 // queued "direct" path and the byte-at-a-time BIOS path. What an interrupt
 // handler did on a PC is the service step, com_service(): it reads what has

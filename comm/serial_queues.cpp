@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "comm/serial_queues.h"
 #include <algorithm>
 #include <cstring>

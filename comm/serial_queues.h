@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 3000-byte rings between the line and the door.
 #pragma once
 #include <cstdint>

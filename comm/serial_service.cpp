@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "comm/serial_service.h"
 #include <poll.h>
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The service step and what the waits need of it: what stood for the UART's
 // interrupt handler. It reads what has arrived, judges each byte for the path
 // in use, and writes what the line will take, all without blocking.

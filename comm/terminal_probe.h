@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asking the caller's terminal what it is, once at the start of a call: the
 // terminal type its telnet client names, and the cursor-position probe,
 // which tells a UTF-8 terminal from a CP437 one by how far the three UTF-8

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Eight bytes at a time: the scans of the output path (display files, the
 // local screen's cursor) pass over plain text a word at a time and look at
 // single bytes only where one may need work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/call.h"
 
 void call_reset() {

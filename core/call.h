@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call: the run-wide flags every level reads (the call has ended, why the
 // door leaves, a caller at the console, the serial path), written only
 // through the functions below.

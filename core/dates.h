@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Today's date and the time of day, as text and as counts.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/field_texts.h"
 
 #include "core/dates.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small formatters of PCBoard record fields for screens and the status line.
 #pragma once
 #include <cstdint>

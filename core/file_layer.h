@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS file layer: handles, retries, one-line error reports.
 //
 // A failed call writes one line " DOS error [name] on file [file] during

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole-file lock between nodes, for a shared file that is read, changed
 // and written back (the game's score file).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PCBoard keeps some numbers of its files as Microsoft Binary Format reals:
 // the BASIC single (4 bytes) and double (8 bytes) forms.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saved strings on the heap and DOS memory blocks for large work buffers.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS path pieces and file-name wildcards. Results have capacity 50.
 #pragma once
 #include <string>

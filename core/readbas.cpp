@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/readbas.h"
 
 #include "core/file_layer.h"

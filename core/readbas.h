@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The buffered reader for PCBoard's one-value-per-line and comma-separated
 // files: one file at a time, read top to bottom through an 8704-byte buffer.
 // The end of the file reads as a line holding the single character Ctrl-Z.

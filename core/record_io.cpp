@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/record_io.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-size records of a file, by number (from 0, at byte record * size).
 // Every failure ends the program with its own report; each transfer holds a
 // byte-range lock on its record, so that another node never sees half of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text driver: 128-byte buffer, CR LF lines, Ctrl-Z as the end mark.
 #include "core/text_file.h"
 

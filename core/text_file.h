@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line-oriented files through the door's own text driver (CR LF lines, a
 // 128-byte buffer, appending over a trailing Ctrl-Z).
 //

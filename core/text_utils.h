@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text, number, date and time conversions.
 //
 // Results have the capacities the door's strings have: a longer result is

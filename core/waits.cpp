@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/waits.h"
 
 #include "core/call.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting: the door's one wait loop. Every wait, whatever it waits for (a
 // key, output to leave, a pause, the terminal's answer), is a run of wait
 // steps: each blocks in the platform until a watched descriptor is ready or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/cancelled_output.h"
 
 #include "display/output.h"

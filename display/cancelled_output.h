@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What Ctrl-K does to the display: installed at start-up as one of the
 // serial driver's cancel reactions, so the driver clears only its own queues.
 #pragma once

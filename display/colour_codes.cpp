@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/colour_codes.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour as ANSI SGR sequences: @X codes, the colour table, clear screen.
 #pragma once
 #include <array>

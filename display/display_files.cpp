@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A display file is read in 4096-byte blocks and scanned for the bytes that
 // need a look (line ends, Ctrl-Z, the '@' of a colour code; the scan stops at
 // every byte below ESC and at '@', two tests a word, and a run simply ends at

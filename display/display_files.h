@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display files: the caller's variant of a screen file, shown with paging;
 // help files with topics; the prompt-answer translator.
 #pragma once

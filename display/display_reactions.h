@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What happens in the middle of output that a higher level answers:
 // installed once at start-up (set_display_reactions), never reset. A
 // reaction is called only when its event happens; one not installed is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/display_settings.h"
 
 void set_display_screen(const display_screen_settings& screen) { g_display_settings.screen = screen; }

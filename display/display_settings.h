@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the display takes from the levels above it: settings they hand down
 // (at start-up, and by their owners whenever one changes). Reading a
 // setting is a plain field. Their reactions are display/display_reactions.h's.

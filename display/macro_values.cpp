@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/macro_values.h"
 
 #include <span>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The macro names in the order expand_macros tries them, and the value each
 // value macro stands for.
 #pragma once

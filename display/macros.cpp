@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Expansion goes over the table of names in its order, putting in the
 // lowest name the text holds and starting again from the first (at most
 // twenty times), so a name that a replacement makes out of a value and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Macro expansion: values, colour words, @X codes and actions in a text.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/message_params.h"
 
 #include <algorithm>

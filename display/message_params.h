@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbered message parameters: set just before a text that names them
 // ($2$ ... $8S$) is shown.
 #pragma once

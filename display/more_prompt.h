@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The More prompt that pages long output, and the prompts that share its look:
 // "Press (Enter) to continue:", the yellow-and-green prompt line and the
 // optional answer.

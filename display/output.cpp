@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // emit_text polls the local keyboard once (sysop keys, Ctrl-K), queues the
 // bytes for the caller's line, copies them to the trace and the printer
 // through the display's reactions, and writes them to the local console. A

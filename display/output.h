@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output channel: every text to the caller and the local screen.
 #pragma once
 #include <cstddef>

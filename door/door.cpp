@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Orvane's public calls (include/orvane/), each carried out by the toolkit's
 // levels below: the door's way in hands out text, numbers and flags only.
 #include <orvane/door.h>

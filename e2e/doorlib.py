@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Driving the real door as a caller and as PCBoard would: boards made from
 sample/, node files written by pcboard_files, the caller's side of a pty or
 a telnet socket with a screen model, and a player for whole games."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The door started as today's BBS hosts start it: a drop file built line by
 line or byte by byte from its layout, the caller's line passed as each host
 passes it, the door's own directory and nothing else. Each call plays

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Callers with today's terminals, over a real telnet exchange: the
 character set taken from the terminal type or the cursor probe, UTF-8 on the
 way out, and clear screens that leave the cursor at the top left."""

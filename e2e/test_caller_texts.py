@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A caller's text is only text: names a stranger typed at a host's prompt,
 handed over in a DOOR32.SYS or a DOOR.SYS, never act as macros, colour codes
 or terminal commands, in any file the door writes, in its reports, or on a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The example doors (examples/), built out of the tree against an installed
 kit alone, started as hosts start a door: a DOOR32.SYS with the caller's
 socket, the line on standard input and output, the stand-in host. Each is

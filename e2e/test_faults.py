@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Faults during a call: the caller hanging up at every prompt, the host's
 SIGHUP and SIGTERM at random moments, a full disk, a USERS record another
 node holds locked, and missing or damaged PCBoard files. Every run must end

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Callers over telnet through the BBS host, several nodes at once."""
 import os
 import re

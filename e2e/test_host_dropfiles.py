@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The stand-in host handing callers over in each drop file, over telnet."""
 import os
 import socket

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Hand-overs a careless host or sysop makes: a FIFO where a drop file
 belongs, a descriptor that is no connection, a PCBOARD.SYS far beyond 64 KiB,
 a drop file with a byte-order mark or a line of 100,000 characters, a

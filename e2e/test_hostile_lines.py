@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Callers who do not play by the rules: a telnet client that floods the
 door with option requests and never reads the answers."""
 import os

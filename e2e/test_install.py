@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """cmake --install from the build the tests run: what lands in the prefix,
 and that the installed door and host run from there alone."""
 import fcntl

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The installed programs carry no symbol table."""
 import os
 import subprocess

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What is meant for the sysop reaches the sysop and never the caller: the
 file layer's reports and trace lines, the fatal report, the usage text. On
 the console when one is drawn, on standard error (the host's log) without

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Thirty-two nodes on one machine: wins finishing together keep the best
 twenty margins, losers' caller-log lines stay whole, and idle nodes polling
 the node status file cost next to nothing."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Whole games as a caller on a pty, the door handed over as by PCBoard."""
 import os
 

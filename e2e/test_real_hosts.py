@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The door started as Synchronet, ENiGMA and Mystic were seen to start it:
 their drop files byte for byte, the line passed their way, and what the
 host does with the connection once the door has gone."""

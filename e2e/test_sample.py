@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The sample BBS in sample/ is what pcboard_files writes, and it starts."""
 import os
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """halvoric-scores on the door's own files: list, remove and reset on a
 HALVORIC.SCO written from its layout (two CR LF lines an entry, best
 first), the bulletins HALVORIC.CNF names rewritten, every refusal leaving

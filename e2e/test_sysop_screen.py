@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The sysop's screen in tmux: the caller window above the two status rows,
 in colour, and the sysop's keys, on a LOCAL run and with a caller on a pty."""
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fatal/error_reports.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wrappers over the file layer for the operations that must succeed: a
 // failure ends the program through report_error with a fixed text whose
 // message parameters carry the file name and the numbers.

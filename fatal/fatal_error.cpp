@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fatal road: an entry in "$door.err", the message to caller, console
 // and caller log, the line and the trace closed, a pause, exit code 99.
 #include "fatal/fatal_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one road out when nothing can carry on, and the reports that lead to it.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fatal/fatal_reactions.h"
 
 void set_fatal_reactions(const fatal_reactions_state& reactions) { g_fatal_reactions = reactions; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fatal road takes from the levels above it, the way every level
 // below them does: installed at start-up before anything can fail
 // (program/reactions.cpp), never reset. One not installed is skipped: no

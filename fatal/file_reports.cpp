@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fatal/file_reports.h"
 
 #include <optional>

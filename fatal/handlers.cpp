@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fatal/handlers.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the door installs before anything else: Ctrl-C and Ctrl-\ ignored,
 // SIGHUP/SIGTERM as a lost carrier, uncaught exceptions and fatal signals
 // through the fatal road.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fatal/sysop_lines.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's line: beside a report in the door's fixed words (on the
 // console, in the caller log and in "$door.err"), one plain line in the
 // system's words: which file, by its Linux path, why, and what to do.

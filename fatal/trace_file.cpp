@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fatal/trace_file.h"
 
 #include "bbs/state/door_state.h"

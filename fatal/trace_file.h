@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trace file: while it is open every output to the caller and every
 // file-layer report is copied into it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fileareas/file_area_check.h"
 
 #include <algorithm>

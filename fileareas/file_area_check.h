@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The download security rules applied to a file a caller asks to see.
 //
 // The security file is a list of entries of four comma-separated fields

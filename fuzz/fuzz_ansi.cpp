@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local console's ANSI interpreter over any byte stream, split into
 // writes at arbitrary points, on screens of any supported height.
 #include "fuzz/fuzz_support.h"

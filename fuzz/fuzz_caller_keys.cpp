@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A UTF-8 caller's bytes with the cursor probe's answer awaited: the keys
 // that reach the door are a subsequence of what came, never more; and every
 // CP437 text the door sends a UTF-8 caller reads back as the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any command line, its words split at NUL bytes: read and checked, never
 // anything out of bounds; a line it accepts is one the door can start on, and
 // an option given twice is never accepted.

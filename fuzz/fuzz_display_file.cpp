@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display files and help files of any content, shown to an ANSI or a plain
 // caller with paging on, the caller answering the More prompts with the
 // keys at the end of the input. Input: a flag byte, the file, then after a

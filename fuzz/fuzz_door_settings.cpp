@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The NAME=value settings lines of the door's configuration file, of any
 // content (one line per input line): each line read on its own, the values
 // within their bounds, and the file read the same way as the lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A drop file of any content under each of its names, with a USERS.SYS
 // beside it: read into the door's records or refused through the fatal
 // road, never anything out of bounds, and the host's files left as they were.

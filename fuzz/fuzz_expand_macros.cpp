@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Macro expansion over any text: values, colour words, @X codes and the
 // actions (@MORE@, @WAIT@, @CLS@...). Input: a flag byte, the text, a NUL,
 // then what the caller types at any prompt an action raises.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The download security file of any content, checked against any requested
 // path, with any answer at the password prompt. Input: the path, a CR, the
 // caller's keys, a NUL, then the security file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor and the command words fed any key stream from the caller
 // and the sysop's keyboard: lines stay within their capacities and the
 // editor never waits once the caller has gone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PCBOARD.DAT as the sysop's editor (or a damaged disk) may leave it: any
 // bytes, any line count, lines of any length.
 #include "bbs/records/pcboard_dat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PCBOARD.SYS of any length and content: read, checked, written back. What
 // the door does not own goes back byte for byte.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The top-score file of any content, and any margin: either the file is
 // refused through the fatal road, or the table written back holds at most
 // twenty entries, best first, and reads back as written.

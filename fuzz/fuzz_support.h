@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the fuzz targets: the door's modules back at start-up state
 // between inputs, over the fake platform (the clock moves only in waits, so
 // a 3-second retry pause or a 15-second fatal pause costs nothing).

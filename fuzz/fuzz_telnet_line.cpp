@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The telnet layer fed any bytes from the client, in pieces: the data the
 // door sees never outgrows what came in, and replies stay well-formed
 // enough for libtelnet not to fail on our own output. With the first byte's

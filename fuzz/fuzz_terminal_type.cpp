@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal-type answer of any content from the telnet client, and its
 // family lookup: the name the door keeps is bounded and holds only what the
 // client sent, its family does not depend on case, and the answer is never

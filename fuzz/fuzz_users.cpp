@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The USERS file of any length and content, and any record number in
 // PCBOARD.SYS: the caller's record is read, and writing it back changes
 // nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prompt-answer table of any content, and any answer from the caller.
 // Input: the caller's answer line, a CR, then the table.
 #include "bbs/services/xlat.h"

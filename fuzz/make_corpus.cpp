@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed inputs of every fuzz target into <out>/<target>/, from the
 // sample BBS in <sample> and the test suite's PCBoard fixtures, in each
 // target's input layout.

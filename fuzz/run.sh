@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets with clang (build-fuzz/) and runs each one for
 # SECONDS (default 30) from its corpus, which grows run after run under
 # build-fuzz/corpus/<target>. Crashes, leaks and time-outs are kept as

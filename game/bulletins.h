@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three top-players bulletins (plain, ANSI, @X codes) listing the twenty
 // slots of g_game.score_table, left column slots 20..11, right column 10..1.
 #pragma once

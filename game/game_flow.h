@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One visit to the game: configuration, title, instructions, ten rounds, the
 // outcome; the way back to the BBS is game/game_screen.h's.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/game_screen.h"
 
 #include <orvane/door.h>

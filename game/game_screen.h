@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game's screens stand on: a clear screen to start from, and the
 // last screen, the way back to the BBS.
 #pragma once

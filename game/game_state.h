@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's one record: configuration, scores, the generator and the
 // top-score table. Nothing of it survives the visit except what the score
 // file and the bulletins keep.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small text routines every game screen uses. Widths count every stored
 // character, colour codes included.
 #pragma once

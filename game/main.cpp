@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door program: the toolkit's units start in their fixed order, then the
 // game runs and hands the caller back to the BBS (it never returns).
 #include <orvane/door.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's dice generator: a 32-bit linear congruential sequence in
 // g_game.seed. Nothing but the game draws from it, in a fixed order: the death
 // number, then die 1 and die 2 of each fresh roll, then the computer's coin

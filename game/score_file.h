@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The top-score table: twenty slots in g_game.score_table, kept in the text
 // file HALVORIC.SCO as a name line and a score line per entry, best first.
 #pragma once

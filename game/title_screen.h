@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first two screens of a visit: the title box and the instructions offer.
 #pragma once
 

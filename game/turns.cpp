@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/turns.h"
 
 #include <orvane/door.h>

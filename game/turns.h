@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One round's two halves: the caller's ("TOP") and the computer's
 // ("BOTTOM"), the status box drawn at the start of each, and the roll line.
 #pragma once

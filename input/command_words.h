@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Taking a command line apart word by word.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/input_errors.h"
 
 #include <cstdint>

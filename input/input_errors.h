@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's unusable answers in a row: at a prompt's limit the call ends.
 #pragma once
 #include <cstdint>

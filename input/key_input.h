@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys from every source, the idle time-out, the carrier watch, and the
 // end-of-call modem work.
 #pragma once

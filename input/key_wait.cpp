@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/key_wait.h"
 
 #include "core/waits.h"

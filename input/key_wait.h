@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The blocking waits of the key input: steps of the wait loop (core/waits.h),
 // so the door sleeps until input or a deadline.
 #pragma once

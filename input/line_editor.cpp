@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/line_editor.h"
 
 #include <algorithm>

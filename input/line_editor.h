@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor: one line from caller or sysop, echoed through the output
 // channel so both screens show the same thing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command lines: read, upper-cased, with the non-stop suffix.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line input: the command line and the line last read.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/modem_hangup.h"
 
 #include <string>

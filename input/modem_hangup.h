@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of a call on the modem: hanging up and taking the modem off-hook.
 #pragma once
 #include <string_view>

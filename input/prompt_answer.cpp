@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/prompt_answer.h"
 
 #include "input/input_errors.h"

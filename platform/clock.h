@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's only source of time, and its only way to wait.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process environment.
 #pragma once
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a fatal signal's handler may still do: only async-signal-safe calls
 // (the real clock, open, write, close, _exit), into buffers made ready
 // before the fault. The same code runs under the test fakes: a test reads a

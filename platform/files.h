@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file seam: DOS names on Linux, DOS error codes, record locks.
 //
 // Every name may be a DOS path ("C:\PCB\MAIN\USERS": drive X: is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Process-wide services: exit, signals, memory.
 #pragma once
 #include <cstdint>

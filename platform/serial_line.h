@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's line on the host: a serial port, a pty, an inherited socket or
 // tty, a telnet socket, or standard input and output. Thin: bytes in and out,
 // the modem lines, and what a hang-up looks like. The queues, XOFF, Ctrl-K and

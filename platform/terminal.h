@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's terminal: the local screen and keyboard of the BBS machine.
 // The console above this seam keeps the screen as rows x 80 cells of CP437
 // character and PC attribute; this layer only paints cells and reads keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of a call: the door's one way out when the game is done or the
 // call has ended.
 #pragma once

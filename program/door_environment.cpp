@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/door_environment.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door's records and file names, set up before the game's code runs.
 #pragma once
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the lower levels run for the levels above them, installed once.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/settings.h"
 
 #include "bbs/records/pcboard_dat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PCBoard's settings the levels below read, handed down by the assembly.
 #pragma once
 

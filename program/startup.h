@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start: the units in their fixed order, then the call's
 // start-up, step by step.
 #pragma once

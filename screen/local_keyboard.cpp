@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/local_keyboard.h"
 
 #include "platform/clock.h"

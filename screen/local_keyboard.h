@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local keyboard, in PC BIOS codes: an ordinary key is its CP437 byte, an
 // extended key reads as 0 followed by its scan code.
 #pragma once

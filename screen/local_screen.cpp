@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Without a console (a door started by a host) nothing is drawn: the
 // interpreter only moves the cursor, which the line editor's wrap and the
 // More prompt's row count read, and keeps the colour. That path

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local console: the sysop's view of the call. All local text goes
 // through local_write, whose ANSI interpreter turns the colour and cursor
 // sequences meant for an ANSI caller into colours and positions on the local

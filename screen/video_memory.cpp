@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/video_memory.h"
 
 #include <algorithm>

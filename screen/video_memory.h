@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local screen as PC text-mode video memory: rows x 80 cells of CP437
 // character and attribute, a text window, a cursor and the current attribute.
 // Coordinates are 1-based; the cursor is kept in screen rows and shown to

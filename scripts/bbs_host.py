@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """A small BBS host that stands in for PCBoard, for trying the door with
 real callers over telnet.
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the door kit from a build directory into a scratch prefix and
 # builds every example under examples/ out of the tree against that install
 # alone: once with its own CMakeLists.txt (find_package(Orvane)), once with

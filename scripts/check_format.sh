@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Fails on a source file that is not as .clang-format writes it; the files
 # it names are mended with: clang-format -i FILE...
 set -eu

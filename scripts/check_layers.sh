@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Maps every #include of the door's own sources to its level and lists each
 # include that reaches a higher level than the file it stands in, and every
 # ring of folders: a folder that includes another which includes it back,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks the Debian package that scripts/package.sh built: lintian finds no
 # error; unpacked, the door and the tools answer --version, every man page
 # renders without a warning, the socket unit (on 127.0.0.1) and its service

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # clang-tidy's checks (.clang-tidy) over the door's sources, compiled as in
 # BUILD_DIR (its compile_commands.json); a finding fails the run.
 # Usage: scripts/check_tidy.sh [BUILD_DIR]

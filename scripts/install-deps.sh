@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building and playing need, when missing;
 # with --package also what building the Debian package needs (dpkg-dev for
 # dpkg-shlibdeps and dpkg-buildflags); with --test also what the tests,

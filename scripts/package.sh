@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the Debian package of the door: build-package/halvoric_VERSION_ARCH.deb,
 # CPack's DEB generator over the install rules' "door" component, with the
 # programs in /usr/games, the sample board and the door's files in

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the door, pcboard_files and everything README's other commands use
 # (scripts/bbs_host.py runs right after it), then starts a LOCAL game at the
 # console on the sample BBS. Installs only what building and playing need.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Starts the door on the sample BBS: sample-run.sh DOOR_BINARY [LOCAL]
 # The board runs in a copy of sample/ beside the binary (build/sample-run/).
 # Files missing there are copied from sample/; the rest (the top scores, the

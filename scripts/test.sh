@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs what the tests need, builds, and runs every test: the unit tests,
 # the platform tests and the end-to-end tests; then a Release build and a
 # Clang build with the unit tests; the unit and platform tests again under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sysop/block_reader.h"
 
 #include <algorithm>

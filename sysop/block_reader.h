@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-size records read through a buffer of whole records; a seek
 // backwards also takes the quarter-buffer before the target, so stepping
 // backwards stays in memory.

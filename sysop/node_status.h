@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The node status file of a multi-node board: the sysop's listing and the
 // chat requests other nodes send to this one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sysop/status_line.h"
 
 #include <algorithm>

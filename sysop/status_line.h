@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status line: the two bottom rows of the local screen, for the sysop only.
 #pragma once
 #include <cstdint>

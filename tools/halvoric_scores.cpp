@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // halvoric-scores: the sysop's hand on the top scores of a door directory.
 //
 //   halvoric-scores [--dir DIR] [--wait SECONDS] list

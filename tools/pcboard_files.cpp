@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pcboard_files: writes the PCBoard files of the sample BBS and of a node,
 // the way PCBoard leaves them for a door, with the fixture writer the test
 // suite uses too (PCBoard's published layouts, byte by byte).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/pcboard_fixture.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PCBoard's files for tests and for the sample BBS, built byte by byte from
 // PCBoard's published layouts (PCBOARD.SYS offsets, the 400-byte USERS
 // record, PCBOARD.DAT line numbers) and never from the door's own code.

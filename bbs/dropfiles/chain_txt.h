@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CHAIN.TXT: WWIV's drop file, 31 lines, also written by Mystic and
 // Synchronet.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/dropfiles/door32_sys.h"
 
 #include <optional>

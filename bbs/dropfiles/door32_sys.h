@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOOR32.SYS: eleven lines, written by Synchronet, Mystic, ENiGMA and others.
 #pragma once
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOOR.SYS in the GAP layout: 52 lines (older writers stop after 31; lines
 // past 52 are allowed).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/dropfiles/dorinfo_def.h"
 
 #include <optional>

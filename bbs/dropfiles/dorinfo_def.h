@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DORINFO1.DEF (DORINFOn.DEF for node n): thirteen lines from RBBS-PC,
 // written by Mystic, ENiGMA, Synchronet and many others.
 #pragma once

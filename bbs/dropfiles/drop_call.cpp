@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/dropfiles/drop_call.h"
 
 #include "core/text_utils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call as a BBS host's drop file describes it, before it is put into the
 // door's records: who, from where, with how much time, on which line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/dropfiles/drop_file.h"
 
 #include <algorithm>
@@ -93,6 +94,13 @@ int open_plain(std::string_view name, std::string& reason, int& system_reason) {
     return fd < 0 ? -1 : fd;
 }
 
+// A read that failed half-way: the file closed, the system's reason kept.
+void read_failed(int fd, std::string& reason, int& system_reason) {
+    files_close(fd);
+    reason = open_reason();
+    system_reason = files_last_errno();
+}
+
 // The whole file up to `limit` bytes, or nullopt with the reasons set.
 std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::string& reason, int& system_reason,
                                                     std::uint32_t limit) {
@@ -103,9 +111,7 @@ std::optional<std::vector<std::uint8_t>> read_whole(std::string_view name, std::
     while (got < limit) {
         std::int32_t n = files_read(fd, bytes.data() + got, limit - got);
         if (n < 0) {
-            files_close(fd);
-            reason = open_reason();
-            system_reason = files_last_errno();
+            read_failed(fd, reason, system_reason);
             return std::nullopt;
         }
         if (n == 0) break;
@@ -157,9 +163,7 @@ std::optional<drop_file_bytes> read_drop_file(std::string_view name, std::string
     for (;;) {
         std::int32_t n = files_read(fd, block.data(), read_block_size);
         if (n < 0) {
-            files_close(fd);
-            reason = open_reason();
-            system_reason = files_last_errno();
+            read_failed(fd, reason, system_reason);
             return std::nullopt;
         }
         if (n == 0) break;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A caller handed over in a drop file (-D): DOOR32.SYS, DOOR.SYS, or
 // PCBOARD.SYS as a host other than PCBoard writes it, with USERS.SYS or
 // USER.SYS beside it when there is one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/dropfiles/users_sys.h"
 
 #include <string>

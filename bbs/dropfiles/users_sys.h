@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // USERS.SYS (USER.SYS on some hosts): the caller's PCBoard 15 record that a
 // host writes beside PCBOARD.SYS. A 40-byte header, then the fixed user
 // record with NUL-terminated texts and little-endian numbers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/records/door_settings.h"
 
 #include "bbs/records/pcboard_dat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NAME=value lines in the door's configuration file, after its eight fixed
 // lines: the board's settings for a host that writes no PCBOARD.DAT.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/records/pcboard_dat.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PCBoard's system configuration PCBOARD.DAT: one value per line at fixed
 // line numbers, read once at start-up from the top.
 #pragma once

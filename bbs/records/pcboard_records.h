@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-memory images of PCBOARD.SYS and of the caller's USERS record. Fields are
 // read and written by offset (bbs/records/pcboard_sys.h, bbs/records/user_record.h); the
 // images keep every byte, known or not.

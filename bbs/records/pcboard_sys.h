@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PCBOARD.SYS: the door interface file PCBoard writes before it starts the
 // door and reads back when the door ends. Its fields are in
 // bbs/records/pcboard_sys_fields.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/records/pcboard_sys_fields.h"
 
 #include <span>

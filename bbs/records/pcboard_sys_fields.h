@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fields of the PCBOARD.SYS image (g_pcb.pcbsys_record): the file's one
 // table, offsets from 0, and the accessors every reader and writer of a field
 // uses. Text fields are blank padded, numbers 16-bit little-endian, flags

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-layout fields in byte images: blank-padded text without a length
 // byte, 16-bit little-endian numbers, single bytes.
 #pragma once

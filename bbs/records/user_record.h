@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's 400-byte record in PCBoard's USERS file, read and written
 // whole; its fields are in bbs/records/user_record_fields.h. Text fields blank
 // padded, numbers little-endian, byte counts 8-byte BASIC doubles.

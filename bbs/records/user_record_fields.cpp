@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/records/user_record_fields.h"
 
 #include <algorithm>

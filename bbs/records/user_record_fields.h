@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fields of the caller's 400-byte USERS record image (g_pcb.user_record):
 // the record's one table, offsets from 0, and the accessors every reader and
 // writer of a field uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/services/caller_log.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller log and its printer copy.
 #pragma once
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/services/events.h"
 
 #include "bbs/state/door_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The daily event and the sysop's request that PCBoard end.
 #pragma once
 

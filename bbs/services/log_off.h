@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PCBoard's log-off work when the door itself ended the call: the caller's
 // minutes booked, the log-off screen, the caller-log lines, a due event.
 #pragma once

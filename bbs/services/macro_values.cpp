@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/services/macro_values.h"
 
 #include <charconv>

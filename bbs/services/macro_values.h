@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The values of the macros that come from the call and PCBoard's records
 // (@USER@, @TIMELEFT@, @BOARDNAME@, $NODE$ and the rest): display's macro
 // value reaction, installed at start-up.

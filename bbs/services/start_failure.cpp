@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/services/start_failure.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A start that cannot go on: the fatal road with the report on the sysop's
 // side only.
 #pragma once

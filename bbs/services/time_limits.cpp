@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/services/time_limits.h"
 
 #include <string>

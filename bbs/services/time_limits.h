@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's time: minutes used and left against PCBoard's limit and the
 // next event, warnings, and the cut-off.
 #pragma once

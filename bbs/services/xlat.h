@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prompt-answer translator: the caller's first word through a table file
 // of "level answer translation" lines (a level the caller's security reaches).
 #pragma once

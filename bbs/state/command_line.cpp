@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/state/command_line.h"
 
 #include <algorithm>

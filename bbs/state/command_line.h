@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door's command line as PCBoard and today's BBS hosts pass it: the
 // classic CONFIG_FILE PCBOARD_DIR [MODE] [LOCAL], or a drop file with the
 // caller's line named beside it (-H, --telnet, --connect, --stdio, -N, -D).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door's names and settings: what the command line, PCBOARD.SYS and the
 // game set. The call's own flags are core/call.h's.
 #pragma once

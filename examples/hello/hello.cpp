@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hello: greets the caller by name with the time left, shows its screen,
 // asks one question, notes the answer in the caller log and goes back to
 // the BBS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // oneliners: the wall of one-line messages every node shares. The caller
 // sees the last lines and may add one of their own.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Orvane door kit: the calls a door is written against.
 //
 // A door is one program started by the BBS for one caller. It opens the door

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything a door author uses of the Orvane door kit, in one include:
 //
 //     #include <orvane/orvane.h>

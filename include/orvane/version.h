@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version of the Orvane door kit these headers belong to. The build reads
 // these three lines for the library's own version, its CMake package and its
 // pkg-config file, so they are the one place it is written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time and waiting on Linux: CLOCK_MONOTONIC, localtime, poll().
 #include "platform/clock.h"
 

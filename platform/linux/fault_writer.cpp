@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault writer on Linux.
 #include "platform/fault_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file seam on Linux: the calls themselves are in posix_files.h.
 #include "platform/files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file seam's Linux calls, shared by the real platform and the test fake.
 #include "platform/linux/posix_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file seam's Linux implementation, shared by the real platform
 // (files.cpp) and the test fake (which runs the same calls in a temporary
 // directory and can make any of them fail). Not for use above the seam.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exit, signals and memory on Linux.
 #include "platform/process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/serial_line.h"
 #include <fcntl.h>
 #include <netdb.h>

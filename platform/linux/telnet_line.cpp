@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/telnet_line.h"
 #include <libtelnet.h>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The telnet protocol beneath the caller's line (libtelnet): the door sees the
 // caller's data bytes only; negotiation is answered here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's terminal on Linux: ncurses for the full screen, plain writes
 // for the BIOS stream, and our own decoder for the keys (read straight from
 // the descriptor, so the door's poll sees them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key bytes from a terminal (xterm, the Linux console, rxvt, tmux, screen)
 // into PC BIOS keyboard codes: an ordinary key is its CP437 byte, an extended
 // key 0 followed by its scan code.

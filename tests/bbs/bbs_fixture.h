@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh BBS directory per test (the fake file seam's temp directory), the
 // PCBoard files built byte by byte, a controlled clock, and what a fatal exit
 // reported.

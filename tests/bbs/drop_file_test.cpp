@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts from the drop files of today's BBS hosts, each built line by line
 // or byte by byte from its published layout.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/records/pcboard_sys.h"
 
 #include "bbs/records/user_record.h"

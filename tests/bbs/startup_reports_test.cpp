@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a sysop reads when a start fails: the fixed report as it always was,
 // and beside it one plain line naming the file by its Linux path, the
 // system's reason and what to do; standard error as a log wants it.

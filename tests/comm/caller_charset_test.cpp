@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "comm/caller_charset.h"
 #include <gtest/gtest.h>
 #include <string>

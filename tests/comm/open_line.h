@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's line open on the fake serial port (COM1) for a test of the
 // driver, on the direct path or the BIOS one, and closed at its end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A screen streamed to a remote caller goes out in bursts: the per-line
 // throttle and carrier check must not turn every line into a write, and
 // nothing queued is lost or held back once the door waits or flushes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How much output is in flight beneath the door. A serial port at a known
 // speed is given about 50 ms of text at a time, and the caller's Ctrl-S and
 // Ctrl-K reach the kernel's queue, so a display stops at once. A socket, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "comm/serial_port.h"
 #include <gtest/gtest.h>
 #include <string>

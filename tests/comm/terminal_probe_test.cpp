@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "comm/terminal_probe.h"
 #include <gtest/gtest.h>
 #include <string>

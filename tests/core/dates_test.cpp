@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/dates.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/file_layer.h"
 
 #include <gtest/gtest.h>

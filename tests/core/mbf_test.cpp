@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/mbf.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/waits.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/display_files.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display files reach the caller and the local screen byte for byte as the
 // plain reader (one character at a time, the line built up as it went) sent
 // them. Its output for the real screens of the shared sample data and for a

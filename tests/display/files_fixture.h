@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the More prompt and display-file tests: a fresh temp directory
 // to build files in byte by byte, an open caller line on the fake serial
 // port, and what the caller received.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/more_prompt.h"
 
 #include "core/call.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real PCBoard screens in the shared sample data, shown to an ANSI and a
 // plain caller: each goes out whole, every @X code becomes a colour sequence
 // for the first and disappears for the second.

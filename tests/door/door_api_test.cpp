@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's public calls as a door uses them, on a call started from a
 // DOOR32.SYS over the fake line: what they tell of the caller, caller text
 // kept as text, the colour and cursor helpers, display files, keys, lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test clock: time moves only when a test or a wait moves it.
 #pragma once
 #include <cstdint>

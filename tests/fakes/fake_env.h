@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test environment: empty after every reset; tests set what they need.
 #pragma once
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test file seam: the real calls, in a fresh temporary directory that is
 // the current directory, and failures on demand.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test process: exit throws, signals are delivered by the test.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted caller's line for unit tests: what the caller types, what the
 // door sent, and the modem lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's terminal in unit tests: scripted local keys, painted cells and
 // streamed text recorded for the test to read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wrappers that turn a failed open, read or write into a fatal report,
 // each caused the way it happens on a board.
 #include <cerrno>

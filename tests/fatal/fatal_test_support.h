@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the fatal-road tests: a caller on the fake line, a caller log,
 // a controlled clock, and what a fatal exit left behind.
 #pragma once

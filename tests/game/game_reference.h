@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second telling of the game's draws and of the computer's rule, written
 // from the rules of the game and not from game/: a whole game worked out in
 // advance from a seed and the caller's strategy, to hold the real one to.

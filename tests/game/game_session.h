@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A caller on the fake serial line for the game's screen tests: keys are
 // scripted, the clock is the test's, and what the caller received is read
 // back with the terminal's escape sequences taken out.

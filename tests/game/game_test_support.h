@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the game's tests: a fresh working directory per test, raw file
 // bytes in and out, and the caller's USERS name.
 #pragma once

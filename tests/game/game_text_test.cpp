@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/game_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Ctrl-Z ends the score file: what follows it is no entry, and the table
 // written back must read again as it was written. Found by fuzzing: a score
 // after a Ctrl-Z line became an entry named Ctrl-Z, best first, and the

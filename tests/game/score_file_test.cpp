@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/score_file.h"
 
 #include <gtest/gtest.h>

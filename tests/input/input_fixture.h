@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the input tests: a remote caller on the fake serial line, a sane
 // PCBOARD.SYS (plenty of time left), what the caller received, and a probe
 // that runs at every platform wait so a test can act in the middle of one.

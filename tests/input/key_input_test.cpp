@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/key_input.h"
 #include "bbs/records/pcboard_sys_fields.h"
 

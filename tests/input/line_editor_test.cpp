@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/line_input.h"
 
 #include "core/call.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller log shared by several nodes: lines appended by many processes
 // at once stay whole, each 62 characters and CR LF, none lost or torn.
 #include <gtest/gtest.h>

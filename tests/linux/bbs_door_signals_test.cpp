@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real door binary started as PCBoard starts it, with its line on a
 // socketpair (COMDEV=fd:N): a hang-up from the host (SIGHUP, SIGTERM) or a
 // caller who closes the line must still end the call through the ordinary

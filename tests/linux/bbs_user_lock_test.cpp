@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // USERS records shared between nodes, on real fcntl locks: a record another
 // process holds locked, and several processes writing one record at once.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver on real lines: ptys, socketpairs, a TCP socket, pipes on stdio.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A telnet client that has not taken BINARY reads a CR as the start of a
 // line end: the door's CR is followed by LF or by a NUL, never by anything
 // else, and a CR that ends one write gets its NUL there and then.

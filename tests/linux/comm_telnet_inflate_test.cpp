@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A telnet client that turns on COMPRESS2 (which the door never offers)
 // makes libtelnet inflate what follows: 35 bytes on the wire became 4000
 // bytes of data written past the driver's buffer (found by fuzzing). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tty controls beneath the driver's Ctrl-S and Ctrl-K, on a pty opened by
 // its path as a serial port is: stopping and restarting the kernel's sending,
 // dropping what it holds unsent, and the line's speed. (The driver uses them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record locks against another process, on the real platform.
 #include <fcntl.h>
 #include <sys/wait.h>

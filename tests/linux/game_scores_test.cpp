@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two nodes whose callers win at the same moment: both entries must reach
 // HALVORIC.SCO. Real processes, real files, real locks.
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Taking the modem off-hook on a real pty, with a small modem on the other
 // end that echoes what it is sent and answers each command with OK, ERROR
 // or nothing at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS names on the real file system.
 #include <stdlib.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reports for the sysop on standard error, where a host gives the door one
 // socket or pty for everything: before the line is open, the line as it is
 // named decides whether standard error is the caller's.

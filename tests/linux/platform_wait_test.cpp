@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real wait: poll() on the watched descriptors, or the deadline.
 #include <poll.h>
 #include <sys/time.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/call_end.h"
 #include "bbs/services/log_off.h"
 

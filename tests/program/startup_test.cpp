@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/startup.h"
 
 #include "bbs/records/pcboard_sys.h"

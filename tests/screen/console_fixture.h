@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the console tests: a fresh start with the fake terminal, a
 // 25-row screen, and helpers to read the screen grid.
 #pragma once

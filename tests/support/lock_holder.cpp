@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/lock_holder.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Another node, in a child process, holding a classic fcntl write lock on a
 // byte range of a file until it is released.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/paging.h"
 
 #include "display/output.h"

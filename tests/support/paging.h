@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display's paging state for the tests: read in words, so a failure
 // says what the state was, and set through display's verbs only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/remote_caller.h"
 
 #include "bbs/records/pcboard_records.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catches what the file layer writes to the trace output and the standard
 // output, in one string, from the call on.
 #pragma once

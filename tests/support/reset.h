@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Puts every module and every fake back to its start-up state. Every test
 // begins with it.

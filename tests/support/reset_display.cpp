@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/reset.h"
 
 #include "display/colour_codes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/reset.h"
 
 // The fakes exist only in unit_tests; linux_tests (real platform) link this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/reset.h"
 
 // The file-area checks keep no state between calls; the DISP hook they set

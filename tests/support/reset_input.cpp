@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/reset.h"
 
 #include "input/input_errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Several processes doing the same thing at the same moment, as nodes of a
 // board do: for the tests of what real locks and appends keep whole.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the tests of the sysop's functions that run during a call: a
 // remote caller on the fake serial line, the console on a 25-row fake
 // terminal, and a script of keys that are typed one step at a time, each step

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/screen/console_fixture.h"
 
 #include <array>

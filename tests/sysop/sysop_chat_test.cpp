@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sysop/sysop_chat.h"
 #include "bbs/records/pcboard_sys_fields.h"
 

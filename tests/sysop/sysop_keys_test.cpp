@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bbs/records/pcboard_sys_fields.h"
 #include "tests/screen/console_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sysop/sysop_shell.h"
 
 #include <filesystem>

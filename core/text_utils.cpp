@@ -24,7 +24,7 @@ std::string cut_text(std::string_view text, std::size_t capacity) {
 
 void make_caller_text(std::string& text) {
     for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = control_stand_in;
+        if (control_byte(c)) c = control_stand_in;
 }
 
 std::string caller_text(std::string_view text) {

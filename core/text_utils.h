@@ -22,6 +22,11 @@ std::string cut_text(std::string_view text, std::size_t capacity);
 // moves a cursor, clears a screen or retitles a window. Codes from 128 up
 // are the caller's CP437 letters and stay.
 inline constexpr char control_stand_in = '?';
+// A byte that moves the cursor or talks to the terminal: 0..31 and 127.
+constexpr bool control_byte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
+}
 std::string caller_text(std::string_view text);
 void make_caller_text(std::string& text);
 

@@ -44,13 +44,6 @@ constexpr int io_invalid_number = 106;
 // files (twenty scores, a bulletin) stay well inside.
 constexpr std::uint16_t whole_file_buffer = 65535;
 
-// What a caller's line is never sent from caller-supplied text: the
-// control characters, which move the cursor or talk to the terminal.
-bool is_control(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f;
-}
-
 }   // namespace
 
 namespace orvane {
@@ -182,7 +175,7 @@ char choose_key(std::string_view keys) {
         const std::uint8_t key = wait_key();
         if (key == key_lost) break;
         const char typed = upper_copy(std::string(1, static_cast<char>(key)))[0];
-        if (key == key_none || key == key_abort || is_control(typed) || wanted.find(typed) == std::string::npos)
+        if (key == key_none || key == key_abort || control_byte(typed) || wanted.find(typed) == std::string::npos)
             continue;
         emit_char(typed);
         new_line();

@@ -395,7 +395,7 @@ void load_drop_file() {
     set_page_length_unknown(call.page_length_unknown);
     set_current_conference(0);
     set_ansi_enabled(call.graphics == 'Y');
-    set_node_line(std::to_string(call.node), ::g_call.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1),
+    set_node_line(std::to_string(call.node), g_call.local_connect ? 0 : (call.com_port > 0 ? call.com_port : 1),
                   call.graphics == '7');
     start_own_clock(static_cast<std::int16_t>(call.minutes_left));
 }

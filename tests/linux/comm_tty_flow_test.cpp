@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -81,25 +82,32 @@ TEST_F(tty_flow_test, a_stopped_line_sends_nothing_until_it_is_restarted) {
         << got;
 }
 
-// A pty passes what is written straight to its other end's input, where it
-// waits until that end reads it; dropping the output drops it there too
-// (the kernel's pty flushes its partner's input), so what the caller has not
-// read is gone and what follows arrives alone. The kernel hands the bytes
-// on from a work queue, and once in some hundreds of runs the flush comes
-// before they are there to drop: a few tries show the drop whatever the
-// machine's load, and a discard that does nothing never shows it.
-TEST_F(tty_flow_test, discarding_drops_what_the_caller_has_not_read_and_the_line_goes_on) {
-    bool dropped = false;
-    for (int attempt = 0; attempt < 5 && !dropped; ++attempt) {
-        ASSERT_EQ(send("first"), 5);
-        serial_line_discard_output();
-        EXPECT_EQ(serial_line_unsent(), 0u);
-        ASSERT_EQ(send(" after"), 6);
-        const std::string got = arrived_through(" after");
-        ASSERT_TRUE(got == " after" || got == "first after") << got;   // the line goes on either way
-        dropped = got == " after";
+// Dropping the output is the kernel's flush of what the line holds unsent.
+// A pty moves written bytes on to its other end from a work queue, and a
+// flush drops only what is not moved yet, so whether "first" still arrives
+// is a race no test can hold. What a pty does show every time is the flush
+// itself: its other end, in packet mode, reads a FLUSHWRITE status.
+TEST_F(tty_flow_test, discarding_flushes_what_the_line_holds_and_the_line_goes_on) {
+    int packet_mode = 1;
+    ASSERT_EQ(ioctl(master, TIOCPKT, &packet_mode), 0);
+    ASSERT_EQ(send("first"), 5);
+    serial_line_discard_output();
+    EXPECT_EQ(serial_line_unsent(), 0u);
+    ASSERT_EQ(send(" after"), 6);
+    // Packets: a status byte alone, or TIOCPKT_DATA (0) and the data.
+    bool flushed = false;
+    std::string data;
+    std::array<char, 4096> buffer;
+    for (int waits = 0; !(flushed && data.ends_with(" after")) && waits < 40; ++waits) {
+        pollfd ready{master, POLLIN, 0};
+        poll(&ready, 1, 50);
+        for (ssize_t n; (n = read(master, buffer.data(), buffer.size())) > 0;) {
+            if (buffer[0] == TIOCPKT_DATA) data.append(buffer.data() + 1, static_cast<std::size_t>(n - 1));
+            else if ((buffer[0] & TIOCPKT_FLUSHWRITE) != 0) flushed = true;
+        }
     }
-    EXPECT_TRUE(dropped) << "the unread text was never dropped";
+    EXPECT_TRUE(flushed) << "the line's unsent text was never flushed";
+    EXPECT_TRUE(data == " after" || data == "first after") << data;   // the line goes on either way
 }
 
 }   // namespace
